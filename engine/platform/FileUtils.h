@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Asset look-up and whole-file reads. Names are relative to the search paths, tried in
+// order; an absolute path is used as it is. Not thread-safe: main loop only.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    // The full path of an existing file, or empty. Answers are cached until purged.
+    std::string fullPathForFilename(const std::string& filename);
+    void purgeCachedEntries();
+    bool isFileExist(const std::string& filename);
+
+    // Whole file in binary; empty when missing or unreadable.
+    std::vector<std::uint8_t> getDataFromFile(const std::string& filename);
+    std::string getStringFromFile(const std::string& filename);
+
+    // A name relative to the folder of another file ("TP/x.plist" + "x.png" -> "TP/x.png").
+    static std::string pathRelativeTo(const std::string& filename, const std::string& relativeToFile);
+
+    // The writable directory, with a trailing slash. Set by the host before start.
+    const std::string& getWritablePath() const { return _writablePath; }
+    void setWritablePath(const std::string& dir);
+
+private:
+    std::vector<std::string> _searchPaths;
+    std::unordered_map<std::string, std::string> _fullPathCache;
+    std::string _writablePath;
+};
+
+} // namespace engine

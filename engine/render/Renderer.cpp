@@ -1,0 +1,97 @@
+#include "engine/render/Renderer.h"
+
+#include <limits>
+
+#include "engine/base/Assert.h"
+
+namespace engine {
+
+const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 771};
+const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{770, 771};
+const BlendFunc BlendFunc::ADDITIVE{770, 1};
+const BlendFunc BlendFunc::DISABLE{1, 0};
+
+Renderer::Renderer() {
+    _vertices.reserve(4096);
+    _indices.reserve(6144);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::startRun(Texture2D* texture, const BlendFunc& blend) {
+    bool clipped = !_clipStack.empty();
+    Rect clip = clipped ? _clipStack.back() : Rect();
+    if (_batching && !_runs.empty()) {
+        const Pending& last = _runs.back();
+        if (last.texture == texture && last.blend == blend && last.clipped == clipped &&
+            (!clipped || last.clip == clip)) {
+            return;
+        }
+    }
+    _runs.push_back(Pending{texture, blend, clipped, clip, _indices.size(), 0});
+}
+
+void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices,
+                            std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount) {
+    if (vertexCount == 0 || indexCount == 0) return;
+    // Indices are 16-bit: flush before the vertex buffer outgrows them.
+    if (_vertices.size() + vertexCount > std::numeric_limits<std::uint16_t>::max()) flush();
+    startRun(texture, blend);
+    auto base = static_cast<std::uint16_t>(_vertices.size());
+    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        _indices.push_back(static_cast<std::uint16_t>(base + indices[i]));
+    }
+    _runs.back().indexCount += indexCount;
+}
+
+void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const Vertex corners[4]) {
+    static const std::uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
+    addTriangles(texture, blend, corners, 4, quadIndices, 6);
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    Rect r = _clipStack.empty() ? worldRect : _clipStack.back().intersection(worldRect);
+    _clipStack.push_back(r);
+}
+
+void Renderer::popClip() {
+    ENGINE_ASSERT(!_clipStack.empty(), "popClip without pushClip");
+    if (!_clipStack.empty()) _clipStack.pop_back();
+}
+
+Rect Renderer::currentClip() const { return _clipStack.empty() ? Rect() : _clipStack.back(); }
+
+void Renderer::beginFrame() {
+    _drawCalls = 0;
+    _clipStack.clear();
+    if (_backend) _backend->beginFrame();
+}
+
+void Renderer::flush() {
+    for (const Pending& run : _runs) {
+        if (run.indexCount == 0) continue;
+        DrawBatch batch;
+        batch.texture = run.texture;
+        batch.blend = run.blend;
+        batch.clipped = run.clipped;
+        batch.clip = run.clip;
+        batch.vertices = _vertices.data();
+        batch.vertexCount = _vertices.size();
+        batch.indices = _indices.data() + run.firstIndex;
+        batch.indexCount = run.indexCount;
+        if (_backend) _backend->drawBatch(batch);
+        ++_drawCalls;
+    }
+    _runs.clear();
+    _vertices.clear();
+    _indices.clear();
+}
+
+void Renderer::endFrame() {
+    flush();
+    if (_backend) _backend->endFrame();
+    _lastFrameDrawCalls = _drawCalls;
+}
+
+} // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Texture2D;
+class RenderBackend;
+
+// GL-style blend factors (the values particle files carry).
+struct BlendFunc {
+    std::uint32_t src = 1;
+    std::uint32_t dst = 771;
+
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+
+    static const BlendFunc ALPHA_PREMULTIPLIED;     // ONE, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ALPHA_NON_PREMULTIPLIED; // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ADDITIVE;                // SRC_ALPHA, ONE
+    static const BlendFunc DISABLE;                 // ONE, ZERO
+};
+
+// One vertex in world design points; u, v in 0..1 of the texture, v down from the top row.
+struct Vertex {
+    Point position;
+    Color4B color;
+    float u = 0.f;
+    float v = 0.f;
+};
+
+// A run of triangles that share texture, blend, clip and target: one draw call.
+struct DrawBatch {
+    Texture2D* texture = nullptr; // null: solid colour
+    BlendFunc blend;
+    bool clipped = false;
+    Rect clip; // world design points, when clipped
+    const Vertex* vertices = nullptr;
+    std::size_t vertexCount = 0;
+    const std::uint16_t* indices = nullptr;
+    std::size_t indexCount = 0;
+};
+
+// Collects the triangles that visit produces during a frame and hands them to the
+// backend as batches. World coordinates are design points; the backend applies the
+// view transform (show-all) once.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    // Queues triangles. The indices refer to the given vertices. A texture of null draws
+    // vertex colours only.
+    void addTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
+                      const std::uint16_t* indices, std::size_t indexCount);
+    // Queues a quad given as bottom-left, bottom-right, top-left, top-right.
+    void addQuad(Texture2D* texture, const BlendFunc& blend, const Vertex corners[4]);
+
+    // Clip rectangles (world design points) nest: each push intersects with the current one.
+    void pushClip(const Rect& worldRect);
+    void popClip();
+    bool isClipping() const { return !_clipStack.empty(); }
+    Rect currentClip() const;
+
+    // Starts and ends a frame; endFrame flushes everything queued to the backend.
+    void beginFrame();
+    void endFrame();
+    // Hands what is queued so far to the backend.
+    void flush();
+
+    // The backend is not owned; null draws nothing.
+    void setBackend(RenderBackend* backend) { _backend = backend; }
+    RenderBackend* getBackend() const { return _backend; }
+
+    // Draw calls handed to the backend in the last completed frame, and in the current one.
+    std::size_t lastFrameDrawCalls() const { return _lastFrameDrawCalls; }
+    std::size_t currentDrawCalls() const { return _drawCalls; }
+
+    // Turns batching off (each queued call becomes its own draw call): for comparisons.
+    void setBatching(bool on) { _batching = on; }
+
+private:
+    struct Pending {
+        Texture2D* texture;
+        BlendFunc blend;
+        bool clipped;
+        Rect clip;
+        std::size_t firstIndex;
+        std::size_t indexCount;
+    };
+    void startRun(Texture2D* texture, const BlendFunc& blend);
+
+    RenderBackend* _backend = nullptr;
+    std::vector<Vertex> _vertices;
+    std::vector<std::uint16_t> _indices;
+    std::vector<Pending> _runs;
+    std::vector<Rect> _clipStack;
+    std::size_t _drawCalls = 0;
+    std::size_t _lastFrameDrawCalls = 0;
+    bool _batching = true;
+};
+
+// What a backend implements. The null backend draws nothing.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void beginFrame() {}
+    virtual void drawBatch(const DrawBatch& batch) = 0;
+    virtual void endFrame() {}
+};
+
+class NullBackend : public RenderBackend {
+public:
+    void drawBatch(const DrawBatch&) override {}
+};
+
+} // namespace engine

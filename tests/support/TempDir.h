@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary folder, removed with its content when
+// the object goes. Every test that saves uses one, never the player's own directory.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return _path; }
+    // path() joined with a relative name.
+    std::string file(const std::string& name) const { return _path + "/" + name; }
+
+private:
+    std::string _path;
+};
+
+} // namespace testing_support
