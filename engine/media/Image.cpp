@@ -1,0 +1,57 @@
+#include "engine/media/Image.h"
+
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace engine {
+
+namespace {
+// Limits keep a hostile header from asking for gigabytes.
+constexpr int kMaxSide = 16384;
+} // namespace
+
+bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
+    out = Image();
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!data || size < 8) return fail("not an image");
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (!rw) return fail("cannot read");
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return fail("cannot decode");
+    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide || loaded->h > kMaxSide) {
+        SDL_FreeSurface(loaded);
+        return fail("bad image size");
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return fail("cannot convert pixels");
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y) {
+        std::memcpy(&out.pixels[std::size_t(y) * out.width * 4],
+                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
+                    std::size_t(out.width) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return false;
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return rc == 0;
+}
+
+} // namespace engine

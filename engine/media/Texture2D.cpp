@@ -1,0 +1,56 @@
+#include "engine/media/Texture2D.h"
+
+namespace engine {
+
+Texture2D* Texture2D::createWithImage(const Image& image, bool premultiply) {
+    Texture2D* t = newWithImage(image, premultiply);
+    if (t) t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
+                                       bool premultiplied) {
+    Texture2D* t = newWithPixels(width, height, std::move(rgba), premultiplied);
+    if (t) t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::newWithImage(const Image& image, bool premultiply) {
+    if (image.empty()) return nullptr;
+    std::vector<std::uint8_t> px = image.pixels;
+    if (premultiply) {
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+            unsigned a = px[i + 3];
+            px[i] = std::uint8_t((px[i] * a + 127) / 255);
+            px[i + 1] = std::uint8_t((px[i + 1] * a + 127) / 255);
+            px[i + 2] = std::uint8_t((px[i + 2] * a + 127) / 255);
+        }
+    }
+    return newWithPixels(image.width, image.height, std::move(px), premultiply);
+}
+
+Texture2D* Texture2D::newWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
+                                    bool premultiplied) {
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * height * 4) return nullptr;
+    auto* t = new Texture2D();
+    t->_width = width;
+    t->_height = height;
+    t->_pixels = std::move(rgba);
+    t->_premultiplied = premultiplied;
+    return t;
+}
+
+Texture2D::~Texture2D() {
+    if (backendHandle && releaseBackendHandle) releaseBackendHandle(backendHandle);
+}
+
+void Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied) {
+    if (width < 0 || height < 0 || rgba.size() != std::size_t(width) * height * 4) return;
+    _width = width;
+    _height = height;
+    _pixels = std::move(rgba);
+    _premultiplied = premultiplied;
+    ++_version;
+}
+
+} // namespace engine

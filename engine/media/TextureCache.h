@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/media/Texture2D.h"
+
+namespace engine {
+
+// Loaded textures keyed by full path. Main loop only.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    // Drops the instance and its textures (tests).
+    static void destroyInstance();
+
+    // The key for texture archives (".sst"), given once at start from the build setting.
+    static void setArchiveKey(std::uint32_t k0, std::uint32_t k1, std::uint32_t k2, std::uint32_t k3);
+
+    // The texture of an image file (PNG, or a ".sst" archive; a missing ".png" falls back to
+    // the ".sst" of the same name). Loads it on first use. Null, reported once on stderr, when
+    // the file is missing or cannot be decoded. The cache holds a reference.
+    Texture2D* addImage(const std::string& name);
+    // Adds an already decoded image under a key of the caller's choice (embedded textures).
+    Texture2D* addImage(const Image& image, const std::string& key);
+    // The cached texture for a name or key, or null.
+    Texture2D* textureForKey(const std::string& nameOrKey);
+
+    // Drops the textures that only the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    void removeTexture(Texture2D* texture);
+    std::size_t getTextureCount() const { return _textures.size(); }
+
+    ~TextureCache();
+
+private:
+    TextureCache() = default;
+    Texture2D* loadFromFile(const std::string& fullPath, const std::string& name);
+
+    std::map<std::string, Texture2D*> _textures;
+};
+
+} // namespace engine
