@@ -1,0 +1,22 @@
+#pragma once
+
+#include <json/json.h>
+
+// Lenient reads of outside JSON: never throw, a missing member or a value of another type reads as
+// 0, 0.0, false or null text.
+namespace jsonread {
+
+// The member key of an object, or a null value for anything else.
+const Json::Value& member(const Json::Value& object, const char* key);
+// The member of object named by the decimal text of id.
+const Json::Value& byId(const Json::Value& object, int id);
+// Numbers (and bools) as int, saturated to the int range; 0 otherwise.
+int toInt(const Json::Value& v);
+// Numbers (and bools) as double; 0.0 otherwise.
+double toDouble(const Json::Value& v);
+// Bools as they are, numbers as "not zero"; false otherwise.
+bool toBool(const Json::Value& v);
+// The text of a string value, or null.
+const char* toCString(const Json::Value& v);
+
+} // namespace jsonread

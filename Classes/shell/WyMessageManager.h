@@ -1,0 +1,86 @@
+#pragma once
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Callback.h"
+#include "engine/base/Ref.h"
+
+// The game's message ids; the numbering binds the bridge, the screens and the shop.
+enum {
+    kMsgAdRewardLoginTimes = 0,
+    kMsgAdRewardExtraBullets = 1,
+    kMsgAdRewardBigWheel = 2,
+    kMsgAdsNotAvailable = 3,
+    kMsgRewardAdShowFailed = 4,
+    kMsgRewardAdLoaded = 5,
+    kMsgNotEnoughGold = 6,
+    kMsgNotEnoughDiamond = 7,
+    kMsgVipNotOpen = 8,
+    kMsgAdRewardPowerLevelUp = 9,
+    kMsgAdRewardBulletLevelUp = 10,
+    kMsgAdRewardRoleLevelUp = 11,
+    kMsgBattleCleared = 12,
+    kMsgAdRewardDiamond = 13,
+};
+
+// One subscription: a message id, a target (not retained) and its method taking the argument.
+struct MessageHandler {
+    int msgId = 0;
+    engine::Ref* target = nullptr;
+    engine::SEL_CallFuncN method = nullptr;
+
+    bool operator==(const MessageHandler& o) const {
+        return msgId == o.msgId && target == o.target && method == o.method;
+    }
+};
+
+// Synchronous publish/subscribe bus by numbered message, main loop thread only.
+// Subscriptions made during a post become active when the outermost post ends; unsubscriptions made
+// during a post stop the handler at once and are removed at the start of the next outermost post.
+class WyMessageManager : public engine::Ref {
+public:
+    // The process-wide bus, created on first use, never destroyed.
+    static WyMessageManager* getInstance();
+    static WyMessageManager* shared() { return getInstance(); }
+    virtual bool init();
+
+    // Subscribes target->method to id, after the existing handlers of id (twice subscribed, twice called).
+    void registerObserver(int id, engine::Ref* target, engine::SEL_CallFuncN method);
+    template <class T> void registerObserver(int id, T* target, void (T::*method)(engine::Ref*)) {
+        registerObserver(id, target, engine::callfuncN_selector(method));
+    }
+    // Removes the first equal subscription; nothing when none matches.
+    void unregisterObserver(int id, engine::Ref* target, engine::SEL_CallFuncN method);
+    template <class T> void unregisterObserver(int id, T* target, void (T::*method)(engine::Ref*)) {
+        unregisterObserver(id, target, engine::callfuncN_selector(method));
+    }
+    // Removes every subscription of target (for every id), including those made during the running
+    // post; a target calls this before it goes away so that it is never called afterwards.
+    void removeAllObserversForTarget(engine::Ref* target);
+    // Whether target->method is subscribed to id and would be called by a post now.
+    bool isObserving(int id, engine::Ref* target, engine::SEL_CallFuncN method) const;
+
+    // Calls every current subscriber of id with argument, in subscription order.
+    void postMessage(int id, engine::Ref* argument = nullptr);
+
+    // Holds (id, argument) for flushDelayedMessage; the argument is not retained.
+    void postDelayMessage(int id, engine::Ref* argument = nullptr);
+    bool isMessageDelayed(int id) const;
+    // Drops every delayed message with id, keeping the order of the others.
+    void removeDelayedMessage(int id);
+    // Posts the delayed messages in order (including those delayed meanwhile), then empties the list.
+    void flushDelayedMessage();
+
+private:
+    bool isQueuedForRemoval(const MessageHandler& h) const;
+    void insertObserver(const MessageHandler& h);
+    bool eraseFirst(const MessageHandler& h);
+
+    std::map<int, std::vector<MessageHandler>> _observers;
+    int _dispatchDepth = 0;
+    std::vector<MessageHandler> _pendingAdditions;
+    std::vector<MessageHandler> _removalQueue;
+    std::vector<std::pair<int, engine::Ref*>> _delayedMessages;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace engine {
+
+// The application's stored settings: strings and booleans by key, kept in one SQLite file
+// `settings.db` in the writable directory, table settings(key TEXT PRIMARY KEY, value TEXT NOT NULL).
+// Booleans are stored as the text "true" or "false".
+//
+// Sets are written inside an open transaction; flush() commits it. The file runs in WAL mode with
+// synchronous=FULL: a commit is one append to the log plus one fsync, and a crash (even SIGKILL or power
+// loss) at any moment leaves the last committed state intact. Unflushed sets may be lost, never the
+// flushed ones.
+//
+// A file that is not a readable database is never overwritten: it is renamed to
+// settings.db.corrupt-YYYYMMDD-HHMMSS (next to it), one warning goes to the log, and a fresh store starts.
+// Main loop thread only.
+class SettingsStore {
+public:
+    static SettingsStore* getInstance();
+
+    // Opens (or creates) dir/settings.db, closing any store already open; dir is created when missing.
+    // Answers false when no usable store could be opened; every get then answers its default and
+    // every set is ignored.
+    bool open(const std::string& dir);
+    bool isOpen() const { return _db != nullptr; }
+    // The full path of the open file, or empty.
+    const std::string& getPath() const { return _path; }
+
+    // The stored text, or defaultValue when the key is absent.
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    // Writes the value in the open transaction; answers false when the store is not open or the write failed.
+    bool setStringForKey(const std::string& key, const std::string& value);
+    // True for the stored text "true", false for "false", defaultValue when absent or anything else.
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    bool setBoolForKey(const std::string& key, bool value);
+    bool hasKey(const std::string& key);
+    bool removeKey(const std::string& key);
+
+    // Commits the open transaction durably; answers true when nothing was pending or the commit succeeded.
+    bool flush();
+    // Commits what is pending and closes the file.
+    void close();
+
+    ~SettingsStore();
+
+private:
+    SettingsStore() = default;
+    bool openFile(const std::string& path);
+    bool beginIfNeeded();
+    void closeHandle();
+    bool moveAside(const std::string& path, const char* reason);
+
+    sqlite3* _db = nullptr;
+    bool _inTransaction = false;
+    std::string _path;
+};
+
+} // namespace engine
