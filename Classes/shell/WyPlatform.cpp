@@ -1,0 +1,59 @@
+#include "shell/WyPlatform.h"
+
+#include "data/GamePersistence.h"
+#include "engine/platform/JavaBridge.h"
+#include "shell/WyAsync.h"
+#include "shell/WyPlatformDelegate.h"
+
+const char* const kWyHostClassName = "com/quorvan/jniSub/WyNativeInterface";
+const char* const kWyHostInvokeMethod = "NativeInvoke";
+const char* const kWyFlurrySeparator = "zqxj";
+const char* const kWyPrivacyPolicyUrl = "https://swingshot.example.org/privacy";
+
+std::string cpCallJava(const std::string& className, const std::string& methodName, const std::string& first,
+                       const std::string& second) {
+    std::string reply;
+    if (!engine::JavaBridge::callStaticStringMethod(className.c_str(), methodName.c_str(), first, second,
+                                                    &reply)) {
+        return std::string();
+    }
+    return reply;
+}
+
+std::string cpCallJavaSimple(const std::string& command, const std::string& argument) {
+    return cpCallJava(kWyHostClassName, kWyHostInvokeMethod, command, argument);
+}
+
+void sysTermVibrate() {
+    if (GamePersistence::getInstance()->getShakeIsOn()) cpCallJavaSimple("sysTermVibrate", "");
+}
+
+void vibrateShot() {
+    if (GamePersistence::getInstance()->getShakeIsOn()) cpCallJavaSimple("vibrateShot", "");
+}
+
+void showRewardAds(std::string placement) {
+    cpCallJavaSimple("showRewardAds", placement);
+}
+
+void showInterstitialAds() {
+    cpCallJavaSimple("showInterstitialAds", "");
+}
+
+void RkOpenUrl(const char* url) {
+    cpCallJavaSimple("OpenUrl", url ? url : "");
+}
+
+std::string WyFlurryArgument(const std::string& event, const std::string& value) {
+    return event + kWyFlurrySeparator + value;
+}
+
+void flurryRecord(std::string event, std::string value) {
+    cpCallJavaSimple("flurryRecord", WyFlurryArgument(event, value));
+}
+
+void WyPlatformCallC(const std::string& name, const std::string& argument) {
+    if (name == "netStateChanged") return;
+    WyAsync::RunForPlatformDelegate(WyPlatformDelegate::sharedDelegate(), &WyPlatformDelegate::onAndroidCallC,
+                                    name, argument);
+}
