@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/base/Assert.h"
@@ -17,6 +18,30 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::setBackend(RenderBackend* backend) {
+    _backend = backend;
+    if (_backend && _designSize.width > 0 && _designSize.height > 0) _backend->setDesignSize(_designSize);
+}
+
+void Renderer::setDesignSize(const Size& designSize) {
+    _designSize = designSize;
+    if (_backend) _backend->setDesignSize(designSize);
+}
+
+Rect showAllViewport(const Size& design, int w, int h) {
+    if (!(design.width > 0 && design.height > 0)) return Rect(0, 0, float(w), float(h));
+    float s = std::fmin(float(w) / design.width, float(h) / design.height);
+    float vw = design.width * s, vh = design.height * s;
+    return Rect((float(w) - vw) * 0.5f, (float(h) - vh) * 0.5f, vw, vh);
+}
+
+AffineTransform showAllTransform(const Size& design, int w, int h) {
+    Rect vp = showAllViewport(design, w, h);
+    float s = (design.width > 0 && design.height > 0) ? vp.size.width / design.width : 1.f;
+    // y up in design points, y down in pixels.
+    return AffineTransform::make(s, 0, 0, -s, vp.origin.x, float(h) - vp.origin.y);
+}
 
 void Renderer::startRun(Texture2D* texture, const BlendFunc& blend) {
     bool clipped = !_clipStack.empty();
@@ -60,7 +85,9 @@ void Renderer::popClip() {
     if (!_clipStack.empty()) _clipStack.pop_back();
 }
 
-Rect Renderer::currentClip() const { return _clipStack.empty() ? Rect() : _clipStack.back(); }
+Rect Renderer::currentClip() const {
+    return _clipStack.empty() ? Rect() : _clipStack.back();
+}
 
 void Renderer::beginFrame() {
     _drawCalls = 0;

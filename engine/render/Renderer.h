@@ -57,8 +57,8 @@ public:
 
     // Queues triangles. The indices refer to the given vertices. A texture of null draws
     // vertex colours only.
-    void addTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
-                      const std::uint16_t* indices, std::size_t indexCount);
+    void addTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices,
+                      std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount);
     // Queues a quad given as bottom-left, bottom-right, top-left, top-right.
     void addQuad(Texture2D* texture, const BlendFunc& blend, const Vertex corners[4]);
 
@@ -74,8 +74,11 @@ public:
     // Hands what is queued so far to the backend.
     void flush();
 
-    // The backend is not owned; null draws nothing.
-    void setBackend(RenderBackend* backend) { _backend = backend; }
+    // The backend is not owned; null draws nothing. The backend gets the design size.
+    void setBackend(RenderBackend* backend);
+    // The design size the backend fits into its target (show-all). Zero: one point per pixel.
+    void setDesignSize(const Size& designSize);
+    const Size& getDesignSize() const { return _designSize; }
     RenderBackend* getBackend() const { return _backend; }
 
     // Draw calls handed to the backend in the last completed frame, and in the current one.
@@ -97,6 +100,7 @@ private:
     void startRun(Texture2D* texture, const BlendFunc& blend);
 
     RenderBackend* _backend = nullptr;
+    Size _designSize;
     std::vector<Vertex> _vertices;
     std::vector<std::uint16_t> _indices;
     std::vector<Pending> _runs;
@@ -110,10 +114,22 @@ private:
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
+    // The size in design points that fills the target, letter-boxed (show-all).
+    virtual void setDesignSize(const Size& designSize) { _designSize = designSize; }
+    const Size& getDesignSize() const { return _designSize; }
     virtual void beginFrame() {}
     virtual void drawBatch(const DrawBatch& batch) = 0;
     virtual void endFrame() {}
+
+protected:
+    Size _designSize;
 };
+
+// The show-all map from design points (y up) to target pixels (y down): uniform scale,
+// centred, letter-boxed. A zero design size maps one point to one pixel.
+AffineTransform showAllTransform(const Size& design, int targetWidth, int targetHeight);
+// The target pixels the design area covers under showAllTransform.
+Rect showAllViewport(const Size& design, int targetWidth, int targetHeight);
 
 class NullBackend : public RenderBackend {
 public:

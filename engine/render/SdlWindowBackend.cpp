@@ -1,0 +1,149 @@
+#include "engine/render/SdlWindowBackend.h"
+
+#include <cmath>
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+#include "engine/media/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+SDL_BlendFactor toSdl(std::uint32_t f) {
+    switch (f) {
+    case 0:
+        return SDL_BLENDFACTOR_ZERO;
+    case 1:
+        return SDL_BLENDFACTOR_ONE;
+    case 768:
+        return SDL_BLENDFACTOR_SRC_COLOR;
+    case 769:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case 770:
+        return SDL_BLENDFACTOR_SRC_ALPHA;
+    case 771:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case 772:
+        return SDL_BLENDFACTOR_DST_ALPHA;
+    case 773:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case 774:
+        return SDL_BLENDFACTOR_DST_COLOR;
+    case 775:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    default:
+        return SDL_BLENDFACTOR_ONE;
+    }
+}
+
+void destroySdlTexture(void* handle) {
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+}
+
+// Uploads (or re-uploads after a change) the texture's pixels for this renderer.
+SDL_Texture* uploaded(SDL_Renderer* r, Texture2D* t) {
+    auto* sdl = static_cast<SDL_Texture*>(t->backendHandle);
+    if (sdl && t->backendVersion == t->getVersion()) return sdl;
+    int w = t->getPixelsWide(), h = t->getPixelsHigh();
+    if (w <= 0 || h <= 0) return nullptr;
+    int tw = 0, th = 0;
+    if (sdl) SDL_QueryTexture(sdl, nullptr, nullptr, &tw, &th);
+    if (!sdl || tw != w || th != h) {
+        if (sdl) SDL_DestroyTexture(sdl);
+        sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        t->backendHandle = sdl;
+        t->releaseBackendHandle = destroySdlTexture;
+        if (!sdl) return nullptr;
+    }
+    SDL_UpdateTexture(sdl, nullptr, t->getPixels().data(), w * 4);
+    SDL_SetTextureScaleMode(sdl, t->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    t->backendVersion = t->getVersion();
+    return sdl;
+}
+
+} // namespace
+
+SdlWindowBackend::SdlWindowBackend(SDL_Window* window, bool vsync) : _window(window) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    _renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!_renderer) _renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) log::warn("render", "cannot create a renderer: %s", SDL_GetError());
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+    // Textures uploaded to this renderer die with it; the Texture2D handles are left dangling
+    // only if textures outlive the window, which the host avoids by clearing caches first.
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+}
+
+void SdlWindowBackend::beginFrame() {
+    if (!_renderer) return;
+    SDL_GetRendererOutputSize(_renderer, &_outW, &_outH);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+}
+
+void SdlWindowBackend::drawBatch(const DrawBatch& batch) {
+    if (!_renderer || batch.indexCount == 0) return;
+    AffineTransform view = showAllTransform(_designSize, _outW, _outH);
+    Rect box = showAllViewport(_designSize, _outW, _outH);
+    if (batch.clipped) {
+        Rect c = view.apply(batch.clip);
+        box = box.intersection(c);
+        if (box.size.width <= 0 || box.size.height <= 0) return;
+    }
+    SDL_Rect clip{int(std::lround(box.getMinX())), int(std::lround(box.getMinY())),
+                  int(std::lround(box.getMaxX())) - int(std::lround(box.getMinX())),
+                  int(std::lround(box.getMaxY())) - int(std::lround(box.getMinY()))};
+    SDL_RenderSetClipRect(_renderer, &clip);
+
+    // Only the vertices this batch uses are converted.
+    std::size_t lo = batch.vertexCount, hi = 0;
+    for (std::size_t i = 0; i < batch.indexCount; ++i) {
+        lo = std::min<std::size_t>(lo, batch.indices[i]);
+        hi = std::max<std::size_t>(hi, batch.indices[i]);
+    }
+    if (hi >= batch.vertexCount) return;
+    _scratch.resize(hi - lo + 1);
+    for (std::size_t i = lo; i <= hi; ++i) {
+        const Vertex& v = batch.vertices[i];
+        Point p = view.apply(v.position);
+        _scratch[i - lo] = SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}};
+    }
+    _indices.resize(batch.indexCount);
+    for (std::size_t i = 0; i < batch.indexCount; ++i)
+        _indices[i] = int(batch.indices[i] - lo);
+
+    SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
+        toSdl(batch.blend.src), toSdl(batch.blend.dst), SDL_BLENDOPERATION_ADD,
+        toSdl(batch.blend.src == 770 ? 1 : batch.blend.src), toSdl(batch.blend.dst), SDL_BLENDOPERATION_ADD);
+    SDL_Texture* tex = batch.texture ? uploaded(_renderer, batch.texture) : nullptr;
+    if (tex)
+        SDL_SetTextureBlendMode(tex, mode);
+    else
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+    SDL_RenderGeometry(_renderer, tex, _scratch.data(), int(_scratch.size()), _indices.data(),
+                       int(_indices.size()));
+}
+
+void SdlWindowBackend::endFrame() {
+    if (_renderer && _presentOnEnd) SDL_RenderPresent(_renderer);
+}
+
+void SdlWindowBackend::present() {
+    if (_renderer) SDL_RenderPresent(_renderer);
+}
+
+bool SdlWindowBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    if (!_renderer) return false;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    if (width <= 0 || height <= 0) return false;
+    rgba.resize(std::size_t(width) * height * 4);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
+}
+
+} // namespace engine
