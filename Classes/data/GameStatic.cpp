@@ -1,0 +1,99 @@
+#include "data/GameStatic.h"
+
+#include <cstdio>
+
+#include "data/JsonRead.h"
+#include "engine/platform/FileUtils.h"
+
+using jsonread::byId;
+using jsonread::member;
+
+static GameStatic* _shared = nullptr;
+
+GameStatic* GameStatic::getInstance() {
+    if (!_shared) {
+        _shared = new GameStatic();
+        _shared->init();
+    }
+    return _shared;
+}
+
+bool GameStatic::init() {
+    return true;
+}
+
+void GameStatic::loadConfigs() {
+    parseStaticJson(heroTable, "json/hero.json");
+    parseStaticJson(stageTable, "json/stage.json");
+    parseStaticJson(weaponTable, "json/weapon.json");
+    static const char* const kSpineNames[] = {
+        "goldDrop", "ui_meiri_guang", "zhuanpan", "2001",          "2002", "2003",
+        "2004",     "2005",           "2006",     "2007",          "2008", "2009",
+        "2010",     "nainai",         "Winner",   "win_boss_stay", "yeye", "niao"};
+    spineCacheNames = Json::Value(Json::arrayValue);
+    for (const char* name : kSpineNames)
+        spineCacheNames.append(name);
+}
+
+void GameStatic::parseStaticJson(Json::Value& target, const char* file) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string fullPath = files->fullPathForFilename(file ? file : "");
+    std::string text = fullPath.empty() ? std::string() : files->getStringFromFile(fullPath);
+    Json::Reader reader;
+    Json::Value parsed;
+    reader.parse(text, parsed, false);
+    target = parsed;
+}
+
+namespace {
+bool equalsOne(const Json::Value& v) {
+    return v.isNumeric() && v.asDouble() == 1.0;
+}
+} // namespace
+
+const char* GameStatic::getStageBgName(int stage) {
+    return jsonread::toCString(member(byId(stageTable, stage), "mapBgName"));
+}
+bool GameStatic::isBossStage(int stage) {
+    return equalsOne(member(byId(stageTable, stage), "isBoss"));
+}
+bool GameStatic::needShowInterstitialAds(int stage) {
+    return equalsOne(member(byId(stageTable, stage), "needInterstitial"));
+}
+bool GameStatic::showBird(int stage) {
+    return equalsOne(member(byId(stageTable, stage), "showBird"));
+}
+const char* GameStatic::getRoleName(int hero) {
+    return jsonread::toCString(member(byId(heroTable, hero), "name"));
+}
+int GameStatic::getRoleUnloclStage(int hero) {
+    return jsonread::toInt(member(byId(heroTable, hero), "lockLevel"));
+}
+const char* GameStatic::getWeaponName(int weapon) {
+    return jsonread::toCString(member(byId(weaponTable, weapon), "name"));
+}
+int GameStatic::getWeaponUnloclStage(int weapon) {
+    return jsonread::toInt(member(byId(weaponTable, weapon), "lockLevel"));
+}
+int GameStatic::getWeaponType(int weapon) {
+    return jsonread::toInt(member(byId(weaponTable, weapon), "weaponType"));
+}
+int GameStatic::getBulletType(int weapon) {
+    return jsonread::toInt(member(byId(weaponTable, weapon), "bulletType"));
+}
+bool GameStatic::getWeaponBulletRotate(int weapon) {
+    return jsonread::toBool(member(byId(weaponTable, weapon), "bulletRotate"));
+}
+double GameStatic::getWeaponOrigiPrice(int weapon) {
+    return jsonread::toDouble(member(byId(weaponTable, weapon), "price"));
+}
+double GameStatic::getWeaponDropValue(int weapon) {
+    return jsonread::toDouble(member(byId(weaponTable, weapon), "dropValue"));
+}
+const Json::Value& GameStatic::getHitEffect(int weapon) {
+    return member(byId(weaponTable, weapon), "hitEffect");
+}
+
+void WyPrintJson(std::string name, const Json::Value& value) {
+    std::printf("%s == %s", name.c_str(), value.toStyledString().c_str());
+}

@@ -1,0 +1,53 @@
+#include "data/JsonRead.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace jsonread {
+
+namespace {
+const Json::Value& nullValue() {
+    static const Json::Value value;
+    return value;
+}
+} // namespace
+
+const Json::Value& member(const Json::Value& object, const char* key) {
+    if (!object.isObject() || !key) return nullValue();
+    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+    return found ? *found : nullValue();
+}
+
+const Json::Value& byId(const Json::Value& object, int id) {
+    return member(object, std::to_string(id).c_str());
+}
+
+int toInt(const Json::Value& v) {
+    if (v.isBool()) return v.asBool() ? 1 : 0;
+    if (!v.isNumeric()) return 0;
+    if (v.isInt()) return v.asInt();
+    double d = v.asDouble();
+    if (std::isnan(d)) return 0;
+    if (d >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (d <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(d);
+}
+
+double toDouble(const Json::Value& v) {
+    if (v.isBool()) return v.asBool() ? 1.0 : 0.0;
+    if (!v.isNumeric()) return 0.0;
+    return v.asDouble();
+}
+
+bool toBool(const Json::Value& v) {
+    if (v.isBool()) return v.asBool();
+    if (v.isNumeric()) return v.asDouble() != 0.0;
+    return false;
+}
+
+const char* toCString(const Json::Value& v) {
+    return v.isString() ? v.asCString() : nullptr;
+}
+
+} // namespace jsonread
