@@ -1,0 +1,153 @@
+#include "engine/runtime/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    for (Entry* entry : _entries) {
+        for (Action* action : entry->actions)
+            action->release();
+        delete entry;
+    }
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Entry* entry = nullptr;
+    auto found = _index.find(target);
+    if (found == _index.end()) {
+        entry = new Entry{target, {}, paused};
+        _entries.push_back(entry);
+        _index[target] = entry;
+    } else {
+        entry = found->second;
+    }
+    if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) return;
+    action->retain();
+    entry->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::eraseEntryIfEmpty(Entry* entry) {
+    if (!entry->actions.empty() || _updating) return;
+    _index.erase(entry->target);
+    _entries.erase(std::find(_entries.begin(), _entries.end(), entry));
+    delete entry;
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    for (Entry* entry : _entries)
+        targets.push_back(entry->target);
+    for (Node* target : targets)
+        removeAllActionsFromTarget(target);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto found = _index.find(target);
+    if (found == _index.end()) return;
+    Entry* entry = found->second;
+    std::vector<Action*> actions;
+    actions.swap(entry->actions);
+    for (Action* action : actions) {
+        action->stop();
+        action->release();
+    }
+    eraseEntryIfEmpty(entry);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    for (Entry* entry : _entries) {
+        auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
+        if (it == entry->actions.end()) continue;
+        entry->actions.erase(it);
+        action->stop();
+        action->release();
+        eraseEntryIfEmpty(entry);
+        return;
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Action* action = getActionByTag(tag, target)) removeAction(action);
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    auto found = _index.find(target);
+    if (found == _index.end()) return nullptr;
+    for (Action* action : found->second->actions) {
+        if (action->getTag() == tag) return action;
+    }
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(Node* target) const {
+    auto found = _index.find(target);
+    return found == _index.end() ? 0 : found->second->actions.size();
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    auto found = _index.find(target);
+    if (found != _index.end()) found->second->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    auto found = _index.find(target);
+    if (found != _index.end()) found->second->paused = false;
+}
+
+bool ActionManager::isTargetPaused(Node* target) const {
+    auto found = _index.find(target);
+    return found != _index.end() && found->second->paused;
+}
+
+void ActionManager::update(float dt) {
+    _updating = true;
+    // Walk snapshots: a step may run game code that adds or removes actions and nodes.
+    std::vector<Entry*> entries(_entries);
+    for (Entry* entry : entries) {
+        if (entry->paused || entry->actions.empty()) continue;
+        std::vector<Action*> actions(entry->actions);
+        for (Action* action : actions)
+            action->retain();
+        Node* target = entry->target;
+        target->retain();
+        for (Action* action : actions) {
+            // Removed by an earlier step, or the target was paused by one.
+            if (entry->paused) break;
+            auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
+            if (it == entry->actions.end()) continue;
+            action->step(dt);
+            if (action->isDone()) {
+                it = std::find(entry->actions.begin(), entry->actions.end(), action);
+                if (it != entry->actions.end()) {
+                    entry->actions.erase(it);
+                    action->stop();
+                    action->release();
+                }
+            }
+        }
+        for (Action* action : actions)
+            action->release();
+        target->release();
+    }
+    _updating = false;
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if ((*it)->actions.empty()) {
+            _index.erase((*it)->target);
+            delete *it;
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace engine

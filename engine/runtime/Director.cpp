@@ -1,0 +1,279 @@
+#include "engine/runtime/Director.h"
+
+#include <algorithm>
+
+#include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/ActionManager.h"
+#include "engine/runtime/ApplicationDelegate.h"
+#include "engine/runtime/KeypadDispatcher.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes may still be released during process exit.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()),
+      _touchDispatcher(new TouchDispatcher()), _keypadDispatcher(new KeypadDispatcher()),
+      _renderer(new Renderer()), _nullBackend(new NullBackend()) {
+    _scheduler->setActionManager(_actionManager.get());
+    _renderer->setBackend(_nullBackend.get());
+}
+
+Director::~Director() = default;
+
+void Director::setDesignResolutionSize(float width, float height) {
+    if (width > 0.f && height > 0.f) _designSize = Size(width, height);
+}
+
+void Director::setFrameSize(int width, int height) {
+    if (width > 0 && height > 0) _frameSize = Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+float Director::getViewScale() const {
+    return std::min(_frameSize.width / _designSize.width, _frameSize.height / _designSize.height);
+}
+
+Point Director::getViewOffset() const {
+    float scale = getViewScale();
+    return Point((_frameSize.width - _designSize.width * scale) * 0.5f,
+                 (_frameSize.height - _designSize.height * scale) * 0.5f);
+}
+
+Point Director::convertToGL(const Point& viewPixels) const {
+    float scale = getViewScale();
+    Point offset = getViewOffset();
+    return Point((viewPixels.x - offset.x) / scale, (_frameSize.height - viewPixels.y - offset.y) / scale);
+}
+
+Point Director::convertToUI(const Point& design) const {
+    float scale = getViewScale();
+    Point offset = getViewOffset();
+    return Point(design.x * scale + offset.x, _frameSize.height - (design.y * scale + offset.y));
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (_runningScene || _nextScene) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    _runningScene = scene;
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    assignRetained(_nextScene, scene);
+}
+
+void Director::setNextScene() {
+    Scene* next = _nextScene;
+    _nextScene = nullptr;
+    if (next == _runningScene) {
+        // Replacing a scene by itself keeps it as it is.
+        if (next) next->release();
+        return;
+    }
+    if (_runningScene) {
+        Scene* old = _runningScene;
+        _runningScene = nullptr;
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    _runningScene = next;
+    if (_runningScene) _runningScene->onEnter();
+}
+
+void Director::setNotificationNode(Node* node) {
+    if (node == _notificationNode) return;
+    if (node) node->retain();
+    Node* old = _notificationNode;
+    _notificationNode = node;
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->release();
+    }
+    // Kept on stage so its timers and actions run.
+    if (node && !node->isRunning()) node->onEnter();
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0.0) _animationInterval = seconds;
+}
+
+void Director::startAnimation() {
+    _animating = true;
+}
+
+void Director::stopAnimation() {
+    _animating = false;
+}
+
+void Director::setRenderBackend(RenderBackend* backend) {
+    _renderer->setBackend(backend ? backend : _nullBackend.get());
+}
+
+RenderBackend* Director::getRenderBackend() const {
+    return _renderer->getBackend();
+}
+
+void Director::queueInput(InputKind kind, int id, const Point& view) {
+    std::lock_guard<std::mutex> lock(_inputMutex);
+    _inputQueue.push_back(QueuedInput{kind, id, view});
+}
+
+void Director::queueTouchBegan(int id, const Point& viewPixels) {
+    queueInput(InputKind::Began, id, viewPixels);
+}
+void Director::queueTouchMoved(int id, const Point& viewPixels) {
+    queueInput(InputKind::Moved, id, viewPixels);
+}
+void Director::queueTouchEnded(int id, const Point& viewPixels) {
+    queueInput(InputKind::Ended, id, viewPixels);
+}
+void Director::queueTouchCancelled(int id, const Point& viewPixels) {
+    queueInput(InputKind::Cancelled, id, viewPixels);
+}
+void Director::queueKeyBack() {
+    queueInput(InputKind::KeyBack, 0, Point());
+}
+void Director::queueKeyMenu() {
+    queueInput(InputKind::KeyMenu, 0, Point());
+}
+
+void Director::dispatchQueuedInput() {
+    std::vector<QueuedInput> inputs;
+    {
+        std::lock_guard<std::mutex> lock(_inputMutex);
+        inputs.swap(_inputQueue);
+    }
+    for (const QueuedInput& input : inputs)
+        dispatchInput(input);
+}
+
+void Director::dispatchInput(const QueuedInput& input) {
+    switch (input.kind) {
+    case InputKind::KeyBack:
+        _keypadDispatcher->dispatchKey(KeypadDispatcher::Key::Back);
+        return;
+    case InputKind::KeyMenu:
+        _keypadDispatcher->dispatchKey(KeypadDispatcher::Key::Menu);
+        return;
+    case InputKind::Began: {
+        // A finger that went down again without an up: its old touch is cancelled first.
+        auto old = _activeTouches.find(input.id);
+        if (old != _activeTouches.end()) {
+            Touch* stale = old->second;
+            _activeTouches.erase(old);
+            _touchDispatcher->touchCancelled(stale, nullptr);
+            stale->release();
+        }
+        auto* touch = new Touch();
+        touch->setTouchInfo(input.id, input.view, convertToGL(input.view));
+        _activeTouches[input.id] = touch;
+        _touchDispatcher->touchBegan(touch, nullptr);
+        return;
+    }
+    case InputKind::Moved: {
+        auto found = _activeTouches.find(input.id);
+        if (found == _activeTouches.end()) return; // a move without a down is dropped
+        found->second->moveTo(input.view, convertToGL(input.view));
+        _touchDispatcher->touchMoved(found->second, nullptr);
+        return;
+    }
+    case InputKind::Ended:
+    case InputKind::Cancelled: {
+        auto found = _activeTouches.find(input.id);
+        if (found == _activeTouches.end()) return;
+        Touch* touch = found->second;
+        _activeTouches.erase(found);
+        if (touch->getLocationInView() != input.view) touch->moveTo(input.view, convertToGL(input.view));
+        if (input.kind == InputKind::Ended) {
+            _touchDispatcher->touchEnded(touch, nullptr);
+        } else {
+            _touchDispatcher->touchCancelled(touch, nullptr);
+        }
+        touch->release();
+        return;
+    }
+    }
+}
+
+void Director::drawScene() {
+    _renderer->beginFrame();
+    const AffineTransform identity = AffineTransform::identity();
+    if (_runningScene) _runningScene->visit(_renderer.get(), identity);
+    if (_notificationNode) _notificationNode->visit(_renderer.get(), identity);
+    _renderer->endFrame();
+}
+
+void Director::mainLoop() {
+    dispatchQueuedInput();
+    if (_animating) {
+        _scheduler->update(static_cast<float>(_animationInterval));
+        if (_nextScene) setNextScene();
+        drawScene();
+        ++_totalFrames;
+    }
+    AutoreleasePool::getInstance()->clear();
+}
+
+bool Director::run() {
+    return _appDelegate ? _appDelegate->applicationDidFinishLaunching() : false;
+}
+
+void Director::enterBackground() {
+    if (_appDelegate) _appDelegate->applicationDidEnterBackground();
+}
+
+void Director::enterForeground() {
+    if (_appDelegate) _appDelegate->applicationWillEnterForeground();
+}
+
+void Director::reset() {
+    {
+        std::lock_guard<std::mutex> lock(_inputMutex);
+        _inputQueue.clear();
+    }
+    for (auto& entry : _activeTouches)
+        entry.second->release();
+    _activeTouches.clear();
+    if (_nextScene) {
+        Scene* next = _nextScene;
+        _nextScene = nullptr;
+        next->release();
+    }
+    if (_runningScene) {
+        Scene* old = _runningScene;
+        _runningScene = nullptr;
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    setNotificationNode(nullptr);
+    AutoreleasePool::getInstance()->clear();
+    _scheduler->unscheduleAll();
+    _actionManager->removeAllActions();
+    _touchDispatcher->removeAllDelegates();
+    _keypadDispatcher->removeAllDelegates();
+    _renderer->setBackend(_nullBackend.get());
+    _designSize = Size(1242.f, 2208.f);
+    _frameSize = Size(1242.f, 2208.f);
+    _animationInterval = 1.0 / 60.0;
+    _animating = true;
+    _totalFrames = 0;
+    _appDelegate = nullptr;
+}
+
+} // namespace engine

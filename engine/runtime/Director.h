@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class ActionManager;
+class ApplicationDelegate;
+class KeypadDispatcher;
+class Node;
+class NullBackend;
+class RenderBackend;
+class Renderer;
+class Scene;
+class Scheduler;
+class Touch;
+class TouchDispatcher;
+
+// The one director: scenes, the view (design resolution, show-all), the frame and its order.
+//
+// One frame (mainLoop): queued touches and keys are dispatched; the scheduler runs with
+// dt = the frame interval (updates, actions, timers); a pending scene replacement takes effect;
+// the running scene is visited, then the notification node; the frame is presented and the
+// autorelease pool drained. While animation is stopped only input and the pool are handled.
+class Director {
+public:
+    static Director* getInstance();
+
+    // Design resolution in points; the whole design area is shown, letter-boxed, scaled
+    // uniformly by min(frameW / designW, frameH / designH).
+    void setDesignResolutionSize(float width, float height);
+    Size getDesignResolutionSize() const { return _designSize; }
+    // The design size (what the game lays out against).
+    Size getWinSize() const { return _designSize; }
+    Size getVisibleSize() const { return _designSize; }
+    Point getVisibleOrigin() const { return Point(); }
+    // Window size in pixels.
+    void setFrameSize(int width, int height);
+    Size getFrameSize() const { return _frameSize; }
+    // Pixels per design point, and the pixel offset of the design area's lower-left corner
+    // from the window's lower-left corner.
+    float getViewScale() const;
+    Point getViewOffset() const;
+    // Window pixels (y down from the top-left) to design points (y up), and back.
+    Point convertToGL(const Point& viewPixels) const;
+    Point convertToUI(const Point& design) const;
+
+    // Starts with a scene when none runs (at once: it enters the stage now); otherwise the same
+    // as replaceScene. The scene is retained.
+    void runWithScene(Scene* scene);
+    // Swaps scenes at the next frame, before drawing: the old one exits and is cleaned up.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return _runningScene; }
+    Scene* getNextScene() const { return _nextScene; }
+
+    // A node drawn after the scene on every frame, independent of scene changes; retained and
+    // kept on stage.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return _notificationNode; }
+
+    // Seconds per frame; dt handed to the scheduler.
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return _animationInterval; }
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const { return _animating; }
+
+    // One frame.
+    void mainLoop();
+    std::uint64_t getTotalFrames() const { return _totalFrames; }
+
+    Scheduler* getScheduler() const { return _scheduler.get(); }
+    ActionManager* getActionManager() const { return _actionManager.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return _touchDispatcher.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return _keypadDispatcher.get(); }
+    Renderer* getRenderer() const { return _renderer.get(); }
+    // Where frames are drawn (not owned); null selects the built-in null backend.
+    void setRenderBackend(RenderBackend* backend);
+    RenderBackend* getRenderBackend() const;
+
+    // Input, queued for the start of the next frame. Locations are window pixels (y down).
+    // Safe from any thread.
+    void queueTouchBegan(int id, const Point& viewPixels);
+    void queueTouchMoved(int id, const Point& viewPixels);
+    void queueTouchEnded(int id, const Point& viewPixels);
+    void queueTouchCancelled(int id, const Point& viewPixels);
+    void queueKeyBack();
+    void queueKeyMenu();
+    // Dispatches what is queued now (mainLoop does it first in every frame).
+    void dispatchQueuedInput();
+    // Touches currently down (tests).
+    std::size_t getActiveTouchCount() const { return _activeTouches.size(); }
+
+    // The application's callbacks (not owned).
+    void setApplicationDelegate(ApplicationDelegate* delegate) { _appDelegate = delegate; }
+    ApplicationDelegate* getApplicationDelegate() const { return _appDelegate; }
+    // Calls the launch callback; answers its result (false without a delegate).
+    bool run();
+    void enterBackground();
+    void enterForeground();
+
+    // Tears everything down to the freshly constructed state (tests).
+    void reset();
+
+private:
+    Director();
+    ~Director();
+    enum class InputKind { Began, Moved, Ended, Cancelled, KeyBack, KeyMenu };
+    struct QueuedInput {
+        InputKind kind;
+        int id;
+        Point view;
+    };
+    void queueInput(InputKind kind, int id, const Point& view);
+    void dispatchInput(const QueuedInput& input);
+    void setNextScene();
+    void drawScene();
+
+    Size _designSize{1242.f, 2208.f};
+    Size _frameSize{1242.f, 2208.f};
+    double _animationInterval = 1.0 / 60.0;
+    bool _animating = true;
+    std::uint64_t _totalFrames = 0;
+
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    Node* _notificationNode = nullptr;
+    ApplicationDelegate* _appDelegate = nullptr;
+
+    std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<ActionManager> _actionManager;
+    std::unique_ptr<TouchDispatcher> _touchDispatcher;
+    std::unique_ptr<KeypadDispatcher> _keypadDispatcher;
+    std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<NullBackend> _nullBackend;
+
+    std::mutex _inputMutex;
+    std::vector<QueuedInput> _inputQueue;
+    std::map<int, Touch*> _activeTouches; // retained
+};
+
+} // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <climits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Callback.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class ActionManager;
+
+// Repeat count meaning "until unscheduled".
+constexpr unsigned kRepeatForever = UINT_MAX - 1;
+
+// Per-frame updates and interval timers, advanced once per frame with the fixed frame interval.
+//
+// Updates run in three lists: negative priorities ascending, then priority 0 in registration
+// order, then positive priorities ascending (equal priorities in registration order). After the
+// updates the action manager (when one is attached) steps, then the timers run.
+//
+// A timer is a target plus a method. With interval t and n repeats it fires n + 1 times, the
+// first t after scheduling, or after the delay when one is given; the remainder of each
+// interval is kept, so intervals that are not multiples of the frame interval do not drift.
+// A timer fires at most once per frame. Scheduling a method that is already scheduled only
+// changes its interval. Anything scheduled while the scheduler runs waits for the next frame;
+// anything unscheduled while it runs is not called again. Targets are not retained, except
+// for the duration of each call; a target unschedules itself before it goes (nodes do).
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Advances everything by dt seconds.
+    void update(float dt);
+
+    // Steps these actions between the updates and the timers (not owned).
+    void setActionManager(ActionManager* actionManager) { _actionManager = actionManager; }
+
+    // Timers. repeat = kRepeatForever for endless; delay in seconds before the first fire.
+    void scheduleSelector(SEL_Schedule selector, Ref* target, float interval, unsigned repeat, float delay,
+                          bool paused);
+    void scheduleSelector(SEL_Schedule selector, Ref* target, float interval, bool paused) {
+        scheduleSelector(selector, target, interval, kRepeatForever, 0.f, paused);
+    }
+    void unscheduleSelector(SEL_Schedule selector, Ref* target);
+    bool isScheduled(SEL_Schedule selector, Ref* target) const;
+
+    // Per-frame updates: the method is called with dt every frame (typically &Node::update).
+    void scheduleUpdate(SEL_Schedule method, Ref* target, int priority, bool paused);
+    // Same, calling target->update(dt) of a node.
+    template <class T> void scheduleUpdateForTarget(T* target, int priority, bool paused) {
+        scheduleUpdate(schedule_selector(&T::update), target, priority, paused);
+    }
+    void unscheduleUpdateForTarget(Ref* target);
+    bool isUpdateScheduled(Ref* target) const;
+
+    // Timers and update of one target.
+    void unscheduleAllForTarget(Ref* target);
+    // Everything (tests, reset).
+    void unscheduleAll();
+
+    // A paused target keeps its timers and update but none of them runs or accumulates time.
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(Ref* target) const;
+
+    // Number of live timers of a target (tests, diagnostics).
+    std::size_t timerCount(Ref* target) const;
+
+private:
+    struct Timer {
+        SEL_Schedule selector;
+        float interval;
+        unsigned repeat;
+        float delay;
+        double elapsed;
+        unsigned timesExecuted;
+        bool useDelay;
+        bool dead;
+        bool fresh; // scheduled during the current update; waits for the next one
+    };
+    struct TimerTarget {
+        Ref* target;
+        std::vector<Timer*> timers;
+        bool paused;
+        bool dead;
+    };
+    struct UpdateEntry {
+        Ref* target;
+        SEL_Schedule method;
+        int priority;
+        bool paused;
+        bool dead;
+        bool fresh;
+    };
+    void runUpdates(std::vector<UpdateEntry*>& list, float dt);
+    void runTimers(float dt);
+    void collectGarbage();
+
+    std::vector<UpdateEntry*> _updatesNeg, _updates0, _updatesPos;
+    std::unordered_map<Ref*, UpdateEntry*> _updateIndex;
+    std::vector<TimerTarget*> _timerTargets;
+    std::unordered_map<Ref*, TimerTarget*> _timerIndex;
+    // Pause requests for targets that have nothing scheduled yet are not kept (as for nodes,
+    // which pass their state when they schedule).
+    ActionManager* _actionManager = nullptr;
+    bool _updating = false;
+    bool _needsGarbage = false;
+};
+
+} // namespace engine
