@@ -44,8 +44,8 @@ AffineTransform showAllTransform(const Size& design, int w, int h) {
 }
 
 void Renderer::startRun(Texture2D* texture, const BlendFunc& blend) {
-    bool clipped = !_clipStack.empty();
-    Rect clip = clipped ? _clipStack.back() : Rect();
+    bool clipped = isClipping();
+    Rect clip = clipped ? _clipStack.back().rect : Rect();
     if (_batching && !_runs.empty()) {
         const Pending& last = _runs.back();
         if (last.texture == texture && last.blend == blend && last.clipped == clipped &&
@@ -76,8 +76,16 @@ void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const Vertex 
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
-    Rect r = _clipStack.empty() ? worldRect : _clipStack.back().intersection(worldRect);
-    _clipStack.push_back(r);
+    Rect r = isClipping() ? _clipStack.back().rect.intersection(worldRect) : worldRect;
+    _clipStack.push_back(ClipState{true, r});
+}
+
+void Renderer::pushClipReplace(const Rect& worldRect) {
+    _clipStack.push_back(ClipState{true, worldRect});
+}
+
+void Renderer::pushNoClip() {
+    _clipStack.push_back(ClipState{false, Rect()});
 }
 
 void Renderer::popClip() {
@@ -86,7 +94,7 @@ void Renderer::popClip() {
 }
 
 Rect Renderer::currentClip() const {
-    return _clipStack.empty() ? Rect() : _clipStack.back();
+    return isClipping() ? _clipStack.back().rect : Rect();
 }
 
 void Renderer::beginFrame() {

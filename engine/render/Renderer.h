@@ -64,8 +64,12 @@ public:
 
     // Clip rectangles (world design points) nest: each push intersects with the current one.
     void pushClip(const Rect& worldRect);
+    // Pushes a clip that replaces the current one instead of intersecting with it.
+    void pushClipReplace(const Rect& worldRect);
+    // Pushes "no clip": what is drawn until the matching pop is not clipped at all.
+    void pushNoClip();
     void popClip();
-    bool isClipping() const { return !_clipStack.empty(); }
+    bool isClipping() const { return !_clipStack.empty() && _clipStack.back().clipped; }
     Rect currentClip() const;
 
     // Starts and ends a frame; endFrame flushes everything queued to the backend.
@@ -104,7 +108,11 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<std::uint16_t> _indices;
     std::vector<Pending> _runs;
-    std::vector<Rect> _clipStack;
+    struct ClipState {
+        bool clipped;
+        Rect rect;
+    };
+    std::vector<ClipState> _clipStack;
     std::size_t _drawCalls = 0;
     std::size_t _lastFrameDrawCalls = 0;
     bool _batching = true;
