@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace host {
+
+// What the simulated advertisement network answers: fill shows every advertisement, none has
+// none to show, fail has them but fails to show them.
+enum class AdMode { Fill, None, Fail };
+
+// "fill", "none" or "fail"; false for anything else.
+bool parseAdMode(const std::string& text, AdMode* mode);
+
+// Delivers one host event (name, argument) to the game; called on the simulator's thread.
+using HostEventSink = std::function<void(const std::string& name, const std::string& argument)>;
+
+// Simulated rewarded and interstitial advertisements. Each request is shown for the given number
+// of seconds after the previous one ends, then answered from the simulator's own thread:
+// rewarded ones with "rewardAdsOver" (the placement asked for), "adsNotAvaliable" or
+// "rewardAdsShowFaied" by mode; interstitials with nothing. Unless the mode is none, start()
+// announces "rewardAdsLoaded" once the first advertisement is ready.
+class AdSimulator {
+public:
+    AdSimulator(AdMode mode, double seconds, HostEventSink sink);
+    // Stops the thread; requests not yet answered are dropped.
+    ~AdSimulator();
+    AdSimulator(const AdSimulator&) = delete;
+    AdSimulator& operator=(const AdSimulator&) = delete;
+
+    void start();
+    void showRewarded(const std::string& placement);
+    void showInterstitial();
+    // Whether an advertisement is on screen now (an overlay may draw it).
+    bool isShowing() const;
+    // Requests not yet answered, the one on screen included.
+    std::size_t pendingCount() const;
+    void stop();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Request {
+        std::string event; // empty: answer nothing
+        std::string argument;
+        Clock::time_point due;
+        bool isAdvertisement = true;
+    };
+
+    void enqueue(std::string event, std::string argument, bool isAdvertisement);
+    void run();
+
+    const AdMode _mode;
+    const Clock::duration _showTime;
+    const HostEventSink _sink;
+    mutable std::mutex _lock;
+    std::condition_variable _wake;
+    std::deque<Request> _requests;
+    Clock::time_point _lastDue;
+    bool _stopping = false;
+    bool _started = false;
+    std::thread _thread;
+};
+
+} // namespace host

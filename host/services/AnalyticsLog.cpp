@@ -1,0 +1,93 @@
+#include "host/services/AnalyticsLog.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/JavaBridge.h"
+
+namespace host {
+namespace analytics {
+
+std::string quoteJson(const std::string& text) {
+    // A round trip through UTF-16 replaces every malformed sequence.
+    const std::string clean = engine::utf16ToUtf8(engine::utf8ToUtf16(text));
+    std::string out;
+    out.reserve(clean.size() + 2);
+    out += '"';
+    for (char ch : clean) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void splitArgument(const std::string& argument, const std::string& separator, std::string* event,
+                   std::string* value) {
+    const std::size_t at = separator.empty() ? std::string::npos : argument.find(separator);
+    if (at == std::string::npos) {
+        *event = argument;
+        value->clear();
+        return;
+    }
+    *event = argument.substr(0, at);
+    *value = argument.substr(at + separator.size());
+}
+
+std::string formatLine(std::time_t time, const std::string& event, const std::string& value) {
+    return "{\"time\": " + std::to_string(static_cast<long long>(time)) + ", \"event\": " + quoteJson(event) +
+           ", \"value\": " + quoteJson(value) + "}\n";
+}
+
+bool appendLine(const std::string& path, const std::string& line) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        engine::log::warnOnce("analytics", "cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::size_t written = 0;
+    bool ok = true;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            engine::log::warnOnce("analytics", "cannot write %s: %s", path.c_str(), std::strerror(errno));
+            ok = false;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace analytics
+} // namespace host

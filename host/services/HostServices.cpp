@@ -1,0 +1,155 @@
+#include "host/services/HostServices.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/JavaBridge.h"
+#include "host/services/AnalyticsLog.h"
+#include "host/services/UrlOpener.h"
+#include "shell/WyPlatform.h"
+
+namespace host {
+
+namespace {
+
+struct Installed {
+    HostServiceOptions options;
+    std::unique_ptr<AdSimulator> ads;
+};
+
+std::mutex& stateLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Set once per install; commands read it on the main loop while the simulator's thread only
+// delivers events, so the lock guards install and shutdown against commands.
+std::unique_ptr<Installed>& state() {
+    static std::unique_ptr<Installed> installed;
+    return installed;
+}
+
+void recordAnalytics(const HostServiceOptions& options, const std::string& argument) {
+    const std::string separator =
+        options.analyticsSeparator.empty() ? kWyFlurrySeparator : options.analyticsSeparator;
+    std::string event;
+    std::string value;
+    analytics::splitArgument(argument, separator, &event, &value);
+    const std::string line = analytics::formatLine(engine::Clock::now(), event, value);
+    if (options.analyticsPath.empty()) {
+        engine::log::debug("analytics", "%.*s", static_cast<int>(line.size() - 1), line.c_str());
+    } else {
+        analytics::appendLine(options.analyticsPath, line);
+    }
+}
+
+void openPage(const HostServiceOptions& options, const std::string& address) {
+    std::string reason;
+    if (!url::isOpenable(address, &reason)) {
+        // Quoted so that an address carrying newlines cannot forge log lines.
+        engine::log::warn("url", "refused to open %s: %s", analytics::quoteJson(address).c_str(),
+                          reason.c_str());
+        return;
+    }
+    if (!options.openUrls) {
+        engine::log::debug("url", "would open %s", address.c_str());
+        return;
+    }
+    if (!url::open(address, options.urlOpener)) {
+        engine::log::warn("url", "cannot start %s for %s", options.urlOpener.c_str(), address.c_str());
+    }
+}
+
+void vibrate(const HostServiceOptions& options, bool strong) {
+    if (options.vibrate) {
+        options.vibrate(strong);
+    } else {
+        engine::log::debug("vibrate", "%s", strong ? "strong" : "short");
+    }
+}
+
+} // namespace
+
+void HostServices::install(const HostServiceOptions& options) {
+    shutdown();
+    auto installed = std::make_unique<Installed>();
+    installed->options = options;
+    if (!installed->options.deliver) installed->options.deliver = &WyPlatformCallC;
+    installed->ads = std::make_unique<AdSimulator>(installed->options.ads, installed->options.adSeconds,
+                                                   installed->options.deliver);
+    AdSimulator* ads = installed->ads.get();
+    {
+        std::lock_guard<std::mutex> guard(stateLock());
+        state() = std::move(installed);
+    }
+    engine::JavaBridge::registerStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
+                                             engine::JavaBridge::kStringStringToString,
+                                             &HostServices::invoke);
+    ads->start();
+}
+
+void HostServices::shutdown() {
+    engine::JavaBridge::unregisterStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
+                                               engine::JavaBridge::kStringStringToString);
+    std::unique_ptr<Installed> old;
+    {
+        std::lock_guard<std::mutex> guard(stateLock());
+        old = std::move(state());
+    }
+    // Joined outside the lock: the simulator's last delivery may still be running.
+    if (old && old->ads) old->ads->stop();
+}
+
+bool HostServices::isInstalled() {
+    std::lock_guard<std::mutex> guard(stateLock());
+    return state() != nullptr;
+}
+
+std::string HostServices::makeDirectory(const std::string& path) {
+    if (path.empty()) return "false";
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    const bool ok = std::filesystem::is_directory(path, error);
+    return ok ? "true" : "false";
+}
+
+std::string HostServices::invoke(const std::string& command, const std::string& argument) {
+    std::lock_guard<std::mutex> guard(stateLock());
+    Installed* installed = state().get();
+    if (!installed) return "";
+    const HostServiceOptions& options = installed->options;
+    if (command == "vibrateShot") {
+        vibrate(options, false);
+    } else if (command == "sysTermVibrate") {
+        vibrate(options, true);
+    } else if (command == "showRewardAds") {
+        installed->ads->showRewarded(argument);
+    } else if (command == "showInterstitialAds") {
+        installed->ads->showInterstitial();
+    } else if (command == "flurryRecord") {
+        recordAnalytics(options, argument);
+    } else if (command == "OpenUrl") {
+        openPage(options, argument);
+    } else if (command == "MKDir") {
+        return makeDirectory(argument);
+    } else {
+        engine::log::warnOnce("host", "unknown command %s", analytics::quoteJson(command).c_str());
+    }
+    return "";
+}
+
+bool HostServices::isAdShowing() {
+    std::lock_guard<std::mutex> guard(stateLock());
+    return state() && state()->ads->isShowing();
+}
+
+std::size_t HostServices::pendingAdRequests() {
+    std::lock_guard<std::mutex> guard(stateLock());
+    return state() ? state()->ads->pendingCount() : 0;
+}
+
+} // namespace host

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/services/AdSimulator.h"
+
+namespace host {
+
+// How the desktop host answers the game's commands.
+struct HostServiceOptions {
+    AdMode ads = AdMode::Fill;
+    // How long a simulated advertisement (and the first load) takes, seconds; 0 answers at once.
+    double adSeconds = 1.5;
+    // Where analytics lines are appended; empty: recorded in the debug log only.
+    std::string analyticsPath;
+    // The word the game joins analytics events and values with; empty: the game's own.
+    std::string analyticsSeparator;
+    // Whether web pages are really opened (false: the address only goes to the debug log).
+    bool openUrls = true;
+    std::string urlOpener = "xdg-open";
+    // Receives the host's events; empty: the game's event entry (WyPlatformCallC).
+    HostEventSink deliver;
+    // Shakes the window on a vibration (strong for a defeated enemy); empty: a debug log line.
+    std::function<void(bool strong)> vibrate;
+};
+
+// The host services of the desktop application: simulated advertisements, the analytics log,
+// vibration, web pages and directories, reached by the game through the Java bridge's look-up of
+// the host's command method, exactly as on a phone.
+class HostServices {
+public:
+    // Registers the command method with the Java bridge and starts the advertisement simulator
+    // (which announces "rewardAdsLoaded" when ready). Installing again replaces the previous set-up.
+    static void install(const HostServiceOptions& options);
+    // Stops the simulator (unanswered requests are dropped) and unregisters the command method.
+    static void shutdown();
+    static bool isInstalled();
+
+    // Answers one command as the host's command method does; "" for commands without a reply and
+    // for unknown ones, "true"/"false" for "MKDir".
+    static std::string invoke(const std::string& command, const std::string& argument);
+
+    // Whether a simulated advertisement is on screen (for an overlay).
+    static bool isAdShowing();
+    // Requests the simulator has not answered yet.
+    static std::size_t pendingAdRequests();
+
+    // Creates path and its parents; "true" when it exists as a directory afterwards, else "false".
+    static std::string makeDirectory(const std::string& path);
+};
+
+} // namespace host
