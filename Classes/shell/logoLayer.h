@@ -30,4 +30,5 @@ public:
 private:
     bool _loaded = false;
     bool _adReady = false;
+    bool _entered = false;
 };
