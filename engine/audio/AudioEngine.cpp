@@ -1,0 +1,104 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+AudioEngine* g_audio = nullptr;
+float clamp01(float v) {
+    return v != v ? 0.f : std::clamp(v, 0.f, 1.f);
+}
+} // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    if (!g_audio) g_audio = new AudioEngine();
+    return g_audio;
+}
+
+void AudioEngine::destroyInstance() {
+    delete g_audio;
+    g_audio = nullptr;
+}
+
+AudioEngine::AudioEngine() {
+    std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::create();
+    if (mixer) {
+        _backend = std::move(mixer);
+    } else {
+        log::warn("audio", "no sound device; sounds are recorded, not played");
+        useRecordingBackend();
+    }
+}
+
+RecordingAudioBackend* AudioEngine::useRecordingBackend() {
+    auto rec = std::make_unique<RecordingAudioBackend>();
+    _recording = rec.get();
+    _backend = std::move(rec);
+    return _recording;
+}
+
+void AudioEngine::preloadBackgroundMusic(const char* file) {
+    if (file && *file) _backend->preloadMusic(file);
+}
+
+void AudioEngine::playBackgroundMusic(const char* file, bool loop) {
+    if (file && *file) _backend->playMusic(file, loop, _musicVolume);
+}
+
+void AudioEngine::stopBackgroundMusic(bool) {
+    _backend->stopMusic();
+}
+void AudioEngine::pauseBackgroundMusic() {
+    _backend->pauseMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+    _backend->resumeMusic();
+}
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return _backend->isMusicPlaying();
+}
+
+unsigned AudioEngine::playEffect(const char* file, bool loop) {
+    if (!file || !*file) return 0;
+    unsigned id = _nextEffectId++;
+    if (_nextEffectId == 0) _nextEffectId = 1;
+    _backend->playEffect(id, file, loop, _effectsVolume);
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    _backend->stopEffect(id);
+}
+void AudioEngine::pauseEffect(unsigned id) {
+    _backend->pauseEffect(id);
+}
+void AudioEngine::resumeEffect(unsigned id) {
+    _backend->resumeEffect(id);
+}
+void AudioEngine::stopAllEffects() {
+    _backend->stopAllEffects();
+}
+
+void AudioEngine::preloadEffect(const char* file) {
+    if (file && *file) _backend->preloadEffect(file);
+}
+
+void AudioEngine::unloadEffect(const char* file) {
+    if (file && *file) _backend->unloadEffect(file);
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    _musicVolume = clamp01(volume);
+    _backend->setMusicVolume(_musicVolume);
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    _effectsVolume = clamp01(volume);
+    _backend->setEffectsVolume(_effectsVolume);
+}
+
+} // namespace engine

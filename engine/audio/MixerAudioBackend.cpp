@@ -1,0 +1,143 @@
+#include "engine/audio/MixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+int toMixVolume(float v) {
+    return int(v * MIX_MAX_VOLUME + 0.5f);
+}
+} // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(32);
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& kv : _chunks)
+        Mix_FreeChunk(kv.second);
+    for (auto& kv : _music)
+        Mix_FreeMusic(kv.second);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* MixerAudioBackend::music(const std::string& file) {
+    auto it = _music.find(file);
+    if (it != _music.end()) return it->second;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    Mix_Music* m = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
+    if (!m) {
+        log::warnOnce("audio", "cannot load music %s", file.c_str());
+        return nullptr;
+    }
+    _music[file] = m;
+    return m;
+}
+
+Mix_Chunk* MixerAudioBackend::chunk(const std::string& file) {
+    auto it = _chunks.find(file);
+    if (it != _chunks.end()) return it->second;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    Mix_Chunk* c = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+    if (!c) {
+        log::warnOnce("audio", "cannot load effect %s", file.c_str());
+        return nullptr;
+    }
+    _chunks[file] = c;
+    return c;
+}
+
+int MixerAudioBackend::channelOf(unsigned id) const {
+    for (const auto& kv : _channelIds) {
+        if (kv.second == id) return kv.first;
+    }
+    return -1;
+}
+
+void MixerAudioBackend::preloadMusic(const std::string& file) {
+    music(file);
+}
+
+void MixerAudioBackend::playMusic(const std::string& file, bool loop, float volume) {
+    Mix_Music* m = music(file);
+    if (!m) return;
+    Mix_VolumeMusic(toMixVolume(volume));
+    Mix_PlayMusic(m, loop ? -1 : 1);
+}
+
+void MixerAudioBackend::stopMusic() {
+    Mix_HaltMusic();
+}
+void MixerAudioBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+void MixerAudioBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+bool MixerAudioBackend::isMusicPlaying() const {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+void MixerAudioBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(toMixVolume(volume));
+}
+
+void MixerAudioBackend::playEffect(unsigned id, const std::string& file, bool loop, float volume) {
+    Mix_Chunk* c = chunk(file);
+    if (!c) return;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0) return;
+    Mix_Volume(ch, toMixVolume(volume));
+    _channelIds[ch] = id;
+}
+
+void MixerAudioBackend::stopEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_HaltChannel(ch);
+}
+void MixerAudioBackend::pauseEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_Pause(ch);
+}
+void MixerAudioBackend::resumeEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_Resume(ch);
+}
+void MixerAudioBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+void MixerAudioBackend::preloadEffect(const std::string& file) {
+    chunk(file);
+}
+
+void MixerAudioBackend::unloadEffect(const std::string& file) {
+    auto it = _chunks.find(file);
+    if (it == _chunks.end()) return;
+    // A chunk must not be freed while a channel still plays it.
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+        if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch)) Mix_HaltChannel(ch);
+    }
+    Mix_FreeChunk(it->second);
+    _chunks.erase(it);
+}
+
+void MixerAudioBackend::setEffectsVolume(float volume) {
+    _effectsVolume = volume;
+    Mix_Volume(-1, toMixVolume(volume));
+}
+
+} // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/media/BMFont.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+// Text drawn with a bitmap font (AngelCode text ".fnt" and its page image), with kerning and
+// several lines. Content size: the widest line by lines x lineHeight; anchor at the centre.
+// Characters the font lacks are skipped. A bad font gives an empty label.
+class LabelBMFont : public Node {
+public:
+    // Null only when the node cannot be made; a missing font yields an empty label.
+    static LabelBMFont* create(const char* text, const char* fntFile);
+    static LabelBMFont* create(const char* text, const char* fntFile, TextHAlignment alignment);
+    ~LabelBMFont() override;
+
+    void setString(const char* text);
+    void setString(const std::string& text) { setString(text.c_str()); }
+    const std::string& getString() const { return _text; }
+    // Alignment of the lines within the widest one.
+    void setAlignment(TextHAlignment alignment);
+    TextHAlignment getAlignment() const { return _alignment; }
+    Texture2D* getTexture() const { return _texture; }
+
+    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+
+    // One laid-out glyph: its rectangle in the page (pixels) and its lower-left in the node.
+    struct Glyph {
+        Rect rect;
+        Point position;
+    };
+    const std::vector<Glyph>& getGlyphs() const { return _glyphs; }
+
+private:
+    LabelBMFont() = default;
+    void layout();
+
+    const BMFontConfiguration* _config = nullptr;
+    Texture2D* _texture = nullptr;
+    std::string _text;
+    TextHAlignment _alignment = TextHAlignment::Left;
+    std::vector<Glyph> _glyphs;
+};
+
+// Decodes UTF-8 into code points; bad bytes become U+FFFD.
+std::vector<std::uint32_t> decodeUtf8(const std::string& text);
+
+} // namespace engine
