@@ -37,8 +37,10 @@ void GameStatic::loadConfigs() {
 
 void GameStatic::parseStaticJson(Json::Value& target, const char* file) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    std::string fullPath = files->fullPathForFilename(file ? file : "");
-    std::string text = fullPath.empty() ? std::string() : files->getStringFromFile(fullPath);
+    std::string name = file ? file : "";
+    // Reading by name resolves through the same search paths (a relative search path included).
+    std::string text =
+        files->fullPathForFilename(name).empty() ? std::string() : files->getStringFromFile(name);
     Json::Reader reader;
     Json::Value parsed;
     reader.parse(text, parsed, false);

@@ -1,0 +1,190 @@
+#include <string>
+
+#include "DataFixture.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+using GamePersistenceTest = DataTest;
+
+TEST_F(GamePersistenceTest, FirstStartWritesTheDefaults) {
+    save()->initLoad();
+    EXPECT_FALSE(store()->getBoolForKey("is_new_user", true));
+    EXPECT_EQ(store()->getStringForKey("base_info"), "{\n"
+                                                     "\t\"bulletSupplied\" : false,\n"
+                                                     "\t\"curHeroId\" : 1001,\n"
+                                                     "\t\"curStage\" : 1,\n"
+                                                     "\t\"curWeaponId\" : 3001,\n"
+                                                     "\t\"diamond\" : 0,\n"
+                                                     "\t\"gameTime\" : 1798031101,\n"
+                                                     "\t\"gold\" : 0.0,\n"
+                                                     "\t\"lastLoginTime\" : 1797984000,\n"
+                                                     "\t\"musicIsOn\" : true,\n"
+                                                     "\t\"shakeIsOn\" : true,\n"
+                                                     "\t\"soundIsOn\" : true\n"
+                                                     "}\n");
+    EXPECT_EQ(store()->getStringForKey("heros_info"), "{\n"
+                                                      "\t\"1001\" : \n"
+                                                      "\t{\n"
+                                                      "\t\t\"heroLevel\" : 1\n"
+                                                      "\t}\n"
+                                                      "}\n");
+    EXPECT_EQ(store()->getStringForKey("weapons_info"), "{\n"
+                                                        "\t\"3001\" : \n"
+                                                        "\t{\n"
+                                                        "\t\t\"weaponBulletLevel\" : 1,\n"
+                                                        "\t\t\"weaponPowerLevel\" : 1\n"
+                                                        "\t}\n"
+                                                        "}\n");
+}
+
+// A second process start reads back exactly what the first wrote.
+TEST_F(GamePersistenceTest, ChangesAreSavedAndReloaded) {
+    save()->initLoad();
+    save()->addGold(250.5);
+    save()->addDiamond(3);
+    save()->getNewWeapon(3002);
+    save()->levelUpPower(3002);
+    save()->levelUpBullet(3002);
+    save()->levelUpBullet(3002);
+    save()->getNewRole(1006);
+    save()->levelUpRole(1006);
+    save()->lvUpBuff("goldBuffLevel");
+    save()->changeWeapon(3002);
+    save()->setSoundStatus(false);
+    store()->close();
+
+    ASSERT_TRUE(store()->open(dir.path()));
+    save()->baseInfo = Json::Value();
+    save()->initLoad();
+    EXPECT_DOUBLE_EQ(save()->getCurGold(), 250.5);
+    EXPECT_DOUBLE_EQ(save()->getCurDiamond(), 3);
+    EXPECT_TRUE(save()->baseInfo["diamond"].isDouble());
+    EXPECT_EQ(save()->weaponsInfo["3002"]["weaponPowerLevel"].asInt(), 2);
+    EXPECT_EQ(save()->weaponsInfo["3002"]["weaponBulletLevel"].asInt(), 3);
+    EXPECT_EQ(save()->getRoleLevel(1006), 2);
+    EXPECT_EQ(save()->getBuffLevel("goldBuffLevel"), 1);
+    EXPECT_EQ(save()->getCurWeaponId(), 3002);
+    EXPECT_FALSE(save()->getSoundIsOn());
+    EXPECT_DOUBLE_EQ(save()->getSoundVolume(), 0.0);
+    EXPECT_DOUBLE_EQ(save()->getMusicVolume(), 0.4);
+}
+
+TEST_F(GamePersistenceTest, StageStopsAt150) {
+    save()->initLoad();
+    save()->baseInfo["curStage"] = 149;
+    save()->updateStatge();
+    EXPECT_EQ(save()->getCurStage(), 150);
+    save()->updateStatge();
+    EXPECT_EQ(save()->getCurStage(), 150);
+}
+
+TEST_F(GamePersistenceTest, BalancesAreNotGuarded) {
+    save()->initLoad();
+    save()->addGold(10);
+    EXPECT_TRUE(save()->enoughGold(10));
+    EXPECT_FALSE(save()->enoughGold(10.01));
+    save()->costGold(25);
+    EXPECT_DOUBLE_EQ(save()->getCurGold(), -15);
+    EXPECT_FALSE(save()->enoughDiamond(1));
+}
+
+TEST_F(GamePersistenceTest, OwnershipAndUnownedLevels) {
+    save()->initLoad();
+    EXPECT_TRUE(save()->roleOwned(1001));
+    EXPECT_FALSE(save()->roleOwned(1002));
+    EXPECT_EQ(save()->getRoleLevel(1002), 1);
+    EXPECT_FALSE(save()->weaponOwned(3002));
+    // Looking up an unowned weapon or hero never adds it.
+    save()->getWeaponPower(3002);
+    save()->getRoleLvUpPrice(1002);
+    EXPECT_FALSE(save()->weaponsInfo.isMember("3002"));
+    EXPECT_FALSE(save()->herosInfo.isMember("1002"));
+    save()->getNewWeapon(3001);
+    EXPECT_EQ(save()->weaponsInfo["3001"]["weaponPowerLevel"].asInt(), 1);
+}
+
+TEST_F(GamePersistenceTest, DailyCheckAndLoginCalendar) {
+    save()->initLoad();
+    EXPECT_TRUE(save()->isShowLoginReward());
+    save()->baseInfo["loginRewardIndex"] = 15;
+    save()->updateLoginRewardInfo();
+    EXPECT_EQ(save()->getLoginRewardIndex(), 0);
+    EXPECT_FALSE(save()->isShowLoginReward());
+    save()->updateLoginRewardInfo();
+    EXPECT_EQ(save()->getLoginRewardIndex(), 1);
+
+    save()->setBulletSuppied(true);
+    save()->checkIsNewDay(); // same day: stays used
+    EXPECT_TRUE(save()->getBulletSupplied());
+
+    engine::Clock::setOffset(86400 - (kNow - kMidnight)); // next midnight exactly
+    EXPECT_TRUE(save()->isShowLoginReward());
+    save()->checkIsNewDay();
+    EXPECT_FALSE(save()->getBulletSupplied());
+    EXPECT_EQ(save()->baseInfo["lastLoginTime"].asInt(), kMidnight + 86400);
+}
+
+TEST_F(GamePersistenceTest, OfflineRewardByWholeHours) {
+    save()->initLoad();         // owns 3001, priced 1000
+    save()->getNewWeapon(3002); // cheaper, does not count
+    struct Case {
+        double away;
+        bool show;
+        double reward;
+    } cases[] = {
+        {59 * 60, false, 0},     {3600, true, 100}, {3 * 3600 + 59 * 60, true, 300},
+        {30 * 3600, true, 1000}, {-7200, false, 0}, // clock set back
+    };
+    for (const Case& c : cases) {
+        engine::Clock::setOffset(c.away);
+        EXPECT_EQ(save()->isShowOffLineReward(), c.show) << c.away;
+        EXPECT_DOUBLE_EQ(save()->getOfflineReward(), c.reward) << c.away;
+    }
+    save()->updateGameTime();
+    EXPECT_FALSE(save()->isShowOffLineReward());
+    save()->weaponsInfo = Json::Value();
+    EXPECT_DOUBLE_EQ(save()->getExpensiveOwnedWeaponPrice(), 0);
+}
+
+TEST_F(GamePersistenceTest, UnreadableDocumentIsKeptAside) {
+    save()->initLoad();
+    const std::string broken = "{ \"curStage\" : 12, \"gold\" : 9";
+    store()->setStringForKey("base_info", broken);
+    store()->setStringForKey("heros_info", "[1, 2]");
+    store()->flush();
+    std::vector<std::string> lines;
+    engine::log::setSink([&](const std::string& line) { lines.push_back(line); });
+    save()->initLoad();
+    engine::log::setSink({});
+
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(store()->getStringForKey("base_info.unreadable-20261223-130501"), broken);
+    EXPECT_EQ(store()->getStringForKey("heros_info.unreadable-20261223-130501"), "[1, 2]");
+    // The document starts empty and the next change writes it afresh; the copy stays.
+    EXPECT_EQ(save()->getCurStage(), 0);
+    save()->addGold(5);
+    save()->getNewRole(1002);
+    EXPECT_TRUE(save()->roleOwned(1002));
+    EXPECT_EQ(store()->getStringForKey("base_info.unreadable-20261223-130501"), broken);
+}
+
+TEST_F(GamePersistenceTest, DocumentMissingKeysStaysLenient) {
+    save()->initLoad();
+    store()->setStringForKey("base_info", "{ \"gold\" : 7.5 }");
+    store()->setStringForKey("weapons_info", "{ \"3001\" : 4 }");
+    store()->flush();
+    std::vector<std::string> lines;
+    engine::log::setSink([&](const std::string& line) { lines.push_back(line); });
+    save()->initLoad();
+    engine::log::setSink({});
+    EXPECT_TRUE(lines.empty());
+    EXPECT_DOUBLE_EQ(save()->getCurGold(), 7.5);
+    EXPECT_EQ(save()->getCurStage(), 0);
+    EXPECT_FALSE(store()->hasKey("base_info.unreadable-20261223-130501"));
+    // A damaged entry is rewritten on its next change instead of throwing.
+    save()->levelUpPower(3001);
+    EXPECT_EQ(save()->weaponsInfo["3001"]["weaponPowerLevel"].asInt(), 1);
+}
+
+} // namespace
