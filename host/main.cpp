@@ -1,11 +1,19 @@
-// Placeholder entry until the host's command line lands.
 #include <cstdio>
+#include <string>
 
-namespace host {
-const char* versionString();
-}
+#include "host/App.h"
+#include "host/CommandLine.h"
 
-int main() {
-    std::printf("%s\n", host::versionString());
-    return 0;
+int main(int argc, char** argv) {
+    host::Options options;
+    host::ParseResult parsed = host::parseCommandLine(argc, argv, options);
+    if (parsed.status == host::ParseStatus::Error) {
+        std::fprintf(stderr, "swingshot: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.status == host::ParseStatus::Help) {
+        std::fputs(host::helpText("swingshot").c_str(), stdout);
+        return 0;
+    }
+    return host::runApp(options, argc > 0 && argv[0] ? argv[0] : "swingshot");
 }

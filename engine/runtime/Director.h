@@ -47,6 +47,8 @@ public:
     // from the window's lower-left corner.
     float getViewScale() const;
     Point getViewOffset() const;
+    // Texture pixels per design point: assets are made at the design resolution.
+    float getContentScaleFactor() const { return 1.f; }
     // Window pixels (y down from the top-left) to design points (y up), and back.
     Point convertToGL(const Point& viewPixels) const;
     Point convertToUI(const Point& design) const;

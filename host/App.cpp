@@ -1,0 +1,225 @@
+#include "host/App.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
+#include "engine/runtime/Director.h"
+#include "host/CommandLine.h"
+#include "host/GameStart.h"
+#include "host/RenderTarget.h"
+
+#if __has_include("host/services/SaveTools.h")
+#include "host/services/SaveTools.h"
+#define SWINGSHOT_HAVE_SAVE_TOOLS 1
+#endif
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<FrameHook>& frameHooks() {
+    static std::vector<FrameHook> hooks;
+    return hooks;
+}
+
+std::atomic<bool> gExitRequested{false};
+std::atomic<int> gExitStatus{0};
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void onSignal(int) {
+    gInterrupted = 1;
+}
+
+void report(const std::string& message) {
+    std::fprintf(stderr, "swingshot: %s\n", message.c_str());
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::string executableDir(const std::string& executablePath) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::absolute(executablePath, ec);
+    return exe.parent_path().string();
+}
+
+} // namespace
+
+void addFrameHook(FrameHook hook) {
+    frameHooks().push_back(std::move(hook));
+}
+
+void clearFrameHooks() {
+    frameHooks().clear();
+}
+
+void requestExit(int status) {
+    gExitStatus = status;
+    gExitRequested = true;
+}
+
+std::vector<std::string> assetSearchPaths(const Options& options, const std::string& executablePath) {
+    std::vector<std::string> paths;
+    if (!options.assetsDir.empty()) paths.push_back(options.assetsDir);
+    std::string besideExe = executableDir(executablePath) + "/assets";
+    if (isDirectory(besideExe)) paths.push_back(besideExe);
+#ifdef SWINGSHOT_SOURCE_ASSETS
+    if (isDirectory(SWINGSHOT_SOURCE_ASSETS)) paths.push_back(SWINGSHOT_SOURCE_ASSETS);
+#endif
+    return paths;
+}
+
+std::string resolveSaveDir(const Options& options) {
+    if (!options.saveDir.empty()) return options.saveDir;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is invalid and ignored.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/swingshot";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.local/share/swingshot";
+    return std::string();
+}
+
+bool prepareSaveDir(const std::string& dir, std::string* error) {
+    if (dir.empty()) {
+        *error = "no save directory: set HOME or give --save-dir DIR";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        *error = "cannot use save directory '" + dir + "': " + (ec ? ec.message() : "not a directory");
+        return false;
+    }
+    // The probe is a fresh name, so nothing already saved is touched.
+    std::string probe = dir + "/.swingshot-write-test-" + std::to_string(::getpid());
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << "ok";
+        out.flush();
+        if (!out) {
+            fs::remove(probe, ec);
+            *error = "cannot write in save directory '" + dir + "'";
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+int runApp(const Options& options, const std::string& executablePath) {
+    engine::log::setQuiet(options.quiet);
+    engine::log::setVerbose(options.verbose);
+
+    if (!options.assetsDir.empty() && !isDirectory(options.assetsDir)) {
+        report("asset directory not found: '" + options.assetsDir + "'");
+        return 1;
+    }
+    std::string saveDir = resolveSaveDir(options);
+    std::string error;
+    if (options.printSave) {
+#ifdef SWINGSHOT_HAVE_SAVE_TOOLS
+        // Reading only: the directory is not created.
+        return printSave(saveDir, std::cout, std::cerr);
+#else
+        report("--print-save is not available in this build");
+        return 1;
+#endif
+    }
+    if (!prepareSaveDir(saveDir, &error)) {
+        report(error);
+        return 1;
+    }
+    if (options.resetSave) {
+#ifdef SWINGSHOT_HAVE_SAVE_TOOLS
+        return resetSave(saveDir, options.yes, std::cout, std::cerr);
+#else
+        report("--reset-save is not available in this build");
+        return 1;
+#endif
+    }
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setSearchPaths(assetSearchPaths(options, executablePath));
+    files->setWritablePath(saveDir);
+    engine::Clock::setOffset(options.clockOffset);
+    if (options.seedGiven) engine::Random::seed(options.seed);
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(options.width, options.height);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
+    if (!target) {
+        report(error);
+        return 1;
+    }
+    director->setRenderBackend(target->backend());
+
+    if (!startGame(options)) {
+        report("the game failed to start");
+        director->setRenderBackend(nullptr);
+        return 1;
+    }
+
+    gExitRequested = false;
+    gExitStatus = 0;
+    gInterrupted = 0;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    const bool paced = target->isWindow();
+    const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(director->getAnimationInterval()));
+    auto nextFrame = std::chrono::steady_clock::now();
+    std::uint64_t frame = 0;
+    while (!gExitRequested && !gInterrupted) {
+        if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
+        if (!target->pumpEvents()) break;
+        director->mainLoop();
+        ++frame;
+        target->afterFrame(frame);
+        for (FrameHook& hook : frameHooks()) {
+            if (!hook(frame)) gExitRequested = true;
+        }
+        if (paced) {
+            nextFrame += interval;
+            auto now = std::chrono::steady_clock::now();
+            if (nextFrame > now) {
+                std::this_thread::sleep_until(nextFrame);
+            } else if (now - nextFrame > interval * 4) {
+                nextFrame = now; // fell far behind (a stall): do not race to catch up
+            }
+        }
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    int status = gExitStatus;
+    if (!target->finish(&error)) {
+        report(error);
+        if (status == 0) status = 1;
+    }
+    director->setRenderBackend(nullptr);
+    return status;
+}
+
+} // namespace host

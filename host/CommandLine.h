@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// What the command line asks for. Defaults are those of a plain start in a window.
+struct Options {
+    bool headless = false;
+    int width = 414; // window or off-screen surface, pixels
+    int height = 736;
+    bool sizeGiven = false;
+    long long frames = -1; // -1: until the window closes (or the run ends)
+    bool autoplay = false;
+    int stages = -1; // -1: no limit
+    bool seedGiven = false;
+    std::uint32_t seed = 0;
+    std::string saveDir; // empty: the default writable directory
+    std::string assetsDir;
+    double clockOffset = 0.0; // seconds added to the system time
+    std::string ads = "fill"; // fill, none or fail
+    double adSeconds = 1.5;
+    bool adSecondsGiven = false;
+    std::string screenshot;
+    int screenshotEvery = 0; // 0: off
+    std::string outDir;
+    std::string analytics;
+    bool printSave = false;
+    bool resetSave = false;
+    bool yes = false;
+    bool quiet = false;
+    bool verbose = false;
+    bool help = false;
+};
+
+enum class ParseStatus {
+    Ok,
+    Help,  // --help: print helpText and end with status 0
+    Error, // one line in the error text; end with status 2
+};
+
+struct ParseResult {
+    ParseStatus status = ParseStatus::Ok;
+    std::string error; // one line, no newline, when status is Error
+};
+
+// Parses argv[1..argc-1]. Values follow their option as the next argument or after '='
+// (--frames=10). Unknown options, missing or malformed values and stray arguments are errors;
+// nothing is acted upon here.
+ParseResult parseCommandLine(int argc, const char* const* argv, Options& options);
+
+// Every option with one line each.
+std::string helpText(const std::string& program);
+
+} // namespace host

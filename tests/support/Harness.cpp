@@ -1,0 +1,136 @@
+#include "support/Harness.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace testing_support {
+
+namespace {
+constexpr int kFrameWidth = 621;
+constexpr int kFrameHeight = 1104;
+} // namespace
+
+Harness::Harness(bool deferBoot) {
+    _savePath = _tempDir.file("save");
+    if (!deferBoot) boot();
+}
+
+Harness::~Harness() {
+    engine::Director::getInstance()->reset();
+    engine::AutoreleasePool::getInstance()->clear();
+}
+
+void Harness::boot() {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setDesignResolutionSize(1242.f, 2208.f);
+    director->setFrameSize(kFrameWidth, kFrameHeight);
+    director->setAnimationInterval(1.0 / 60.0);
+    std::error_code ec;
+    std::filesystem::create_directories(_savePath, ec);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(_savePath);
+    files->setSearchPaths({SWINGSHOT_ASSETS_DIR});
+    files->purgeCachedEntries();
+    _booted = true;
+    onBoot();
+    for (BootStep& bootStep : _bootSteps)
+        bootStep(*this);
+}
+
+void Harness::step(int frames) {
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < frames; ++i)
+        director->mainLoop();
+}
+
+void Harness::stepSeconds(double seconds) {
+    double interval = engine::Director::getInstance()->getAnimationInterval();
+    step(static_cast<int>(std::lround(seconds / interval)));
+}
+
+void Harness::touchDown(const engine::Point& design, int id) {
+    engine::Director* director = engine::Director::getInstance();
+    director->queueTouchBegan(id, director->convertToUI(design));
+    step();
+}
+
+void Harness::touchMove(const engine::Point& design, int id) {
+    engine::Director* director = engine::Director::getInstance();
+    director->queueTouchMoved(id, director->convertToUI(design));
+    step();
+}
+
+void Harness::touchUp(const engine::Point& design, int id) {
+    engine::Director* director = engine::Director::getInstance();
+    director->queueTouchEnded(id, director->convertToUI(design));
+    step();
+}
+
+void Harness::touchCancel(const engine::Point& design, int id) {
+    engine::Director* director = engine::Director::getInstance();
+    director->queueTouchCancelled(id, director->convertToUI(design));
+    step();
+}
+
+void Harness::tap(const engine::Point& design, int id) {
+    touchDown(design, id);
+    touchUp(design, id);
+}
+
+engine::Point Harness::worldCenterOf(engine::Node* node) {
+    if (!node) return engine::Point();
+    engine::Rect box = node->getBoundingBox();
+    engine::Point centre = box.getCenter();
+    engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(centre) : centre;
+}
+
+void Harness::tapNode(engine::Node* node, int id) {
+    tap(worldCenterOf(node), id);
+}
+
+void Harness::keyBack() {
+    engine::Director::getInstance()->queueKeyBack();
+    step();
+}
+
+void Harness::keyMenu() {
+    engine::Director::getInstance()->queueKeyMenu();
+    step();
+}
+
+void Harness::runScene(engine::Scene* scene) {
+    engine::Director::getInstance()->runWithScene(scene);
+    step();
+}
+
+engine::Scene* Harness::runningScene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+void Harness::walk(engine::Node* root, const std::function<void(engine::Node*)>& visit) const {
+    if (!root) root = runningScene();
+    if (!root) return;
+    visit(root);
+    // A copy: a visitor may change the tree.
+    std::vector<engine::Node*> children(root->getChildren().begin(), root->getChildren().end());
+    for (engine::Node* child : children)
+        walk(child, visit);
+}
+
+engine::Node* Harness::findByTag(int tag, engine::Node* root) const {
+    engine::Node* found = nullptr;
+    walk(root, [&found, tag](engine::Node* n) {
+        if (!found && n->getTag() == tag) found = n;
+    });
+    return found;
+}
+
+} // namespace testing_support
