@@ -1,0 +1,86 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "engine/scene/Node.h"
+
+// The process-wide physics world: binds scene nodes to Box2D bodies in screen points, steps the
+// world once per frame before every other update and copies each moving body's position and
+// angle back to its node. Every length, position and velocity passed in is in points (points
+// per second); the world works in metres, points / scale. Bodies bound to a node start at the
+// node's position (parent coordinates) with angle 0 and keep the node alive until unbound.
+//
+// Collision groups: static boxes, dynamic circles and dynamic boxes share group -1 and never
+// meet each other; edges, static and kinematic circles and kinematic polygons collide with all.
+class ZoPhysics : public engine::Node {
+public:
+    // The shared world, created and initialised on first use; never destroyed.
+    static ZoPhysics* sharedPhysics();
+    static ZoPhysics* getInstance() { return sharedPhysics(); }
+
+    // World with gravity (0, -10) m/s2, scale 30 points per metre, not running.
+    bool init() override;
+
+    // Edge bodies (no node); the edge's ends are relative to the body position.
+    b2Body* bindStaticBodyOfEdge(const engine::Point& position, const engine::Point& start,
+                                 const engine::Point& end);
+    b2Body* bindKinematicBodyOfEdge(const engine::Point& position, const engine::Point& start,
+                                    const engine::Point& end, const engine::Point& velocity);
+    b2Body* bindDynamicBodyOfEdge(const engine::Point& position, const engine::Point& start,
+                                  const engine::Point& end, const engine::Point& velocity, float density,
+                                  float friction, float restitution);
+
+    b2Body* bindStaticBodyOfCircle(engine::Node* node, float radius);
+    b2Body* bindKinematicBodyOfCircle(engine::Node* node, float radius, const engine::Point& velocity);
+    b2Body* bindDynamicBodyOfCircle(engine::Node* node, float radius, const engine::Point& velocity,
+                                    float density, float friction, float restitution);
+
+    // Boxes have half-extents of size / scale: twice the given size in each direction.
+    b2Body* bindStaticBodyOfPolygon(engine::Node* node, const engine::Size& size);
+    // A convex polygon from 3 to b2_maxPolygonVertices vertices in node coordinates; null otherwise.
+    b2Body* bindKinematicBodyOfPolygon(engine::Node* node, const engine::Point* vertices, int count,
+                                       const engine::Point& velocity);
+    b2Body* bindDynamicBodyOfPolygon(engine::Node* node, const engine::Size& size, float density,
+                                     float friction, float restitution);
+
+    // Destroys the body and its joints.
+    void unbindBody(b2Body* body);
+    // Destroys every body bound to the node; the node stays where it was.
+    void unbindNode(engine::Node* node);
+    void unbindAll();
+
+    // A rope between the two bodies' origins, at most maxLength points long; the two bodies do not collide.
+    b2Joint* createRopeJoint(b2Body* bodyA, b2Body* bodyB, float maxLength);
+
+    // Registers the frame step ahead of every other per-frame update; stop unregisters it.
+    void start();
+    void stop();
+    bool isRunning() const override { return _running; }
+
+    // Points per metre (not the node's drawing scale).
+    void setScale(float scale) override;
+    float getScale() const override { return _scale; }
+
+    b2World* getWorld() const { return _world; }
+    // The node bound to a body, or null.
+    static engine::Node* nodeOfBody(const b2Body* body);
+
+    // The node's own update, then one world step.
+    void update(float dt) override;
+    void _step(float dt);
+
+private:
+    ZoPhysics() = default;
+    b2Body* makeBody(b2BodyType type, const engine::Point& position, engine::Node* node,
+                     const engine::Point& velocity);
+    void addFixture(b2Body* body, const b2Shape& shape, float density, float friction, float restitution,
+                    int group);
+    void destroyBody(b2Body* body);
+    b2Vec2 toWorld(const engine::Point& p) const { return b2Vec2(p.x / _scale, p.y / _scale); }
+
+    static ZoPhysics* _shared;
+
+    float _scale = 30.f;
+    b2World* _world = nullptr;
+    bool _running = false;
+};
