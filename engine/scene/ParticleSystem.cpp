@@ -1,0 +1,359 @@
+#include "engine/scene/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/media/Compression.h"
+#include "engine/media/Plist.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxParticles = 10000;
+
+float finite(float v, float fallback = 0.f) {
+    return std::isfinite(v) ? v : fallback;
+}
+float rand11() {
+    return Random::uniform(-1.f, 1.f);
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+
+Color4F readColor(const PlistValue& d, const char* prefix, const Color4F& fallback) {
+    std::string p(prefix);
+    return Color4F(finite(d[p + "Red"].asFloat(fallback.r)), finite(d[p + "Green"].asFloat(fallback.g)),
+                   finite(d[p + "Blue"].asFloat(fallback.b)), finite(d[p + "Alpha"].asFloat(fallback.a)));
+}
+
+// A soft white dot for emitters whose texture cannot be had.
+Texture2D* defaultTexture() {
+    static const char* kKey = "__particle_dot__";
+    TextureCache* tc = TextureCache::getInstance();
+    if (Texture2D* t = tc->textureForKey(kKey)) return t;
+    Image img;
+    img.width = img.height = 16;
+    img.pixels.resize(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            float dx = (x + 0.5f - 8.f) / 8.f, dy = (y + 0.5f - 8.f) / 8.f;
+            float a = clamp01(1.f - std::sqrt(dx * dx + dy * dy));
+            std::uint8_t* p = &img.pixels[(std::size_t(y) * 16 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = std::uint8_t(a * 255.f);
+        }
+    }
+    return tc->addImage(img, kKey);
+}
+
+} // namespace
+
+bool decodeEmbeddedTexture(const std::string& base64, std::vector<std::uint8_t>& png) {
+    png.clear();
+    std::vector<std::uint8_t> raw;
+    if (!decodeBase64(base64, raw) || raw.size() < 4) return false;
+    if (raw[0] == 0x89 && raw[1] == 'P' && raw[2] == 'N' && raw[3] == 'G') {
+        png.swap(raw);
+        return true;
+    }
+    if ((raw[0] == 0x1F && raw[1] == 0x8B) || raw[0] == 0x78) return inflateAuto(raw.data(), raw.size(), png);
+    return false;
+}
+
+bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& c, std::string* error) {
+    c = ParticleConfig();
+    PlistValue d;
+    if (!parsePlist(data, size, d, error)) return false;
+    c.maxParticles = std::clamp(d["maxParticles"].asInt(0), 0, kMaxParticles);
+    c.duration = finite(d["duration"].asFloat(-1.f), -1.f);
+    c.emitterType = d["emitterType"].asInt(0) == 1 ? 1 : 0;
+    c.angle = finite(d["angle"].asFloat());
+    c.angleVariance = finite(d["angleVariance"].asFloat());
+    c.sourcePosition = Point(finite(d["sourcePositionx"].asFloat()), finite(d["sourcePositiony"].asFloat()));
+    c.sourcePositionVariance =
+        Point(finite(d["sourcePositionVariancex"].asFloat()), finite(d["sourcePositionVariancey"].asFloat()));
+    c.life = std::max(0.f, finite(d["particleLifespan"].asFloat()));
+    c.lifeVariance = finite(d["particleLifespanVariance"].asFloat());
+    c.startSize = finite(d["startParticleSize"].asFloat());
+    c.startSizeVariance = finite(d["startParticleSizeVariance"].asFloat());
+    c.endSize = finite(d["finishParticleSize"].asFloat(-1.f), -1.f);
+    c.endSizeVariance = finite(d["finishParticleSizeVariance"].asFloat());
+    c.startSpin = finite(d["rotationStart"].asFloat());
+    c.startSpinVariance = finite(d["rotationStartVariance"].asFloat());
+    c.endSpin = finite(d["rotationEnd"].asFloat());
+    c.endSpinVariance = finite(d["rotationEndVariance"].asFloat());
+    c.startColor = readColor(d, "startColor", Color4F(1, 1, 1, 1));
+    c.startColorVariance = readColor(d, "startColorVariance", Color4F(0, 0, 0, 0));
+    c.endColor = readColor(d, "finishColor", Color4F(1, 1, 1, 0));
+    c.endColorVariance = readColor(d, "finishColorVariance", Color4F(0, 0, 0, 0));
+    c.blend.src = std::uint32_t(d["blendFuncSource"].asInt(770));
+    c.blend.dst = std::uint32_t(d["blendFuncDestination"].asInt(771));
+    c.gravity = Point(finite(d["gravityx"].asFloat()), finite(d["gravityy"].asFloat()));
+    c.speed = finite(d["speed"].asFloat());
+    c.speedVariance = finite(d["speedVariance"].asFloat());
+    c.radialAccel = finite(d["radialAcceleration"].asFloat());
+    c.radialAccelVariance = finite(d["radialAccelVariance"].asFloat());
+    c.tangentialAccel = finite(d["tangentialAcceleration"].asFloat());
+    c.tangentialAccelVariance = finite(d["tangentialAccelVariance"].asFloat());
+    c.rotationIsDir = d["rotationIsDir"].asBool();
+    c.startRadius = finite(d["maxRadius"].asFloat());
+    c.startRadiusVariance = finite(d["maxRadiusVariance"].asFloat());
+    c.endRadius = finite(d["minRadius"].asFloat());
+    c.endRadiusVariance = finite(d["minRadiusVariance"].asFloat());
+    c.rotatePerSecond = finite(d["rotatePerSecond"].asFloat());
+    c.rotatePerSecondVariance = finite(d["rotatePerSecondVariance"].asFloat());
+    c.yCoordFlipped = d.has("yCoordFlipped") ? (d["yCoordFlipped"].asFloat(1.f) < 0 ? -1.f : 1.f) : 1.f;
+    c.textureFileName = d["textureFileName"].asString();
+    c.textureImageData = d["textureImageData"].asString();
+    return true;
+}
+
+ParticleSystem* ParticleSystem::create(const char* plistFile) {
+    ParticleConfig config;
+    Texture2D* texture = nullptr;
+    std::string file = plistFile ? plistFile : "";
+    FileUtils* fu = FileUtils::getInstance();
+    std::string full = file.empty() ? std::string() : fu->fullPathForFilename(file);
+    if (full.empty()) {
+        log::warnOnce("particles", "cannot find %s", file.c_str());
+    } else {
+        std::vector<std::uint8_t> data = fu->getDataFromFile(full);
+        std::string why;
+        if (!parseParticleConfig(data.data(), data.size(), config, &why)) {
+            log::warnOnce("particles", "cannot read %s: %s", file.c_str(), why.c_str());
+            config = ParticleConfig();
+        } else {
+            if (!config.textureFileName.empty()) {
+                std::string name = FileUtils::pathRelativeTo(config.textureFileName, file);
+                if (fu->isFileExist(name) || fu->isFileExist(config.textureFileName)) {
+                    texture = TextureCache::getInstance()->addImage(
+                        fu->isFileExist(name) ? name : config.textureFileName);
+                }
+            }
+            if (!texture && !config.textureImageData.empty()) {
+                std::string key = full + "#texture";
+                texture = TextureCache::getInstance()->textureForKey(key);
+                std::vector<std::uint8_t> png;
+                Image img;
+                if (!texture && decodeEmbeddedTexture(config.textureImageData, png) &&
+                    decodeImage(png.data(), png.size(), img)) {
+                    texture = TextureCache::getInstance()->addImage(img, key);
+                }
+            }
+            if (!texture) log::warnOnce("particles", "no usable texture in %s", file.c_str());
+        }
+    }
+    return createWithConfig(config, texture);
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, Texture2D* texture) {
+    auto* p = new ParticleSystem();
+    if (!p->initWithConfig(config, texture)) {
+        delete p;
+        return nullptr;
+    }
+    p->autorelease();
+    return p;
+}
+
+bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {
+    if (!Node::init()) return false;
+    _config = config;
+    _config.maxParticles = std::clamp(_config.maxParticles, 0, kMaxParticles);
+    _particles.reserve(std::size_t(_config.maxParticles));
+    setTexture(texture ? texture : defaultTexture());
+    // Emitters stand at their position, like the files expect.
+    setAnchorPoint(Point(0.f, 0.f));
+    return true;
+}
+
+ParticleSystem::~ParticleSystem() {
+    safeRelease(_texture);
+}
+
+void ParticleSystem::setTexture(Texture2D* texture) {
+    assignRetained(_texture, texture);
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::onExit() {
+    unscheduleUpdate();
+    Node::onExit();
+}
+
+void ParticleSystem::resetSystem() {
+    _active = true;
+    _elapsed = 0.f;
+    _emitCounter = 0.f;
+    _particles.clear();
+}
+
+void ParticleSystem::stopSystem() {
+    _active = false;
+    _elapsed = _config.duration;
+    _emitCounter = 0.f;
+}
+
+Point ParticleSystem::emissionOrigin() const {
+    switch (_positionType) {
+    case PositionType::Free:
+        return getNodeToWorldTransform().apply(Point());
+    case PositionType::Relative:
+        return _position;
+    default:
+        return Point();
+    }
+}
+
+void ParticleSystem::addParticle() {
+    const ParticleConfig& c = _config;
+    Particle p{};
+    p.timeToLive = std::max(0.f, c.life + c.lifeVariance * rand11());
+    if (p.timeToLive <= 0.f) return;
+    float inv = 1.f / p.timeToLive;
+    p.pos = Point(c.sourcePosition.x + c.sourcePositionVariance.x * rand11(),
+                  c.sourcePosition.y + c.sourcePositionVariance.y * rand11());
+    auto pick = [](const Color4F& v, const Color4F& var) {
+        return Color4F(clamp01(v.r + var.r * rand11()), clamp01(v.g + var.g * rand11()),
+                       clamp01(v.b + var.b * rand11()), clamp01(v.a + var.a * rand11()));
+    };
+    Color4F start = pick(c.startColor, c.startColorVariance);
+    Color4F end = pick(c.endColor, c.endColorVariance);
+    p.color = start;
+    p.deltaColor = Color4F((end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
+                           (end.a - start.a) * inv);
+    float startSize = std::max(0.f, c.startSize + c.startSizeVariance * rand11());
+    p.size = startSize;
+    p.deltaSize =
+        c.endSize == -1.f ? 0.f : (std::max(0.f, c.endSize + c.endSizeVariance * rand11()) - startSize) * inv;
+    float startSpin = c.startSpin + c.startSpinVariance * rand11();
+    float endSpin = c.endSpin + c.endSpinVariance * rand11();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) * inv;
+    p.startPos = emissionOrigin();
+    float a = degreesToRadians(c.angle + c.angleVariance * rand11());
+    if (c.emitterType == 0) {
+        float s = c.speed + c.speedVariance * rand11();
+        p.dir = Point(std::cos(a), std::sin(a)) * s;
+        p.radialAccel = c.radialAccel + c.radialAccelVariance * rand11();
+        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVariance * rand11();
+        if (c.rotationIsDir) p.rotation = -radiansToDegrees(std::atan2(p.dir.y, p.dir.x));
+    } else {
+        float startRadius = c.startRadius + c.startRadiusVariance * rand11();
+        float endRadius = c.endRadius == -1.f ? startRadius : c.endRadius + c.endRadiusVariance * rand11();
+        p.radius = startRadius;
+        p.deltaRadius = (endRadius - startRadius) * inv;
+        p.angle = a;
+        p.degreesPerSecond = degreesToRadians(c.rotatePerSecond + c.rotatePerSecondVariance * rand11());
+    }
+    _particles.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    const ParticleConfig& c = _config;
+    if (_active && c.life > 0.f && c.maxParticles > 0) {
+        float rate = c.life / float(c.maxParticles); // seconds per particle
+        if (int(_particles.size()) < c.maxParticles) _emitCounter += dt;
+        while (int(_particles.size()) < c.maxParticles && _emitCounter > rate) {
+            addParticle();
+            _emitCounter -= rate;
+        }
+        _elapsed += dt;
+        if (c.duration != -1.f && c.duration < _elapsed) stopSystem();
+    } else if (_active) {
+        _elapsed += dt;
+        if (c.duration != -1.f && c.duration < _elapsed) stopSystem();
+    }
+    for (std::size_t i = 0; i < _particles.size();) {
+        Particle& p = _particles[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0.f) {
+            p = _particles.back();
+            _particles.pop_back();
+            continue;
+        }
+        if (c.emitterType == 0) {
+            Point radial = p.pos.normalized();
+            Point tangential = Point(-radial.y, radial.x) * p.tangentialAccel;
+            radial *= p.radialAccel;
+            p.dir += (radial + tangential + c.gravity) * dt;
+            p.pos += Point(p.dir.x, p.dir.y * c.yCoordFlipped) * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = Point(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius * c.yCoordFlipped);
+        }
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+    if (!_active && _particles.empty() && _autoRemoveOnFinish && _parent) {
+        unscheduleUpdate();
+        removeFromParentAndCleanup(true);
+    }
+}
+
+void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    if (!renderer || !_texture || _particles.empty()) return;
+    BlendFunc blend = _config.blend;
+    // Our textures are premultiplied: a straight-alpha source factor would darken the edges.
+    if (_texture->hasPremultipliedAlpha() && blend.src == 770) blend.src = 1;
+    bool premultiply = blend.src == 1 && _texture->hasPremultipliedAlpha();
+    float fade = _displayedOpacity / 255.f;
+    float worldScale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
+    Point here = emissionOrigin();
+    std::vector<Vertex> verts;
+    std::vector<std::uint16_t> idx;
+    verts.reserve(_particles.size() * 4);
+    idx.reserve(_particles.size() * 6);
+    for (const Particle& p : _particles) {
+        Point centre;
+        float half;
+        if (_positionType == PositionType::Free) {
+            centre = p.startPos + nodeToWorld.applyToVector(p.pos);
+            half = p.size * 0.5f * worldScale;
+        } else {
+            Point local = _positionType == PositionType::Relative ? p.pos + (p.startPos - here) : p.pos;
+            centre = nodeToWorld.apply(local);
+            half = p.size * 0.5f * worldScale;
+        }
+        float r = -degreesToRadians(p.rotation);
+        float cs = std::cos(r) * half, sn = std::sin(r) * half;
+        Point corners[4] = {Point(-cs + sn, -sn - cs), Point(cs + sn, sn - cs), Point(-cs - sn, -sn + cs),
+                            Point(cs - sn, sn + cs)};
+        float a = clamp01(p.color.a) * fade;
+        float k = premultiply ? a : 1.f;
+        Color4B col =
+            Color4F(clamp01(p.color.r) * k, clamp01(p.color.g) * k, clamp01(p.color.b) * k, a).toColor4B();
+        static const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        auto base = std::uint16_t(verts.size());
+        for (int i = 0; i < 4; ++i) {
+            Vertex v;
+            v.position = centre + corners[i];
+            v.color = col;
+            v.u = uv[i][0];
+            v.v = uv[i][1];
+            verts.push_back(v);
+        }
+        for (std::uint16_t k2 : {0, 1, 2, 2, 1, 3})
+            idx.push_back(std::uint16_t(base + k2));
+        if (verts.size() + 4 > 60000) break;
+    }
+    renderer->addTriangles(_texture, blend, verts.data(), verts.size(), idx.data(), idx.size());
+}
+
+} // namespace engine
