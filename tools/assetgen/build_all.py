@@ -1,0 +1,112 @@
+"""Builds every asset after the tables: sheets, plain images, skeletons, fonts, effects, sounds."""
+
+import os
+
+import art
+import balance
+import extras
+import sheets
+import skeletons
+import tables
+import ui
+from draw import Canvas, png_bytes
+
+KINDS = ("smallgun", "biggun", "nogun")
+
+
+def build(out, key, preview):
+    os.makedirs(preview, exist_ok=True)
+    weapons = tables.weapon_table()
+    heroes = balance.hero_rows()
+    ids = sorted(int(w) for w in weapons)
+    for hid in sorted(heroes):
+        frames = {}
+        for kind in KINDS:
+            for i in range(1, 7):
+                frames["%d_%s_walk_%d.png" % (hid, kind, i)] = art.hero_body(hid, kind, i)
+        for tier, wid in enumerate(ids):
+            frames["%d_%d_att.png" % (hid, wid)] = art.weapon_sprite(hid, wid, weapons[str(wid)]["weaponType"], tier)
+        sheets.build_sheet(out, "Attackers%d" % hid, frames, key, preview)
+    frames = {}
+    for tier, wid in enumerate(ids):
+        frames["bullet_%d.png" % wid] = art.bullet_sprite(tier, weapons[str(wid)]["weaponType"])
+        effect = weapons[str(wid)]["hitEffect"]
+        if effect and effect[0] == 0:
+            for i, name in enumerate(effect[1], 1):
+                frames[name] = art.hit_frame(tier, i)
+    frames_bullets = frames
+    frames = {}
+    for oid in balance.OBSTACLE_IDS:
+        for stage in (1, 2, 3):
+            for f in (1, 2):
+                frames["%d_%d_fly_%d.png" % (oid, stage, f)] = art.obstacle_frame(oid, stage, f)
+            frames["%d_%d_hit_1.png" % (oid, stage)] = art.obstacle_frame(oid, stage, 1, hit=True)
+    frames_obstacle = frames
+    common = ui.frames({int(k): v for k, v in weapons.items()}, heroes)
+    # The popup boards do not fit one page with the rest of the interface; every sheet
+    # is loaded for the battle screen's whole life, so they ride with the enemy frames.
+    boards = {k: common.pop(k) for k in ui.BOARDS}
+    enemy = enemy_frames()
+    enemy.update(boards)
+    sheets.build_sheet(out, "Enemies", enemy, key, preview)
+    # Icons ride with the bullets, titles and shop rows with the obstacles, for the same reason.
+    for name in sorted(common):
+        if name.startswith(("weapon_icon_", "role_icon_")):
+            frames_bullets[name] = common.pop(name)
+        elif name.endswith("Title.png") or name.startswith(("fight_win", "menuCellBg", "Weapons_di2")):
+            frames_obstacle[name] = common.pop(name)
+    sheets.build_sheet(out, "Bullets", frames_bullets, key, preview)
+    sheets.build_sheet(out, "Obstacle", frames_obstacle, key, preview)
+    sheets.build_sheet(out, "commonUI", common, key, preview)
+    plain_images(out, preview)
+    for skel in skeletons.all_skeletons():
+        skel.write(out, preview)
+    extras.bitmap_font(out, preview)
+    extras.particles(out, weapons, balance.OBSTACLE_IDS)
+    extras.sounds(out, weapons)
+
+
+def enemy_frames():
+    c = Canvas(720, 720)
+    c.circle(360, 360, 330, None, lw=22, stroke="ink")
+    c.circle(360, 360, 330, None, lw=12, stroke="gold")
+    for i in range(8):
+        import math
+        a = math.radians(i * 45)
+        c.circle(360 + 330 * math.cos(a), 360 + 330 * math.sin(a), 18, "orange", lw=5)
+    ring = c.image()
+    c = Canvas(90, 130)
+    c.rrect(30, 4, 30, 40, 8, "steel", lw=5)
+    c.cr.new_path()
+    c.cr.arc(45, 80, 30, 0, 3.6)
+    c.fill_stroke(None, lw=18)
+    c.cr.new_path()
+    c.cr.arc(45, 80, 30, 0, 3.6)
+    c.fill_stroke(None, lw=8, stroke="steel")
+    return {"circle.png": ring, "gouzi.png": c.image()}
+
+
+def plain_images(out, preview):
+    for i in range(1, balance.BACKGROUNDS + 1):
+        img = art.background(i - 1)
+        out.write_bytes("bg/map_%d.png" % i, png_bytes(img.convert("RGB")))
+        if i == 1:
+            img.resize((311, 552)).save(os.path.join(preview, "bg_map_1.png"))
+    c = Canvas(900, 500)
+    c.rrect(20, 60, 860, 380, 80, "orange", lw=10)
+    c.gloss(20, 60, 860, 380, 80)
+    c.text("Swingshot", 450, 250, 150, lw=14)
+    c.star(800, 90, 60, 25, 5, "yellow", lw=8)
+    out.write_bytes("logo.png", png_bytes(c.image()))
+    c = Canvas(16, 16)
+    c.rrect(0, 0, 16, 16, 0, "white", lw=0, alpha=0.0)
+    out.write_bytes("shake.png", png_bytes(c.image()))
+    c = Canvas(14, 30)
+    c.rrect(2, 2, 10, 26, 5, "brown", lw=3)
+    out.write_bytes("batchRope.png", png_bytes(c.image()))
+    c = Canvas(1100, 1500)
+    c.rrect(10, 10, 1080, 1480, 60, "orange", lw=10)
+    c.rrect(40, 40, 1020, 1420, 44, "cream", lw=6)
+    c.rrect(200, 0, 700, 160, 40, "red", lw=8)
+    c.text("Daily reward", 550, 80, 84, lw=10)
+    out.write_bytes("loginRewardBg.png", png_bytes(c.image()))

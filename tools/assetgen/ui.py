@@ -1,0 +1,259 @@
+"""Interface frames of the heads-up display, the shop and the popups (sheet commonUI)."""
+
+import math
+
+import art
+from art import button, title, icon_tile, coin_icon, panel
+from draw import Canvas, shade
+
+
+def _gold(s):
+    return coin_icon(s)
+
+
+def _diamond(s):
+    return coin_icon(s, diamond=True)
+
+
+def _play(s):
+    c = Canvas(s, s)
+    c.rrect(2, s * 0.15, s - 4, s * 0.7, s * 0.15, "white", lw=s * 0.06)
+    c.poly([(s * .4, s * .3), (s * .7, s * .5), (s * .4, s * .7)], "red", lw=0)
+    return c.image()
+
+
+def _bar(w, h, color, bg=False):
+    c = Canvas(w, h)
+    if bg:
+        c.rrect(3, 3, w - 6, h - 6, h / 2 - 3, "dark", lw=6)
+    else:
+        c.rrect(2, 2, w - 4, h - 4, h / 2 - 2, color, lw=0)
+        c.rrect(10, 5, w - 20, h * 0.3, h * 0.15, "white", lw=0, alpha=0.35)
+    return c.image()
+
+
+def _tile(w, h, color, text=None, check=False):
+    c = Canvas(w, h)
+    c.rrect(5, 5, w - 10, h - 10, 20, color, lw=5)
+    c.gloss(5, 5, w - 10, h - 10, 20)
+    if text:
+        c.fit_text(text, w / 2, h * 0.2, w - 20, 28)
+    if check:
+        c.poly([(w * .3, h * .55), (w * .45, h * .7), (w * .72, h * .35)], None, lw=14, stroke="green", close=False)
+    return c.image()
+
+
+def _toggle(label, on, glyph):
+    w, h = 520, 130
+    c = Canvas(w, h)
+    c.rrect(5, 5, w - 10, h - 10, 40, "green" if on else "grey", lw=5)
+    c.gloss(5, 5, w - 10, h - 10, 40)
+    c.fit_text("%s: %s" % (label, "On" if on else "Off"), w / 2 + 40, h / 2, w - 180, 52)
+    c.circle(70, h / 2, 40, "white", lw=4)
+    glyph(c, 70, h / 2)
+    if not on:
+        c.line(40, h / 2 + 30, 100, h / 2 - 30, 8, "red")
+    return c.image()
+
+
+def _note(c, x, y):
+    c.circle(x - 8, y + 14, 10, "ink", lw=0)
+    c.line(x, y + 14, x, y - 18, 5)
+    c.line(x, y - 18, x + 14, y - 10, 5)
+
+
+def _speaker(c, x, y):
+    c.poly([(x - 20, y - 8), (x - 8, y - 8), (x + 6, y - 20), (x + 6, y + 20), (x - 8, y + 8), (x - 20, y + 8)], "ink", lw=0)
+
+
+def _phone(c, x, y):
+    c.rrect(x - 12, y - 22, 24, 44, 6, "ink", lw=0)
+    c.line(x - 24, y - 10, x - 24, y + 10, 4)
+    c.line(x + 24, y - 10, x + 24, y + 10, 4)
+
+
+def _tab_overlay(glyph):
+    c = Canvas(120, 120)
+    glyph(c)
+    return c.image()
+
+
+def weapon_icon(tier, wtype, locked=False):
+    def draw(c):
+        img = art.weapon_sprite(1001, 0, wtype, tier).rotate(-35, expand=True) if wtype else art.weapon_sprite(1001, 0, 0, tier)
+        scale = min(120.0 / img.width, 120.0 / img.height)
+        img = img.resize((max(1, int(img.width * scale)), max(1, int(img.height * scale))))
+        if locked:
+            img = _silhouette(img)
+        c.cr.set_source_surface(art.to_surface(img), 80 - img.width / 2, 80 - img.height / 2)
+        c.cr.paint()
+    return icon_tile(160, 160, "sky", draw, locked)
+
+
+def role_icon(hid, size, locked=False):
+    def draw(c):
+        img = art.hero_body(hid, "smallgun", 1).crop((0, 0, 150, 110))
+        k = (size - 20) / 150.0
+        img = img.resize((int(150 * k), int(110 * k)))
+        if locked:
+            img = _silhouette(img)
+        c.cr.set_source_surface(art.to_surface(img), size / 2 - img.width / 2, size * 0.12)
+        c.cr.paint()
+    return icon_tile(size, size, "yellow", draw, locked)
+
+
+def _silhouette(img):
+    from PIL import Image
+    a = img.split()[3]
+    grey = Image.new("RGBA", img.size, (80, 80, 100, 255))
+    grey.putalpha(a)
+    return grey
+
+
+BOARDS = ("fight_tongyong_bottom.png", "settingsBg.png", "unlockItemBg.png")
+
+
+def frames(weapons, heroes):
+    f = {}
+    f["fight_lv_bar2.png"] = _bar(720, 64, None, bg=True)
+    f["fight_lv_bar.png"] = _bar(700, 46, "red")
+    f["fight_gold.png"] = _gold(72)
+    f["fight_diamond.png"] = _diamond(72)
+    c = Canvas(44, 80)
+    c.rrect(8, 20, 28, 56, 8, "gold", lw=4)
+    c.ellipse(22, 22, 14, 16, "orange", lw=4)
+    f["fight_bullet.png"] = c.image()
+    c = Canvas(380, 96)
+    c.rrect(4, 4, 372, 88, 44, "navy", lw=5, alpha=0.85)
+    f["fight_bottom.png"] = c.image()
+    c = Canvas(120, 120)
+    c.circle(60, 60, 54, "blue", lw=5)
+    c.star(60, 60, 36, 26, 8, "white", lw=4)
+    c.circle(60, 60, 12, "blue", lw=4)
+    f["settingBtn.png"] = c.image()
+    f["fight_win.png"] = title(720, 200, "Victory!", "orange")
+    f["fight_btn_close.png"] = _close()
+    f["fight_tongyong_bottom.png"] = panel(900, 1000).image()
+    f["coin_bottom.png"] = _plate()
+    for name, text in (("menu_weapon.png", "Weapons"), ("menu_role.png", "Heroes"), ("menu_vip.png", "VIP"),
+                       ("menu_speedBuff.png", "Speed"), ("menu_goldBuff.png", "Gold"),
+                       ("menu_showUpLayer.png", "Shop")):
+        c = Canvas(200, 90)
+        c.fit_text(text, 100, 45, 180, 44)
+        f[name] = c.image()
+    f["menuUpBtn_normal.png"] = _tile(220, 100, "blue")
+    f["menuUpBtn_press.png"] = _tile(220, 100, "orange")
+    f["restartLabel.png"] = _label("Tap to play!", 620, 120)
+    c = Canvas(110, 130)
+    c.rrect(30, 10, 40, 90, 20, "skin", lw=5)
+    c.rrect(20, 60, 70, 64, 24, "skin", lw=5)
+    f["restartFinger.png"] = c.image()
+    f["Weapons_di2.png"] = _barpanel(1242, 200)
+    f["menuCellBg.png"] = _cell(1080, 220, "cream")
+    f["menuCellBgSelect.png"] = _cell(1080, 220, "yellow")
+    f["menuCellBg_jy.png"] = _cell(1080, 220, "grey")
+    f["weaponIconDi.png"] = icon_tile(180, 180, "blue", None)
+    f["weaponIconDi_jy.png"] = icon_tile(180, 180, "grey", None)
+    c = Canvas(60, 70)
+    c.cr.new_path()
+    c.cr.arc(30, 28, 16, math.pi, 2 * math.pi)
+    c.fill_stroke(None, lw=8)
+    c.rrect(8, 28, 44, 38, 8, "gold", lw=5)
+    f["lock.png"] = c.image()
+    c = Canvas(60, 60)
+    c.star(30, 30, 26, 11, 5, "red", lw=4)
+    f["Weapons_power.png"] = c.image()
+    f["Weapons_danyao.png"] = f["fight_bullet.png"]
+    f["weaponCanGet.png"] = button(260, 120, "green", None, icon=_gold)
+    f["weaponCanNotGet.png"] = button(260, 120, "green", None, icon=_gold, grey=True)
+    f["weaponCanLvUp.png"] = button(260, 120, "orange", None, icon=_gold)
+    f["weaponCanNotLvUp.png"] = button(260, 120, "orange", None, icon=_gold, grey=True)
+    f["weaponLvMax.png"] = _label("MAX", 220, 100, "red")
+    f["weaponLvUpFree.png"] = button(260, 120, "teal", "Free", icon=_play)
+    f["role_enoughBuy.png"] = button(260, 120, "green", None, icon=_diamond)
+    f["role_not_enoughBuy.png"] = button(260, 120, "green", None, icon=_diamond, grey=True)
+    f["role_enoughLvUp.png"] = button(260, 120, "purple", None, icon=_diamond)
+    f["role_not_enoughLvUp.png"] = button(260, 120, "purple", None, icon=_diamond, grey=True)
+    f["roleLvMax.png"] = f["weaponLvMax.png"]
+    f["roleLvUpFree.png"] = f["weaponLvUpFree.png"]
+    for tier, wid in enumerate(sorted(weapons)):
+        wtype = weapons[wid]["weaponType"]
+        f["weapon_icon_%d.png" % wid] = weapon_icon(tier, wtype)
+        f["weapon_icon_jy_%d.png" % wid] = weapon_icon(tier, wtype, locked=True)
+    for hid in sorted(heroes):
+        f["role_icon_%d.png" % hid] = role_icon(hid, 160)
+        f["role_icon_jy_%d.png" % hid] = role_icon(hid, 160, locked=True)
+        f["role_icon_small_%d.png" % hid] = role_icon(hid, 64)
+    f["loginRewarded.png"] = _tile(200, 230, "grey", check=True)
+    f["loginRewardTodayDi.png"] = _tile(200, 230, "orange", "Today")
+    f["loginRewardDi.png"] = _tile(200, 230, "sky")
+    f["loginRewardGold.png"] = _gold(90)
+    f["loginRewardIcon.png"] = icon_tile(260, 220, "yellow", lambda c: _paste(c, _gold(120), 130, 90))
+    f["loginRewardFetchBtn.png"] = button(300, 120, "green", "Collect")
+    f["loginRewardAdFetchBtn.png"] = button(300, 120, "orange", "Collect", icon=_play)
+    f["loginRewardTimes.png"] = _label("x3", 110, 80, "red")
+    f["offlineRewardTitle.png"] = title(760, 200, "Welcome back!", "teal")
+    f["offlineRewardAdBtn.png"] = button(460, 170, "orange", "x3 bonus", icon=_play, label_y=0.28)
+    f["offlineRewardBtn.png"] = button(460, 170, "green", "Collect", label_y=0.28)
+    f["bigWheelTitle.png"] = title(760, 200, "Lucky Wheel", "purple")
+    f["bigWheelRoll.png"] = button(420, 150, "red", "SPIN!")
+    f["birdDiamondTitle.png"] = title(700, 190, "Free diamonds", "blue")
+    f["birdDiamondTip.png"] = _label("Watch a video for 5 diamonds", 780, 90, "navy")
+    f["birdDiamondIcon.png"] = _diamond(300)
+    f["birdDiamondBtn.png"] = button(420, 150, "orange", "Get 5", icon=_play)
+    f["bulletSupplyTitle.png"] = title(760, 200, "Out of ammo!", "red")
+    f["bulletSupplyBtn.png"] = button(460, 160, "orange", "+2 bullets", icon=_play)
+    f["bulletSupplyCloseBtn.png"] = button(380, 120, "grey", "No thanks")
+    f["UnlockedTitle.png"] = title(700, 190, "Unlocked!", "green")
+    f["okBtn.png"] = button(300, 120, "green", "OK")
+    f["settingTitle.png"] = title(640, 180, "Settings", "blue")
+    f["settingsBg.png"] = panel(800, 900).image()
+    f["musicOn.png"] = _toggle("Music", True, _note)
+    f["musicOff.png"] = _toggle("Music", False, _note)
+    f["soundOn.png"] = _toggle("Sound", True, _speaker)
+    f["soundOff.png"] = _toggle("Sound", False, _speaker)
+    f["shakeOn.png"] = _toggle("Vibration", True, _phone)
+    f["shakeOff.png"] = _toggle("Vibration", False, _phone)
+    f["privacy.png"] = button(420, 110, "blue", "Privacy policy")
+    f["unlockItemBg.png"] = panel(900, 800).image()
+    f["alertViewBg.png"] = panel(800, 420).image()
+    return f
+
+
+def _paste(c, img, x, y):
+    c.cr.set_source_surface(art.to_surface(img), x - img.width / 2, y - img.height / 2)
+    c.cr.paint()
+
+
+def _close():
+    c = Canvas(100, 100)
+    c.circle(50, 50, 44, "red", lw=5)
+    c.line(32, 32, 68, 68, 10, "white")
+    c.line(68, 32, 32, 68, 10, "white")
+    return c.image()
+
+
+def _plate():
+    c = Canvas(400, 100)
+    c.rrect(4, 8, 392, 84, 42, "navy", lw=5, alpha=0.9)
+    return c.image()
+
+
+def _label(text, w, h, color="white"):
+    c = Canvas(w, h)
+    c.fit_text(text, w / 2, h / 2, w - 20, h * 0.6, fill=color if color != "white" else "white", lw=8)
+    return c.image()
+
+
+def _barpanel(w, h):
+    c = Canvas(w, h)
+    c.rrect(-20, 10, w + 40, h + 20, 40, "navy", lw=6)
+    c.rrect(-20, 10, w + 40, 24, 12, shade("navy", 0.2), lw=0)
+    return c.image()
+
+
+def _cell(w, h, color):
+    c = Canvas(w, h)
+    c.rrect(6, 6, w - 12, h - 12, 32, color, lw=6)
+    c.rrect(18, 18, w - 36, h * 0.3, 20, "white", lw=0, alpha=0.3)
+    return c.image()
