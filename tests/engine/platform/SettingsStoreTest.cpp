@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+SettingsStore* store() {
+    return SettingsStore::getInstance();
+}
+
+std::vector<std::string> filesStartingWith(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        store()->close();
+        engine::log::setSink({});
+    }
+    void captureLog() {
+        engine::log::setSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    testing_support::TempDir dir;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(SettingsStoreTest, StringsAndBoolsRoundTrip) {
+    ASSERT_TRUE(store()->open(dir.path()));
+    EXPECT_EQ(store()->getStringForKey("missing", "dflt"), "dflt");
+    EXPECT_TRUE(store()->getBoolForKey("missing", true));
+    store()->setStringForKey("text", std::string("multi\nline \"quoted\" \0 nul", 25));
+    store()->setStringForKey("empty", "");
+    store()->setBoolForKey("on", true);
+    store()->setBoolForKey("off", false);
+    store()->setStringForKey("notBool", "yes");
+    EXPECT_TRUE(store()->hasKey("empty"));
+    EXPECT_EQ(store()->getStringForKey("empty", "dflt"), "");
+    ASSERT_TRUE(store()->flush());
+    store()->close();
+
+    ASSERT_TRUE(store()->open(dir.path()));
+    EXPECT_EQ(store()->getStringForKey("text"), std::string("multi\nline \"quoted\" \0 nul", 25));
+    EXPECT_TRUE(store()->getBoolForKey("on", false));
+    EXPECT_FALSE(store()->getBoolForKey("off", true));
+    EXPECT_TRUE(store()->getBoolForKey("notBool", true));
+    EXPECT_TRUE(store()->removeKey("on"));
+    EXPECT_FALSE(store()->hasKey("on"));
+    store()->close();
+
+    // The file holds the documented table with booleans as text.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("settings.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'off'", -1, &q, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "false");
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+// The child flushes, tells the parent, then keeps writing without flushing until it is killed.
+TEST_F(SettingsStoreTest, FlushedValuesSurviveSigkill) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        if (!store()->open(dir.path())) _exit(2);
+        for (int i = 0; i < 200; ++i)
+            store()->setStringForKey("k" + std::to_string(i), std::string(300, 'a' + i % 26));
+        store()->setBoolForKey("flag", true);
+        if (!store()->flush()) _exit(3);
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(4);
+        for (unsigned n = 0;; ++n)
+            store()->setStringForKey("k" + std::to_string(n % 200), "unflushed");
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(20000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    captureLog();
+    ASSERT_TRUE(store()->open(dir.path()));
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(store()->getBoolForKey("flag", false));
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(store()->getStringForKey("k" + std::to_string(i)), std::string(300, 'a' + i % 26)) << i;
+    }
+}
+
+TEST_F(SettingsStoreTest, UnflushedWriteIsLostOnReopenWithoutClose) {
+    ASSERT_TRUE(store()->open(dir.path()));
+    store()->setStringForKey("kept", "1");
+    store()->flush();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        store()->setStringForKey("kept", "2");
+        store()->setStringForKey("lost", "x");
+        _exit(0); // no flush, no close
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    store()->close();
+    ASSERT_TRUE(store()->open(dir.path()));
+    EXPECT_EQ(store()->getStringForKey("kept"), "1");
+    EXPECT_FALSE(store()->hasKey("lost"));
+}
+
+// A damaged file is moved aside with its bytes intact, reported once, and a fresh store starts.
+TEST_F(SettingsStoreTest, DamagedFileIsKeptAside) {
+    struct Case {
+        const char* name;
+        bool truncate; // else garbage
+    } cases[] = {{"garbage", false}, {"truncated", true}};
+    for (const Case& c : cases) {
+        testing_support::TempDir local;
+        std::string path = local.file("settings.db");
+        if (c.truncate) {
+            ASSERT_TRUE(store()->open(local.path()));
+            for (int i = 0; i < 400; ++i)
+                store()->setStringForKey("key" + std::to_string(i), std::string(500, 'x'));
+            store()->close();
+            fs::resize_file(path, fs::file_size(path) / 2);
+        } else {
+            std::ofstream(path, std::ios::binary) << "this is not a database, just some text\n"
+                                                  << std::string(5000, 'z');
+        }
+        std::string before = readFile(path);
+
+        logLines.clear();
+        captureLog();
+        ASSERT_TRUE(store()->open(local.path())) << c.name;
+        engine::log::setSink({});
+        EXPECT_EQ(logLines.size(), 1u) << c.name;
+        EXPECT_FALSE(store()->hasKey("key1")) << c.name;
+        EXPECT_TRUE(store()->setStringForKey("fresh", "yes"));
+        EXPECT_TRUE(store()->flush());
+        store()->close();
+
+        std::vector<std::string> aside = filesStartingWith(local.path(), "settings.db.corrupt-");
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_EQ(aside[0].size(), std::string("settings.db.corrupt-20261223-130501").size()) << aside[0];
+        EXPECT_EQ(readFile(local.file(aside[0])), before) << c.name;
+        ASSERT_TRUE(store()->open(local.path()));
+        EXPECT_EQ(store()->getStringForKey("fresh"), "yes");
+        store()->close();
+    }
+}
+
+TEST_F(SettingsStoreTest, ClosedStoreAnswersDefaults) {
+    EXPECT_FALSE(store()->isOpen());
+    EXPECT_FALSE(store()->setStringForKey("a", "b"));
+    EXPECT_EQ(store()->getStringForKey("a", "d"), "d");
+    EXPECT_FALSE(store()->getBoolForKey("a", false));
+    EXPECT_FALSE(store()->flush());
+}
+
+} // namespace
