@@ -82,13 +82,15 @@ template <class AlphaFn> engine::Sprite* solidSprite(int width, int height, Alph
         for (int x = 0; x < width; ++x) {
             // Texture rows run top first.
             std::uint8_t* p = &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
-            p[0] = 255;
-            p[1] = 255;
-            p[2] = 255;
-            p[3] = alpha(x, y);
+            // Premultiplied white, so the drawn alpha equals the pixel's alpha.
+            std::uint8_t a = alpha(x, y);
+            p[0] = a;
+            p[1] = a;
+            p[2] = a;
+            p[3] = a;
         }
     }
-    engine::Texture2D* texture = engine::Texture2D::createWithPixels(width, height, std::move(rgba), false);
+    engine::Texture2D* texture = engine::Texture2D::createWithPixels(width, height, std::move(rgba), true);
     return engine::Sprite::createWithTexture(texture);
 }
 
