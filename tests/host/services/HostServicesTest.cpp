@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/platform/Clock.h"
+#include "host/CommandLine.h"
+#include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
 #include "shell/WyPlatform.h"
 #include "support/TempDir.h"
@@ -157,6 +159,23 @@ TEST(AdMode, ParsesTheThreeModes) {
     EXPECT_EQ(mode, AdMode::Fill);
     EXPECT_FALSE(host::parseAdMode("Fill", &mode));
     EXPECT_FALSE(host::parseAdMode("", &mode));
+}
+
+TEST(HostServiceSetup, FollowsTheCommandLine) {
+    const char* const argv[] = {"swingshot",    "--headless", "--ads",       "fail",
+                                "--ad-seconds", "0",          "--analytics", "a.jsonl"};
+    host::Options options;
+    ASSERT_EQ(host::parseCommandLine(8, argv, options).status, host::ParseStatus::Ok);
+    const HostServiceOptions services = host::hostServiceOptionsFor(options);
+    EXPECT_EQ(services.ads, AdMode::Fail);
+    EXPECT_EQ(services.adSeconds, 0.0);
+    EXPECT_EQ(services.analyticsPath, "a.jsonl");
+    EXPECT_FALSE(services.openUrls) << "a headless run opens no browser";
+
+    const HostServiceOptions windowed = host::hostServiceOptionsFor(host::Options());
+    EXPECT_EQ(windowed.ads, AdMode::Fill);
+    EXPECT_EQ(windowed.adSeconds, 1.5);
+    EXPECT_TRUE(windowed.openUrls);
 }
 
 } // namespace
