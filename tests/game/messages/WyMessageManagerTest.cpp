@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/WyMessageManager.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// A subscriber that records its calls and can act on the bus while being called.
+class Listener : public engine::Ref {
+public:
+    explicit Listener(std::string name) : _name(std::move(name)) {}
+    std::function<void()> onCall;
+    void handle(engine::Ref*) {
+        g_calls.push_back(_name);
+        // A copy: the hook may replace itself while it runs.
+        std::function<void()> hook = onCall;
+        if (hook) hook();
+    }
+    void other(engine::Ref*) { g_calls.push_back(_name + ".other"); }
+
+private:
+    std::string _name;
+};
+
+class WyMessageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    void sub(int id, Listener& l) { bus->registerObserver(id, &l, &Listener::handle); }
+    void unsub(int id, Listener& l) { bus->unregisterObserver(id, &l, &Listener::handle); }
+    using Calls = std::vector<std::string>;
+};
+
+TEST_F(WyMessageManagerTest, PostCallsSubscribersInOrder) {
+    Listener a("a"), b("b");
+    sub(kMsgAdsNotAvailable, a);
+    sub(kMsgAdsNotAvailable, b);
+    bus->registerObserver(kMsgAdsNotAvailable, &a, &Listener::other);
+    sub(kMsgRewardAdShowFailed, b);
+    bus->postMessage(kMsgAdsNotAvailable);
+    EXPECT_EQ(g_calls, (Calls{"a", "b", "a.other"}));
+    g_calls.clear();
+    bus->postMessage(kMsgVipNotOpen); // nobody listens
+    unsub(kMsgVipNotOpen, a);         // matches nothing
+    EXPECT_TRUE(g_calls.empty());
+    bus->removeAllObserversForTarget(&a);
+    bus->removeAllObserversForTarget(&b);
+}
+
+TEST_F(WyMessageManagerTest, DoubleSubscriptionNeedsTwoRemovals) {
+    Listener a("a");
+    sub(1, a);
+    sub(1, a);
+    bus->postMessage(1);
+    EXPECT_EQ(g_calls, (Calls{"a", "a"}));
+    unsub(1, a);
+    g_calls.clear();
+    bus->postMessage(1);
+    EXPECT_EQ(g_calls, (Calls{"a"}));
+    unsub(1, a);
+    EXPECT_FALSE(bus->isObserving(1, &a, engine::callfuncN_selector(&Listener::handle)));
+}
+
+TEST_F(WyMessageManagerTest, SelfRemovalDuringPost) {
+    Listener a("a"), b("b");
+    sub(2, a);
+    sub(2, b);
+    a.onCall = [&] { unsub(2, a); };
+    bus->postMessage(2);
+    bus->postMessage(2);
+    EXPECT_EQ(g_calls, (Calls{"a", "b", "b"}));
+    unsub(2, b);
+}
+
+TEST_F(WyMessageManagerTest, RemovalOfALaterHandlerStopsItAtOnce) {
+    Listener a("a"), b("b");
+    sub(2, a);
+    sub(2, b);
+    a.onCall = [&] { unsub(2, b); };
+    bus->postMessage(2);
+    EXPECT_EQ(g_calls, (Calls{"a"}));
+    a.onCall = nullptr;
+    bus->postMessage(2);
+    EXPECT_EQ(g_calls, (Calls{"a", "a"}));
+    unsub(2, a);
+}
+
+TEST_F(WyMessageManagerTest, SubscriptionDuringPostWaitsForTheNext) {
+    Listener a("a"), b("b");
+    sub(6, a);
+    a.onCall = [&] {
+        sub(6, b);
+        a.onCall = nullptr;
+    };
+    bus->postMessage(6);
+    EXPECT_EQ(g_calls, (Calls{"a"}));
+    bus->postMessage(6);
+    EXPECT_EQ(g_calls, (Calls{"a", "a", "b"}));
+    unsub(6, a);
+    unsub(6, b);
+}
+
+TEST_F(WyMessageManagerTest, NestedPostDeliversAtOnceAndDefersChanges) {
+    Listener a("a"), b("b"), c("c");
+    sub(7, a);
+    sub(8, b);
+    a.onCall = [&] {
+        bus->postMessage(8);
+        g_calls.push_back("a.after");
+    };
+    b.onCall = [&] {
+        sub(7, c); // pending until the outer post ends
+        unsub(8, b);
+    };
+    bus->postMessage(7);
+    EXPECT_EQ(g_calls, (Calls{"a", "b", "a.after"}));
+    g_calls.clear();
+    a.onCall = nullptr;
+    bus->postMessage(7);
+    bus->postMessage(8);
+    EXPECT_EQ(g_calls, (Calls{"a", "c"}));
+    unsub(7, a);
+    unsub(7, c);
+}
+
+// A subscriber going away mid-post is never called again, neither later in that post nor afterwards.
+TEST_F(WyMessageManagerTest, RemoveAllForTargetDuringPost) {
+    Listener a("a");
+    Listener* doomed = new Listener("doomed");
+    sub(kMsgBattleCleared, a);
+    sub(kMsgBattleCleared, *doomed);
+    bus->registerObserver(kMsgAdsNotAvailable, doomed, &Listener::other);
+    a.onCall = [&] {
+        doomed->onCall = nullptr;
+        sub(kMsgBattleCleared, *doomed); // a pending subscription goes too
+        bus->removeAllObserversForTarget(doomed);
+        doomed->release();
+        doomed = nullptr;
+    };
+    bus->postMessage(kMsgBattleCleared);
+    EXPECT_EQ(g_calls, (Calls{"a"}));
+    a.onCall = nullptr;
+    bus->postMessage(kMsgBattleCleared);
+    bus->postMessage(kMsgAdsNotAvailable);
+    EXPECT_EQ(g_calls, (Calls{"a", "a"}));
+    unsub(kMsgBattleCleared, a);
+}
+
+TEST_F(WyMessageManagerTest, DelayedMessages) {
+    Listener a("a");
+    sub(3, a);
+    sub(5, a);
+    for (int id : {3, 3, 5, 3})
+        bus->postDelayMessage(id);
+    EXPECT_TRUE(bus->isMessageDelayed(3));
+    bus->removeDelayedMessage(3);
+    EXPECT_FALSE(bus->isMessageDelayed(3));
+    EXPECT_TRUE(bus->isMessageDelayed(5));
+    // A message delayed while flushing is posted by the same flush.
+    a.onCall = [&] {
+        a.onCall = nullptr;
+        bus->postDelayMessage(3);
+    };
+    bus->flushDelayedMessage();
+    EXPECT_EQ(g_calls, (Calls{"a", "a"}));
+    EXPECT_FALSE(bus->isMessageDelayed(5));
+    EXPECT_FALSE(bus->isMessageDelayed(3));
+    bus->removeAllObserversForTarget(&a);
+}
+
+} // namespace
