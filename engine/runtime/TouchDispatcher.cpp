@@ -138,6 +138,9 @@ void TouchDispatcher::dispatch(Phase phase, Touch* touch, Event* event) {
         if (handler->_claimedTouches.count(touch) == 0) continue;
         if (phase == Phase::Moved) {
             handler->_delegate->touchMoved(touch, event);
+            // A handler that gave the touch away during the move hides it no longer.
+            if (handler->_swallowsTouches && handler->_claimedTouches.count(touch)) break;
+            continue;
         } else {
             handler->_claimedTouches.erase(touch);
             if (phase == Phase::Ended) {

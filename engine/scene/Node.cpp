@@ -183,7 +183,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 void Node::detachChild(Node* child, bool doCleanup) {
     // Keep the child alive through its exit and cleanup, whoever else lets it go meanwhile.
     child->retain();
-    if (_running) child->onExit();
+    if (child->_running) child->onExit();
     if (doCleanup) child->cleanup();
     if (child->_parent == this) {
         child->_parent = nullptr;

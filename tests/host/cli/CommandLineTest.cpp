@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/App.h"
+#include "host/CommandLine.h"
+#include "support/TempDir.h"
+
+using host::Options;
+using host::ParseStatus;
+
+namespace {
+
+host::ParseResult parse(const std::vector<std::string>& args, Options& options) {
+    std::vector<const char*> argv{"swingshot"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    return host::parseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+}
+
+TEST(CommandLine, AcceptsEveryOption) {
+    Options o;
+    auto r = parse({"--headless",
+                    "--size",
+                    "800x600",
+                    "--frames",
+                    "120",
+                    "--autoplay",
+                    "--stages",
+                    "3",
+                    "--seed",
+                    "4294967295",
+                    "--save-dir",
+                    "/tmp/s",
+                    "--assets=/tmp/a",
+                    "--clock-offset",
+                    "-86400.5",
+                    "--ads",
+                    "fail",
+                    "--ad-seconds",
+                    "0",
+                    "--screenshot",
+                    "shot.png",
+                    "--screenshot-every",
+                    "30",
+                    "--out",
+                    "frames",
+                    "--analytics",
+                    "a.jsonl",
+                    "--quiet",
+                    "--verbose"},
+                   o);
+    ASSERT_EQ(r.status, ParseStatus::Ok) << r.error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.stages, 3);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.saveDir, "/tmp/s");
+    EXPECT_EQ(o.assetsDir, "/tmp/a");
+    EXPECT_DOUBLE_EQ(o.clockOffset, -86400.5);
+    EXPECT_EQ(o.ads, "fail");
+    EXPECT_DOUBLE_EQ(o.adSeconds, 0.0);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.screenshotEvery, 30);
+    EXPECT_EQ(o.outDir, "frames");
+    EXPECT_EQ(o.analytics, "a.jsonl");
+    EXPECT_TRUE(o.quiet && o.verbose);
+
+    Options d;
+    ASSERT_EQ(parse({}, d).status, ParseStatus::Ok);
+    EXPECT_EQ(d.width, 414);
+    EXPECT_EQ(d.height, 736);
+    EXPECT_EQ(d.frames, -1);
+    EXPECT_EQ(d.ads, "fill");
+    EXPECT_FALSE(d.seedGiven);
+
+    Options s;
+    ASSERT_EQ(parse({"--print-save", "--save-dir", "x"}, s).status, ParseStatus::Ok);
+    EXPECT_TRUE(s.printSave);
+    ASSERT_EQ(parse({"--reset-save", "--yes"}, s).status, ParseStatus::Ok);
+    EXPECT_TRUE(s.resetSave && s.yes);
+    EXPECT_EQ(parse({"--frames", "5", "--help"}, s).status, ParseStatus::Help);
+}
+
+TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"},
+        {"-h"},
+        {"stray"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--frames", " 12"},
+        {"--size", "800"},
+        {"--size", "0x600"},
+        {"--size", "800x-6"},
+        {"--size", "99999x600"},
+        {"--stages", "0"},
+        {"--seed", "4294967296"},
+        {"--seed", "-1"},
+        {"--clock-offset", "soon"},
+        {"--clock-offset", "nan"},
+        {"--ads", "maybe"},
+        {"--ad-seconds", "-2"},
+        {"--screenshot-every", "0", "--out", "d"},
+        {"--screenshot-every", "10"},
+        {"--headless=yes"},
+        {"--save-dir", ""},
+        {"--print-save", "--reset-save"},
+        {"--frames", "99999999999999999999999"},
+    };
+    for (const auto& args : bad) {
+        Options o;
+        o.frames = 77;
+        auto r = parse(args, o);
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        EXPECT_EQ(r.status, ParseStatus::Error) << joined;
+        EXPECT_FALSE(r.error.empty()) << joined;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << joined;
+        EXPECT_EQ(o.frames, 77) << "a refused command line leaves the options alone: " << joined;
+    }
+    Options o;
+    auto r = parse({"--bad\nname"}, o);
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+    std::string help = host::helpText("swingshot");
+    for (const char* name : {"--headless",
+                             "--size",
+                             "--frames",
+                             "--autoplay",
+                             "--stages",
+                             "--seed",
+                             "--save-dir",
+                             "--assets",
+                             "--clock-offset",
+                             "--ads",
+                             "--ad-seconds",
+                             "--screenshot ",
+                             "--screenshot-every",
+                             "--out",
+                             "--analytics",
+                             "--print-save",
+                             "--reset-save",
+                             "--yes",
+                             "--quiet",
+                             "--verbose",
+                             "--help"}) {
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+}
+
+TEST(SaveDirectory, ResolvesAndRefusesUnusableOnes) {
+    testing_support::TempDir tmp;
+    Options o;
+    o.saveDir = tmp.file("a/b");
+    EXPECT_EQ(host::resolveSaveDir(o), tmp.file("a/b"));
+    std::string error;
+    EXPECT_TRUE(host::prepareSaveDir(o.saveDir, &error)) << error;
+    std::ofstream(tmp.file("plain")) << "x";
+    EXPECT_FALSE(host::prepareSaveDir(tmp.file("plain"), &error));
+    EXPECT_FALSE(host::prepareSaveDir(tmp.file("plain/sub"), &error));
+    EXPECT_FALSE(error.empty());
+    // Defaults: the data home, else the home folder.
+    Options none;
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(host::resolveSaveDir(none), "/data/swingshot");
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    ::setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(host::resolveSaveDir(none), "/home/p/.local/share/swingshot");
+}
+
+// Runs the built program; answers the exit status and what it wrote to stderr.
+int runBinary(const std::string& args, std::string* err, std::string* out = nullptr) {
+    testing_support::TempDir tmp;
+    std::string command = std::string(SWINGSHOT_BINARY_DIR) + "/swingshot " + args + " >" + tmp.file("out") +
+                          " 2>" + tmp.file("err");
+    int raw = std::system(command.c_str());
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    *err = slurp(tmp.file("err"));
+    if (out) *out = slurp(tmp.file("out"));
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+TEST(Binary, ExitStatusesAndMessages) {
+    testing_support::TempDir save;
+    std::string err, out;
+    EXPECT_EQ(runBinary("--frobnicate", &err), 2);
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("--frobnicate"), std::string::npos);
+
+    EXPECT_EQ(runBinary("--headless --frames 120 --quiet --save-dir " + save.path(), &err), 0) << err;
+
+    EXPECT_EQ(runBinary("--help", &err, &out), 0);
+    EXPECT_NE(out.find("--screenshot-every"), std::string::npos);
+
+    std::ofstream(save.file("file")) << "x";
+    EXPECT_EQ(runBinary("--headless --frames 1 --save-dir " + save.file("file"), &err), 1);
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_EQ(
+        runBinary("--headless --frames 1 --assets " + save.file("missing") + " --save-dir " + save.path(),
+                  &err),
+        1);
+    EXPECT_EQ(lineCount(err), 1) << err;
+}
+
+} // namespace
