@@ -22,6 +22,11 @@
 #include "host/GameStart.h"
 #include "host/RenderTarget.h"
 
+#if __has_include("host/services/HostServiceSetup.h")
+#include "host/services/HostServiceSetup.h"
+#include "host/services/HostServices.h"
+#define SWINGSHOT_HAVE_HOST_SERVICES 1
+#endif
 #if __has_include("host/services/SaveTools.h")
 #include "host/services/SaveTools.h"
 #define SWINGSHOT_HAVE_SAVE_TOOLS 1
@@ -174,8 +179,15 @@ int runApp(const Options& options, const std::string& executablePath) {
     }
     director->setRenderBackend(target->backend());
 
+#ifdef SWINGSHOT_HAVE_HOST_SERVICES
+    // Before the start, so the first advertisement announcement reaches the logo scene.
+    installHostServices(options);
+#endif
     if (!startGame(options)) {
         report("the game failed to start");
+#ifdef SWINGSHOT_HAVE_HOST_SERVICES
+        HostServices::shutdown();
+#endif
         director->setRenderBackend(nullptr);
         return 1;
     }
@@ -218,6 +230,9 @@ int runApp(const Options& options, const std::string& executablePath) {
         report(error);
         if (status == 0) status = 1;
     }
+#ifdef SWINGSHOT_HAVE_HOST_SERVICES
+    HostServices::shutdown();
+#endif
     director->setRenderBackend(nullptr);
     return status;
 }

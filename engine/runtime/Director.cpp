@@ -261,6 +261,7 @@ void Director::reset() {
         old->cleanup();
         old->release();
     }
+    if (_notificationNode) _notificationNode->cleanup();
     setNotificationNode(nullptr);
     AutoreleasePool::getInstance()->clear();
     _scheduler->unscheduleAll();
