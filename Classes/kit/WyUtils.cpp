@@ -8,10 +8,7 @@
 
 #include "engine/base/StringRef.h"
 #include "engine/platform/Clock.h"
-
-// The bridge's command call. Declared weak so the kit links without the bridge (tests of the kit alone);
-// without it a directory cannot be created.
-std::string cpCallJavaSimple(std::string command, std::string argument) __attribute__((weak));
+#include "shell/WyPlatform.h"
 
 namespace {
 
@@ -214,6 +211,5 @@ bool WyPathExists(const std::string& path) {
 }
 
 bool WyPathCreate(const std::string& path) {
-    if (!cpCallJavaSimple) return false;
     return cpCallJavaSimple("MKDir", path) == "true";
 }
