@@ -24,14 +24,21 @@ void AudioEngine::destroyInstance() {
     g_audio = nullptr;
 }
 
-AudioEngine::AudioEngine() {
-    std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::create();
-    if (mixer) {
-        _backend = std::move(mixer);
-    } else {
-        log::warn("audio", "no sound device; sounds are recorded, not played");
-        useRecordingBackend();
+AudioBackend* AudioEngine::backend() const {
+    if (!_backend) {
+        std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::create();
+        if (mixer) {
+            _backend = std::move(mixer);
+            _backend->setMusicVolume(_musicVolume);
+            _backend->setEffectsVolume(_effectsVolume);
+        } else {
+            log::warn("audio", "no sound device; sounds are recorded, not played");
+            auto rec = std::make_unique<RecordingAudioBackend>();
+            _recording = rec.get();
+            _backend = std::move(rec);
+        }
     }
+    return _backend.get();
 }
 
 RecordingAudioBackend* AudioEngine::useRecordingBackend() {
@@ -42,63 +49,63 @@ RecordingAudioBackend* AudioEngine::useRecordingBackend() {
 }
 
 void AudioEngine::preloadBackgroundMusic(const char* file) {
-    if (file && *file) _backend->preloadMusic(file);
+    if (file && *file) backend()->preloadMusic(file);
 }
 
 void AudioEngine::playBackgroundMusic(const char* file, bool loop) {
-    if (file && *file) _backend->playMusic(file, loop, _musicVolume);
+    if (file && *file) backend()->playMusic(file, loop, _musicVolume);
 }
 
 void AudioEngine::stopBackgroundMusic(bool) {
-    _backend->stopMusic();
+    backend()->stopMusic();
 }
 void AudioEngine::pauseBackgroundMusic() {
-    _backend->pauseMusic();
+    backend()->pauseMusic();
 }
 void AudioEngine::resumeBackgroundMusic() {
-    _backend->resumeMusic();
+    backend()->resumeMusic();
 }
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    return _backend->isMusicPlaying();
+    return backend()->isMusicPlaying();
 }
 
 unsigned AudioEngine::playEffect(const char* file, bool loop) {
     if (!file || !*file) return 0;
     unsigned id = _nextEffectId++;
     if (_nextEffectId == 0) _nextEffectId = 1;
-    _backend->playEffect(id, file, loop, _effectsVolume);
+    backend()->playEffect(id, file, loop, _effectsVolume);
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    _backend->stopEffect(id);
+    backend()->stopEffect(id);
 }
 void AudioEngine::pauseEffect(unsigned id) {
-    _backend->pauseEffect(id);
+    backend()->pauseEffect(id);
 }
 void AudioEngine::resumeEffect(unsigned id) {
-    _backend->resumeEffect(id);
+    backend()->resumeEffect(id);
 }
 void AudioEngine::stopAllEffects() {
-    _backend->stopAllEffects();
+    backend()->stopAllEffects();
 }
 
 void AudioEngine::preloadEffect(const char* file) {
-    if (file && *file) _backend->preloadEffect(file);
+    if (file && *file) backend()->preloadEffect(file);
 }
 
 void AudioEngine::unloadEffect(const char* file) {
-    if (file && *file) _backend->unloadEffect(file);
+    if (file && *file) backend()->unloadEffect(file);
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     _musicVolume = clamp01(volume);
-    _backend->setMusicVolume(_musicVolume);
+    backend()->setMusicVolume(_musicVolume);
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
     _effectsVolume = clamp01(volume);
-    _backend->setEffectsVolume(_effectsVolume);
+    backend()->setEffectsVolume(_effectsVolume);
 }
 
 } // namespace engine

@@ -107,9 +107,11 @@ public:
     float getEffectsVolume() const { return _effectsVolume; }
 
 private:
-    AudioEngine();
-    std::unique_ptr<AudioBackend> _backend;
-    RecordingAudioBackend* _recording = nullptr;
+    AudioEngine() = default;
+    // The backend, opened on first use so that tests choosing the recorder never touch a device.
+    AudioBackend* backend() const;
+    mutable std::unique_ptr<AudioBackend> _backend;
+    mutable RecordingAudioBackend* _recording = nullptr;
     float _musicVolume = 1.f;
     float _effectsVolume = 1.f;
     unsigned _nextEffectId = 1;

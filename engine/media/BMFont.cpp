@@ -90,6 +90,7 @@ bool parseBMFont(const std::uint8_t* data, std::size_t size, BMFontConfiguration
             if (it != p.values.end() && !it->second.empty() && id >= 0 && id < 256)
                 out.pages[id] = it->second;
         } else if (p.tag == "char") {
+            if (!p.values.count("id")) continue;
             long id = std::strtol(p.values["id"].c_str(), nullptr, 10);
             if (id < 0 || id > 0x10FFFF) continue;
             BMGlyph g;

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "engine/media/Compression.h"
+#include "engine/scene/ParticleSystem.h"
+
+using namespace engine;
+
+namespace {
+bool parse(const std::string& text, ParticleConfig& out) {
+    return parseParticleConfig(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), out);
+}
+
+std::string base64(const std::vector<std::uint8_t>& in) {
+    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+        for (int k = 3; k >= 0; --k)
+            out += t[(v >> (6 * k)) & 63];
+    }
+    if (i + 1 == in.size()) {
+        std::uint32_t v = in[i] << 16;
+        out += t[(v >> 18) & 63], out += t[(v >> 12) & 63], out += "==";
+    } else if (i + 2 == in.size()) {
+        std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8);
+        out += t[(v >> 18) & 63], out += t[(v >> 12) & 63], out += t[(v >> 6) & 63], out += "=";
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> gzip(const std::vector<std::uint8_t>& in, bool gzipHeader) {
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, gzipHeader ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> out(in.size() + 64);
+    s.next_in = const_cast<Bytef*>(in.data());
+    s.avail_in = uInt(in.size());
+    s.next_out = out.data();
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+} // namespace
+
+TEST(ParticleConfig, ReadsRealsAndIntegersAlike) {
+    ParticleConfig c;
+    ASSERT_TRUE(
+        parse("<plist><dict>"
+              "<key>maxParticles</key><real>50</real><key>duration</key><integer>-1</integer>"
+              "<key>emitterType</key><integer>1</integer><key>particleLifespan</key><real>0.5</real>"
+              "<key>startColorRed</key><real>0.25</real><key>startColorAlpha</key><integer>1</integer>"
+              "<key>finishParticleSize</key><real>-1</real><key>blendFuncSource</key><integer>770</integer>"
+              "<key>blendFuncDestination</key><integer>1</integer><key>minRadius</key><real>-1</real>"
+              "<key>gravityy</key><real>-98.5</real><key>yCoordFlipped</key><integer>-1</integer>"
+              "</dict></plist>",
+              c));
+    EXPECT_EQ(c.maxParticles, 50);
+    EXPECT_EQ(c.duration, -1.f);
+    EXPECT_EQ(c.emitterType, 1);
+    EXPECT_FLOAT_EQ(c.life, 0.5f);
+    EXPECT_FLOAT_EQ(c.startColor.r, 0.25f);
+    EXPECT_FLOAT_EQ(c.endSize, -1.f);
+    EXPECT_EQ(c.blend, BlendFunc::ADDITIVE);
+    EXPECT_FLOAT_EQ(c.gravity.y, -98.5f);
+    EXPECT_EQ(c.yCoordFlipped, -1.f);
+    ParticleConfig huge;
+    ASSERT_TRUE(parse("<plist><dict><key>maxParticles</key><real>1e12</real></dict></plist>", huge));
+    EXPECT_LE(huge.maxParticles, 10000);
+}
+
+TEST(ParticleConfig, EmbeddedTexturesSniffTheirPacking) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3, 4, 5};
+    std::vector<std::uint8_t> out;
+    for (const auto& packed : {png, gzip(png, true), gzip(png, false)}) {
+        ASSERT_TRUE(decodeEmbeddedTexture(base64(packed), out));
+        EXPECT_EQ(out, png);
+    }
+    std::vector<std::uint8_t> g = gzip(png, true);
+    g.resize(g.size() / 2);
+    EXPECT_FALSE(decodeEmbeddedTexture(base64(g), out)) << "truncated gzip";
+    EXPECT_FALSE(decodeEmbeddedTexture("!!not base64!!", out));
+    EXPECT_FALSE(decodeEmbeddedTexture(base64({1, 2, 3, 4, 5}), out)) << "unknown packing";
+}

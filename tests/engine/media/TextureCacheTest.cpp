@@ -1,0 +1,65 @@
+#include "engine/media/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include "MediaFixtures.h"
+#include "TempDir.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+using namespace engine;
+
+TEST(TextureCache, LoadsOncePremultipliesAndDropsOnlyUnused) {
+    testing_support::TempDir dir;
+    FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    engine::Image half = media_fixtures::solid(2, 2, Color4B(200, 100, 50, 128));
+    ASSERT_TRUE(writePng(dir.file("a.png"), 2, 2, half.pixels.data()));
+    ASSERT_TRUE(writePng(dir.file("b.png"), 2, 2, half.pixels.data()));
+
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* a = cache->addImage("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache->addImage("a.png"), a);
+    EXPECT_TRUE(a->hasPremultipliedAlpha());
+    EXPECT_NEAR(a->getPixels()[0], 200 * 128 / 255, 1);
+    EXPECT_EQ(a->getPixels()[3], 128);
+    Texture2D* b = cache->addImage("b.png");
+    ASSERT_NE(b, nullptr);
+    a->retain(); // a user keeps a
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(cache->textureForKey("a.png"), a);
+    EXPECT_EQ(cache->textureForKey("b.png"), nullptr);
+    a->release();
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    TextureCache::destroyInstance();
+}
+
+TEST(TextureCache, BadImagesGiveNoTextureAndOneLine) {
+    testing_support::TempDir dir;
+    FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    engine::Image img = media_fixtures::quadrants(8);
+    ASSERT_TRUE(writePng(dir.file("good.png"), 8, 8, img.pixels.data()));
+    std::vector<std::uint8_t> good = media_fixtures::readBytes(dir.file("good.png"));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty.png", {}},
+        {"text.png", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+        {"truncated.png", std::vector<std::uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
+        {"header.png", std::vector<std::uint8_t>(good.begin(), good.begin() + 24)},
+    };
+    std::vector<std::string> lines;
+    log::setSink([&](const std::string& l) { lines.push_back(l); });
+    for (const Case& c : cases) {
+        media_fixtures::writeBytes(dir.file(c.name), c.bytes);
+        EXPECT_EQ(TextureCache::getInstance()->addImage(c.name), nullptr) << c.name;
+        EXPECT_EQ(TextureCache::getInstance()->addImage(c.name), nullptr) << c.name;
+    }
+    EXPECT_EQ(TextureCache::getInstance()->addImage("missing.png"), nullptr);
+    log::setSink(nullptr);
+    EXPECT_EQ(lines.size(), std::size(cases) + 1) << "one line per bad file";
+    TextureCache::destroyInstance();
+}
