@@ -27,6 +27,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _index[target] = entry;
     } else {
         entry = found->second;
+        // An emptied entry kept through an update may now stand for a new node.
+        if (entry->actions.empty()) entry->paused = paused;
     }
     if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) return;
     action->retain();

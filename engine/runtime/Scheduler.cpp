@@ -38,7 +38,11 @@ void Scheduler::scheduleSelector(SEL_Schedule selector, Ref* target, float inter
         _timerIndex[target] = entry;
     } else {
         entry = found->second;
-        entry->dead = false;
+        if (entry->dead) {
+            // Revived within a frame (possibly by a new object at the same address).
+            entry->dead = false;
+            entry->paused = paused;
+        }
     }
     for (Timer* timer : entry->timers) {
         if (timer->selector == selector && !timer->dead) {
