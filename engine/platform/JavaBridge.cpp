@@ -170,10 +170,30 @@ bool clearException(JNIEnv* env) {
     return true;
 }
 
+std::mutex& classCacheLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, jclass>& classCache() {
+    static std::map<std::string, jclass> classes;
+    return classes;
+}
+
+// A new local reference to the class: from the cache when it was cached, else FindClass.
+jclass findClass(JNIEnv* env, const char* className) {
+    {
+        std::lock_guard<std::mutex> guard(classCacheLock());
+        auto cached = classCache().find(className);
+        if (cached != classCache().end()) return static_cast<jclass>(env->NewLocalRef(cached->second));
+    }
+    return env->FindClass(className);
+}
+
 // Looks the class and static method up; on success the caller owns the local class reference.
 bool findJavaMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature,
                     jclass* classOut, jmethodID* methodOut) {
-    jclass found = env->FindClass(className);
+    jclass found = findClass(env, className);
     if (!found || clearException(env)) {
         clearException(env);
         return false;
@@ -197,6 +217,23 @@ void JavaBridge::setJavaVM(JavaVM* vm) {
 
 JavaVM* JavaBridge::getJavaVM() {
     return gJavaVM;
+}
+
+bool JavaBridge::cacheClass(JNIEnv* env, const char* className) {
+    if (!env) return false;
+    jclass local = env->FindClass(className);
+    if (!local || clearException(env)) {
+        clearException(env);
+        return false;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (!global) return false;
+    std::lock_guard<std::mutex> guard(classCacheLock());
+    jclass& slot = classCache()[className];
+    if (slot) env->DeleteGlobalRef(slot);
+    slot = global;
+    return true;
 }
 
 bool JavaBridge::hasJavaVM() {

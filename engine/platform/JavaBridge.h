@@ -46,6 +46,10 @@ public:
     // Library load: keeps the virtual machine for the life of the process (null forgets it).
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
+    // Keeps a global reference to a class found now (call at library load, where the
+    // application's class loader is in effect); later look-ups of that name use it, so threads
+    // attached natively find the host's classes too. False when the class is missing.
+    static bool cacheClass(JNIEnv* env, const char* className);
     // The calling thread's environment, attaching the thread when it is not yet attached (a
     // thread attached here is detached when it ends). Null without a virtual machine.
     static JNIEnv* getEnv();

@@ -75,6 +75,9 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     engine::JavaBridge::setJavaVM(vm);
+    // Found now, with the loader of the class that loads the library, so that threads the
+    // bridge attaches later reach the host's class as well.
+    if (JNIEnv* env = engine::JavaBridge::getEnv()) engine::JavaBridge::cacheClass(env, kWyHostClassName);
     return JNI_VERSION_1_4;
 }
 
