@@ -10,7 +10,9 @@
 #include "TempDir.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/JavaBridge.h"
 #include "kit/WyUtils.h"
+#include "shell/WyPlatform.h"
 
 namespace {
 
@@ -201,6 +203,26 @@ TEST_F(WyUtilsTest, FileReadAndWrite) {
     data = WyFileRead(path.c_str(), &size);
     EXPECT_EQ(size, 0u);
     delete[] data;
+}
+
+// Only the exact reply "true" counts as a created directory; no host at all is a failure.
+TEST_F(WyUtilsTest, PathCreateAsksTheHost) {
+    using engine::JavaBridge;
+    EXPECT_FALSE(WyPathCreate("/tmp/x"));
+    std::vector<std::string> asked;
+    std::string reply;
+    JavaBridge::registerStaticMethod(kWyHostClassName, kWyHostInvokeMethod, JavaBridge::kStringStringToString,
+                                     [&](const std::string& command, const std::string& argument) {
+                                         asked.push_back(command + " " + argument);
+                                         return reply;
+                                     });
+    for (const char* answer : {"true", "false", "", "TRUE", "true "}) {
+        reply = answer;
+        EXPECT_EQ(WyPathCreate("cache/sheets"), reply == "true") << '"' << answer << '"';
+    }
+    JavaBridge::unregisterAllStaticMethods();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], "MKDir cache/sheets");
 }
 
 } // namespace
