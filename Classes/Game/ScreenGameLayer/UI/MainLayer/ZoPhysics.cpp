@@ -73,6 +73,15 @@ void ZoPhysics::addFixture(b2Body* body, const b2Shape& shape, float density, fl
     fd.filter.maskBits = 0xFFFF;
     fd.filter.groupIndex = static_cast<int16>(group);
     body->CreateFixture(&fd);
+    // This Box2D leaves a dynamic body whose shapes have no area (a circle of radius 0, an
+    // edge) without mass, so it would never fall; such a body weighs 1 kg, as in earlier versions.
+    if (body->GetType() == b2_dynamicBody && body->GetMass() <= 0.f) {
+        b2MassData mass;
+        mass.mass = 1.f;
+        mass.center.SetZero();
+        mass.I = 0.f;
+        body->SetMassData(&mass);
+    }
 }
 
 namespace {

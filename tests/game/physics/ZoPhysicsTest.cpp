@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/Harness.h"
+
+using engine::Node;
+using engine::Point;
+using engine::Size;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+class ZoPhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        physics = ZoPhysics::sharedPhysics();
+        physics->stop();
+        physics->unbindAll();
+        physics->setScale(30.f);
+        physics->getWorld()->SetGravity(b2Vec2(0.f, -10.f));
+    }
+    void TearDown() override {
+        physics->stop();
+        physics->unbindAll();
+    }
+    Node* node(float x, float y) {
+        Node* n = Node::create();
+        n->setPosition(x, y);
+        kept.pushBack(n);
+        return n;
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i)
+            physics->_step(kDt);
+    }
+    int bodyCount() const { return physics->getWorld()->GetBodyCount(); }
+
+    testing_support::Harness harness;
+    ZoPhysics* physics = nullptr;
+    engine::RefVector<Node> kept;
+};
+
+} // namespace
+
+TEST_F(ZoPhysicsTest, StartsWithTheGameDefaults) {
+    EXPECT_EQ(ZoPhysics::sharedPhysics(), physics);
+    EXPECT_FLOAT_EQ(physics->getScale(), 30.f);
+    EXPECT_FALSE(physics->isRunning());
+    EXPECT_EQ(physics->getParent(), nullptr);
+}
+
+// Half-extents are size / scale: a (10, 40) box at scale 30 is 20 x 80 points.
+TEST_F(ZoPhysicsTest, BoxHalfExtentsAreSizeOverScale) {
+    b2Body* body = physics->bindDynamicBodyOfPolygon(node(0, 0), Size(10, 40), 2.f, 1.f, 1.f);
+    ASSERT_NE(body, nullptr);
+    auto* shape = static_cast<b2PolygonShape*>(body->GetFixtureList()->GetShape());
+    float maxX = 0, maxY = 0;
+    for (int i = 0; i < shape->m_count; ++i) {
+        maxX = std::fmax(maxX, shape->m_vertices[i].x);
+        maxY = std::fmax(maxY, shape->m_vertices[i].y);
+    }
+    EXPECT_NEAR(maxX, 1.f / 3.f, 1e-5f);
+    EXPECT_NEAR(maxY, 4.f / 3.f, 1e-5f);
+    EXPECT_NEAR(body->GetMass(), 2.f * (2.f / 3.f) * (8.f / 3.f), 1e-4f);
+    EXPECT_EQ(body->GetFixtureList()->GetFilterData().groupIndex, -1);
+    EXPECT_EQ(body->GetFixtureList()->GetFilterData().categoryBits, 1);
+    EXPECT_FLOAT_EQ(body->GetFixtureList()->GetRestitution(), 1.f);
+}
+
+// A box of no size still gets a mass instead of infinities.
+TEST_F(ZoPhysicsTest, ZeroSizeBoxStaysFinite) {
+    Node* n = node(0, 300);
+    b2Body* body = physics->bindDynamicBodyOfPolygon(n, Size(0, 0), 5.f, 1.f, 1.f);
+    ASSERT_NE(body, nullptr);
+    steps(30);
+    EXPECT_TRUE(std::isfinite(n->getPositionY()));
+    EXPECT_LT(n->getPositionY(), 300.f);
+}
+
+// A coin of no size is a point of 1 kg that still bounces on the floor.
+TEST_F(ZoPhysicsTest, ZeroRadiusCoinBouncesOnTheEdges) {
+    physics->bindStaticBodyOfEdge(Point(0, 0), Point(-1000, 0), Point(1000, 0));
+    Node* coin = node(0, 300);
+    b2Body* body = physics->bindDynamicBodyOfCircle(coin, 0.f, Point(0, 0), 10.f, 1.f, 0.3f);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1.f);
+    bool bounced = false;
+    for (int i = 0; i < 240; ++i) {
+        physics->_step(kDt);
+        bounced = bounced || body->GetLinearVelocity().y > 0.1f;
+    }
+    EXPECT_TRUE(bounced);
+    EXPECT_GT(coin->getPositionY(), -2.f);
+    EXPECT_LT(coin->getPositionY(), 5.f);
+}
+
+// Group -1 bodies pass through each other; group 0 shapes stop them.
+TEST_F(ZoPhysicsTest, CollisionGroups) {
+    struct Case {
+        const char* what;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"static box", false}, {"static circle", true}, {"edge", true}, {"dynamic box", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        physics->unbindAll();
+        std::string what = c.what;
+        if (what == "static box")
+            physics->bindStaticBodyOfPolygon(node(0, 0), Size(300, 10));
+        else if (what == "static circle")
+            physics->bindStaticBodyOfCircle(node(0, 0), 30.f);
+        else if (what == "edge")
+            physics->bindStaticBodyOfEdge(Point(0, 0), Point(-300, 0), Point(300, 0));
+        else
+            physics->bindDynamicBodyOfPolygon(node(0, 0), Size(300, 10), 1000.f, 1.f, 0.f)
+                ->SetGravityScale(0.f);
+        Node* coin = node(0, 150);
+        physics->bindDynamicBodyOfCircle(coin, 15.f, Point(0, 0), 10.f, 1.f, 0.f);
+        steps(120);
+        if (c.blocks)
+            EXPECT_GT(coin->getPositionY(), 0.f);
+        else
+            EXPECT_LT(coin->getPositionY(), -100.f);
+    }
+}
+
+// Moving bodies drive their nodes (position, negated degrees); static bodies leave theirs alone.
+TEST_F(ZoPhysicsTest, MovingBodiesCopyBackToTheirNodes) {
+    physics->getWorld()->SetGravity(b2Vec2(0, 0));
+    Node* still = node(10, 10);
+    physics->bindStaticBodyOfCircle(still, 5.f);
+    still->setPosition(50, 50);
+    Node* slider = node(0, 0);
+    b2Body* kinematic = physics->bindKinematicBodyOfCircle(slider, 5.f, Point(60, 0));
+    EXPECT_TRUE(kinematic->IsAwake());
+    Node* spinner = node(0, 100);
+    b2Body* spin = physics->bindDynamicBodyOfPolygon(spinner, Size(10, 10), 1.f, 0.2f, 0.f);
+    spin->SetAngularVelocity(1.f);
+    steps(60);
+    EXPECT_EQ(still->getPosition(), Point(50, 50));
+    EXPECT_NEAR(slider->getPositionX(), 60.f, 0.5f);
+    EXPECT_NEAR(spinner->getRotation(), -57.29578f * spin->GetAngle(), 1e-3f);
+    EXPECT_LT(spinner->getRotation(), -50.f);
+}
+
+TEST_F(ZoPhysicsTest, UnbindNodeLeavesTheNodeWhereItWas) {
+    Node* coin = node(0, 300);
+    engine::AutoreleasePool::getInstance()->clear();
+    unsigned refs = coin->getReferenceCount();
+    physics->bindDynamicBodyOfCircle(coin, 5.f, Point(0, 0), 1.f, 1.f, 0.f);
+    physics->bindDynamicBodyOfCircle(coin, 5.f, Point(0, 0), 1.f, 1.f, 0.f);
+    EXPECT_EQ(coin->getReferenceCount(), refs + 2); // bodies keep their node
+    steps(10);
+    Point last = coin->getPosition();
+    EXPECT_LT(last.y, 300.f);
+    physics->unbindNode(coin);
+    EXPECT_EQ(bodyCount(), 0);
+    steps(10);
+    EXPECT_EQ(coin->getPosition(), last);
+    engine::AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(coin->getReferenceCount(), refs);
+}
+
+TEST_F(ZoPhysicsTest, UnbindBodyAndAllRemoveBodiesAndJoints) {
+    b2Body* a = physics->bindStaticBodyOfPolygon(node(0, 0), Size(5, 5));
+    b2Body* b = physics->bindDynamicBodyOfPolygon(node(0, -30), Size(5, 5), 1.f, 1.f, 1.f);
+    ASSERT_NE(physics->createRopeJoint(a, b, 30.f), nullptr);
+    physics->unbindBody(a);
+    EXPECT_EQ(bodyCount(), 1);
+    EXPECT_EQ(physics->getWorld()->GetJointCount(), 0);
+    physics->bindStaticBodyOfEdge(Point(0, 0), Point(0, 0), Point(10, 0));
+    physics->unbindAll();
+    EXPECT_EQ(bodyCount(), 0);
+}
+
+// A rope holds at its maximum length and is slack below it; its two bodies do not collide.
+TEST_F(ZoPhysicsTest, RopeJointLimitsTheLongestDistance) {
+    b2Body* top = physics->bindStaticBodyOfPolygon(node(0, 0), Size(5, 5));
+    Node* weight = node(0, -10);
+    b2Body* hanging = physics->bindDynamicBodyOfPolygon(weight, Size(5, 5), 1.f, 1.f, 0.f);
+    b2Joint* rope = physics->createRopeJoint(top, hanging, 60.f);
+    ASSERT_NE(rope, nullptr);
+    auto* distance = static_cast<b2DistanceJoint*>(rope);
+    EXPECT_EQ(rope->GetType(), e_distanceJoint);
+    EXPECT_NEAR(distance->GetMaxLength(), 2.f, 1e-5f);
+    EXPECT_FLOAT_EQ(distance->GetStiffness(), 0.f);
+    EXPECT_FALSE(rope->GetCollideConnected());
+    steps(180);
+    EXPECT_NEAR(weight->getPositionY(), -60.f, 1.5f);
+    EXPECT_EQ(physics->createRopeJoint(top, top, 10.f), nullptr);
+}
+
+TEST_F(ZoPhysicsTest, KinematicPolygonNeedsAValidVertexCount) {
+    const Point tri[] = {{0, 0}, {30, 0}, {0, 30}};
+    EXPECT_NE(physics->bindKinematicBodyOfPolygon(node(0, 0), tri, 3, Point(0, 0)), nullptr);
+    EXPECT_EQ(physics->bindKinematicBodyOfPolygon(node(0, 0), tri, 2, Point(0, 0)), nullptr);
+    Point many[b2_maxPolygonVertices + 1];
+    EXPECT_EQ(physics->bindKinematicBodyOfPolygon(node(0, 0), many, b2_maxPolygonVertices + 1, Point(0, 0)),
+              nullptr);
+    EXPECT_EQ(bodyCount(), 1);
+}
+
+// Registered ahead of every other per-frame update; stop freezes the world until start.
+TEST_F(ZoPhysicsTest, StartStepsBeforeOtherUpdatesAndStopFreezes) {
+    struct Probe : Node {
+        Node* watched = nullptr;
+        float seen = 0.f;
+        void update(float) override { seen = watched->getPositionY(); }
+    };
+    auto* probe = new Probe();
+    probe->init();
+    probe->autorelease();
+    Node* coin = node(0, 300);
+    probe->watched = coin;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(probe);
+    harness.runScene(scene);
+    probe->scheduleUpdateWithPriority(INT_MIN + 2);
+    physics->bindDynamicBodyOfCircle(coin, 5.f, Point(0, 0), 1.f, 1.f, 0.f);
+
+    physics->start();
+    EXPECT_TRUE(physics->isRunning());
+    harness.step(5);
+    EXPECT_LT(coin->getPositionY(), 300.f);
+    EXPECT_EQ(probe->seen, coin->getPositionY()); // the probe saw this frame's step
+
+    physics->stop();
+    EXPECT_FALSE(physics->isRunning());
+    Point frozen = coin->getPosition();
+    harness.step(10);
+    EXPECT_EQ(coin->getPosition(), frozen);
+
+    physics->start();
+    harness.step(2);
+    EXPECT_LT(coin->getPositionY(), frozen.y);
+}
