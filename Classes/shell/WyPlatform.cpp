@@ -7,8 +7,16 @@
 
 const char* const kWyHostClassName = "com/quorvan/jniSub/WyNativeInterface";
 const char* const kWyHostInvokeMethod = "NativeInvoke";
-const char* const kWyFlurrySeparator = "zqxj";
-const char* const kWyPrivacyPolicyUrl = "https://swingshot.example.org/privacy";
+// Both are settings shared with the host; a build may set its own.
+#ifndef SWINGSHOT_ANALYTICS_SEPARATOR
+#define SWINGSHOT_ANALYTICS_SEPARATOR "zqxj"
+#endif
+#ifndef SWINGSHOT_PRIVACY_POLICY_URL
+#define SWINGSHOT_PRIVACY_POLICY_URL "https://swingshot.example.org/privacy"
+#endif
+
+const char* const kWyFlurrySeparator = SWINGSHOT_ANALYTICS_SEPARATOR;
+const char* const kWyPrivacyPolicyUrl = SWINGSHOT_PRIVACY_POLICY_URL;
 
 std::string cpCallJava(const std::string& className, const std::string& methodName, const std::string& first,
                        const std::string& second) {
