@@ -32,6 +32,21 @@ struct Statement {
     }
 };
 
+// Failures that mean the file itself is bad, as opposed to a busy or full system.
+bool isDamage(int code) {
+    switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_ERROR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string timeStamp() {
     std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -60,39 +75,53 @@ bool SettingsStore::open(const std::string& dir) {
     if (!dir.empty() && path.back() != '/') path += '/';
     if (!dir.empty()) path += "settings.db";
 
-    if (openFile(path)) return true;
-    // The file exists but is no usable database: keep it for the player, start afresh.
-    if (!moveAside(path, sqlite3_errstr(SQLITE_NOTADB))) return false;
-    return openFile(path);
+    int failure = SQLITE_OK;
+    if (openFile(path, &failure)) return true;
+    // Busy, locked, out of memory or disk: the file may be fine (another running copy holds it); touch
+    // nothing.
+    if (!isDamage(failure)) {
+        log::warn(kTag, "cannot open %s: %s", path.c_str(), sqlite3_errstr(failure));
+        return false;
+    }
+    // The file is no usable database: keep it for the player, start afresh.
+    if (!moveAside(path, sqlite3_errstr(failure))) return false;
+    return openFile(path, &failure);
 }
 
-bool SettingsStore::openFile(const std::string& path) {
+bool SettingsStore::openFile(const std::string& path, int* failure) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
+    auto fail = [&](int code) {
+        *failure = code & 0xff;
         sqlite3_close(db);
         return false;
-    }
+    };
+    if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db, 2000);
-    // quick_check reads every page: a damaged or truncated file fails here, before anything is written.
-    bool ok = exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=FULL");
-    if (ok) {
+    // A file opened read-only cannot keep the player's progress.
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
+    if (!exec(db, "PRAGMA journal_mode=WAL")) return fail(sqlite3_extended_errcode(db));
+    if (!exec(db, "PRAGMA synchronous=FULL")) return fail(sqlite3_extended_errcode(db));
+    {
+        // quick_check reads every page: a damaged or truncated file fails here, before anything is written.
         Statement check(db, "PRAGMA quick_check");
-        ok = check && sqlite3_step(check.stmt) == SQLITE_ROW;
-        if (ok) {
-            const unsigned char* answer = sqlite3_column_text(check.stmt, 0);
-            ok = answer && std::string(reinterpret_cast<const char*>(answer)) == "ok";
-        }
+        if (!check) return fail(sqlite3_extended_errcode(db));
+        int step = sqlite3_step(check.stmt);
+        if (step != SQLITE_ROW)
+            return fail(step == SQLITE_DONE ? SQLITE_CORRUPT : sqlite3_extended_errcode(db));
+        const unsigned char* answer = sqlite3_column_text(check.stmt, 0);
+        if (!answer || std::string(reinterpret_cast<const char*>(answer)) != "ok")
+            return fail(SQLITE_CORRUPT);
     }
-    if (ok) ok = exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    if (ok) {
-        Statement probe(db, "SELECT value FROM settings LIMIT 1");
+    if (!exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) {
+        return fail(sqlite3_extended_errcode(db));
+    }
+    {
+        Statement probe(db, "SELECT key, value FROM settings LIMIT 1");
         int step = probe ? sqlite3_step(probe.stmt) : SQLITE_ERROR;
-        ok = step == SQLITE_ROW || step == SQLITE_DONE;
-    }
-    if (!ok) {
-        sqlite3_close(db);
-        return false;
+        // A table of another shape under our name is no store of ours.
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return fail(probe ? sqlite3_extended_errcode(db) : SQLITE_CORRUPT);
     }
     _db = db;
     _path = path;

@@ -17,6 +17,7 @@ namespace engine {
 //
 // A file that is not a readable database is never overwritten: it is renamed to
 // settings.db.corrupt-YYYYMMDD-HHMMSS (next to it), one warning goes to the log, and a fresh store starts.
+// A file that is merely busy (held by another running copy) is left alone and open() answers false.
 // Main loop thread only.
 class SettingsStore {
 public:
@@ -49,7 +50,8 @@ public:
 
 private:
     SettingsStore() = default;
-    bool openFile(const std::string& path);
+    // On failure *failure is the primary SQLite result code.
+    bool openFile(const std::string& path, int* failure);
     bool beginIfNeeded();
     void closeHandle();
     bool moveAside(const std::string& path, const char* reason);

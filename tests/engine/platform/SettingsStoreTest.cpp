@@ -182,6 +182,26 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAside) {
     }
 }
 
+// A healthy file held by another running copy is not mistaken for a damaged one.
+TEST_F(SettingsStoreTest, BusyFileIsLeftAlone) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                           "INSERT INTO settings VALUES('gold', '12');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    captureLog();
+    EXPECT_FALSE(store()->open(dir.path()));
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_TRUE(filesStartingWith(dir.path(), "settings.db.corrupt-").empty());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(store()->open(dir.path()));
+    EXPECT_EQ(store()->getStringForKey("gold"), "12");
+}
+
 TEST_F(SettingsStoreTest, ClosedStoreAnswersDefaults) {
     EXPECT_FALSE(store()->isOpen());
     EXPECT_FALSE(store()->setStringForKey("a", "b"));
