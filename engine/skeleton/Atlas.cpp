@@ -211,6 +211,8 @@ Atlas* Atlas::createWithText(const std::string& text, const std::string& dir, co
             p.pageEntry(lineNumber, key, value);
     }
     p.finishRegion();
+    for (std::size_t i = 0; i < atlas->_regions.size(); ++i)
+        atlas->_index.emplace(atlas->_regions[i].name, i);
     return atlas;
 }
 
@@ -232,9 +234,8 @@ Atlas* Atlas::createWithFile(const std::string& file) {
 }
 
 const AtlasRegion* Atlas::findRegion(const std::string& name) const {
-    for (const AtlasRegion& r : _regions)
-        if (r.name == name) return &r;
-    return nullptr;
+    auto it = _index.find(name);
+    return it == _index.end() ? nullptr : &_regions[it->second];
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -57,6 +58,7 @@ private:
     Atlas() = default;
     std::vector<AtlasPage> _pages;
     std::vector<AtlasRegion> _regions;
+    std::unordered_map<std::string, std::size_t> _index; // first region of each name
 };
 
 } // namespace engine

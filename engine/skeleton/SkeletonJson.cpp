@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -81,10 +82,22 @@ private:
     void readAnimation(SkeletonData& d, const std::string& name, const Json::Value& anim);
     void readDrawOrder(SkeletonData& d, SkeletonAnimation& a, const Json::Value& keys);
 
+    // Name look-ups by hash: a hostile file with many names must not turn quadratic.
+    static int lookup(const std::unordered_map<std::string, int>& names, const std::string& name) {
+        auto it = names.find(name);
+        return it == names.end() ? -1 : it->second;
+    }
+    int bone(const std::string& name) const { return lookup(_bones, name); }
+    int slot(const std::string& name) const { return lookup(_slots, name); }
+
     std::string _log;
     Atlas* _atlas;
     float _scale;
     std::set<std::string> _reported;
+    std::unordered_map<std::string, int> _bones, _slots, _events;
+    std::set<std::string> _skins;
+    // Draw-order keys store a whole slot list each; this bounds what one file can ask for.
+    std::size_t _drawOrderBudget = std::size_t(1) << 22;
 };
 
 Color4F Reader::color(const Json::Value& v, const char* key, const Color4F& def) {
@@ -159,7 +172,7 @@ void Reader::readBones(SkeletonData& d, const Json::Value& bones) {
             report("a bone without a name");
             continue;
         }
-        if (d.findBone(name) >= 0) {
+        if (bone(name) >= 0) {
             report("bone " + name + " defined twice");
             continue;
         }
@@ -169,7 +182,7 @@ void Reader::readBones(SkeletonData& d, const Json::Value& bones) {
         const Json::Value& parent = get(b, "parent");
         if (!parent.isNull()) {
             // Parents come first, so an unknown parent (a cycle or a typo) drops the bone.
-            bd.parent = parent.isString() ? d.findBone(parent.asString()) : -1;
+            bd.parent = parent.isString() ? bone(parent.asString()) : -1;
             if (bd.parent < 0) {
                 report("bone " + name + " has an unknown parent");
                 continue;
@@ -199,6 +212,7 @@ void Reader::readBones(SkeletonData& d, const Json::Value& bones) {
             bd.transformMode = TransformMode::NoRotationOrReflection;
         if (get(b, "inheritScale").isBool() && !get(b, "inheritScale").asBool())
             bd.transformMode = TransformMode::NoScale;
+        _bones[name] = bd.index;
         d.bones.push_back(bd);
     }
 }
@@ -210,15 +224,15 @@ void Reader::readSlots(SkeletonData& d, const Json::Value& slots) {
     }
     for (const Json::Value& s : slots) {
         std::string name = str(s, "name", "");
-        int bone = d.findBone(str(s, "bone", ""));
-        if (name.empty() || bone < 0 || d.findSlot(name) >= 0) {
+        int boneIndex = bone(str(s, "bone", ""));
+        if (name.empty() || boneIndex < 0 || slot(name) >= 0) {
             report("slot " + name + " has no name, an unknown bone or a second definition");
             continue;
         }
         SlotData sd;
         sd.index = static_cast<int>(d.slots.size());
         sd.name = name;
-        sd.bone = bone;
+        sd.bone = boneIndex;
         sd.color = color(s, "color", Color4F());
         sd.attachmentName = str(s, "attachment", "");
         std::string blend = str(s, "blend", "normal");
@@ -228,6 +242,7 @@ void Reader::readSlots(SkeletonData& d, const Json::Value& slots) {
             sd.blend = SlotBlend::Multiply;
         else if (blend == "screen")
             sd.blend = SlotBlend::Screen;
+        _slots[name] = sd.index;
         d.slots.push_back(sd);
     }
 }
@@ -245,16 +260,16 @@ void Reader::readSkins(SkeletonData& d, const Json::Value& skins) {
 }
 
 void Reader::readSkin(SkeletonData& d, const std::string& name, const Json::Value& slots) {
-    if (name.empty() || d.findSkin(name)) {
+    if (name.empty() || !_skins.insert(name).second) {
         report("a skin without a name or defined twice");
         return;
     }
     auto skin = std::make_unique<Skin>(name);
     if (slots.isObject()) {
         for (const std::string& slotName : slots.getMemberNames()) {
-            int slot = d.findSlot(slotName);
+            int slotIndex = slot(slotName);
             const Json::Value& entries = slots[slotName];
-            if (slot < 0 || !entries.isObject()) {
+            if (slotIndex < 0 || !entries.isObject()) {
                 report("skin " + name + " names an unknown slot " + slotName);
                 continue;
             }
@@ -281,7 +296,7 @@ void Reader::readSkin(SkeletonData& d, const std::string& name, const Json::Valu
                     if (!att->region) report("the atlas has no region " + att->path);
                 }
                 att->updateOffset();
-                skin->addAttachment(slot, key, std::move(att));
+                skin->addAttachment(slotIndex, key, std::move(att));
             }
         }
     }
@@ -297,6 +312,7 @@ void Reader::readEvents(SkeletonData& d, const Json::Value& events) {
         ed.intValue = integer(e, "int", 0);
         ed.floatValue = num(e, "float", 0.f);
         ed.stringValue = str(e, "string", "");
+        _events[name] = static_cast<int>(d.events.size());
         d.events.push_back(ed);
     }
 }
@@ -309,20 +325,25 @@ void Reader::readDrawOrder(SkeletonData& d, SkeletonAnimation& a, const Json::Va
         DrawOrderTimeline::Frame f;
         f.time = time(k);
         const Json::Value& offsets = get(k, "offsets");
-        if (offsets.isArray() && n > 0) {
+        if (offsets.isArray() && n > 0 && offsets.size() > 0) {
+            if (_drawOrderBudget < static_cast<std::size_t>(n)) {
+                report("too many draw order keys");
+                break;
+            }
+            _drawOrderBudget -= static_cast<std::size_t>(n);
             std::vector<int> order(static_cast<std::size_t>(n), -1), unchanged;
             int original = 0;
             bool ok = true;
             for (const Json::Value& o : offsets) {
-                int slot = d.findSlot(str(o, "slot", ""));
+                int slotIndex = slot(str(o, "slot", ""));
                 int offset = integer(o, "offset", 0);
                 // Offsets must name slots in setup order and land inside the list once each.
-                if (slot < original || (long)slot + offset < 0 || (long)slot + offset >= n ||
-                    order[static_cast<std::size_t>(slot + offset)] != -1) {
+                if (slotIndex < original || (long)slotIndex + offset < 0 || (long)slotIndex + offset >= n ||
+                    order[static_cast<std::size_t>(slotIndex + offset)] != -1) {
                     ok = false;
                     break;
                 }
-                while (original != slot)
+                while (original != slotIndex)
                     unchanged.push_back(original++);
                 order[static_cast<std::size_t>(original + offset)] = original;
                 ++original;
@@ -353,9 +374,9 @@ void Reader::readAnimation(SkeletonData& d, const std::string& name, const Json:
     const Json::Value& bones = get(anim, "bones");
     if (bones.isObject()) {
         for (const std::string& boneName : bones.getMemberNames()) {
-            int bone = d.findBone(boneName);
+            int boneIndex = bone(boneName);
             const Json::Value& tls = bones[boneName];
-            if (bone < 0 || !tls.isObject()) {
+            if (boneIndex < 0 || !tls.isObject()) {
                 report("animation " + name + " names an unknown bone " + boneName);
                 continue;
             }
@@ -376,7 +397,7 @@ void Reader::readAnimation(SkeletonData& d, const std::string& name, const Json:
                     report("bone timeline " + kind + " is not supported");
                     continue;
                 }
-                auto t = std::make_unique<BoneTimeline>(k, bone);
+                auto t = std::make_unique<BoneTimeline>(k, boneIndex);
                 for (const Json::Value& key : keys) {
                     CurveTimeline::Frame f;
                     f.time = time(key);
@@ -397,9 +418,9 @@ void Reader::readAnimation(SkeletonData& d, const std::string& name, const Json:
     const Json::Value& slots = get(anim, "slots");
     if (slots.isObject()) {
         for (const std::string& slotName : slots.getMemberNames()) {
-            int slot = d.findSlot(slotName);
+            int slotIndex = slot(slotName);
             const Json::Value& tls = slots[slotName];
-            if (slot < 0 || !tls.isObject()) {
+            if (slotIndex < 0 || !tls.isObject()) {
                 report("animation " + name + " names an unknown slot " + slotName);
                 continue;
             }
@@ -407,7 +428,7 @@ void Reader::readAnimation(SkeletonData& d, const std::string& name, const Json:
                 const Json::Value& keys = tls[kind];
                 if (!keys.isArray()) continue;
                 if (kind == "attachment") {
-                    auto t = std::make_unique<AttachmentTimeline>(slot);
+                    auto t = std::make_unique<AttachmentTimeline>(slotIndex);
                     for (const Json::Value& key : keys) {
                         AttachmentTimeline::Frame f;
                         f.time = time(key);
@@ -418,7 +439,7 @@ void Reader::readAnimation(SkeletonData& d, const std::string& name, const Json:
                     }
                     a->addTimeline(std::move(t));
                 } else if (kind == "color" || kind == "twoColor") {
-                    auto t = std::make_unique<ColorTimeline>(slot);
+                    auto t = std::make_unique<ColorTimeline>(slotIndex);
                     for (const Json::Value& key : keys) {
                         CurveTimeline::Frame f;
                         f.time = time(key);
@@ -441,7 +462,8 @@ void Reader::readAnimation(SkeletonData& d, const std::string& name, const Json:
     if (events.isArray()) {
         auto t = std::make_unique<EventTimeline>();
         for (const Json::Value& key : events) {
-            const EventData* ed = d.findEvent(str(key, "name", ""));
+            int eventIndex = lookup(_events, str(key, "name", ""));
+            const EventData* ed = eventIndex < 0 ? nullptr : &d.events[static_cast<std::size_t>(eventIndex)];
             if (!ed) {
                 report("animation " + name + " fires an undefined event");
                 continue;

@@ -128,3 +128,25 @@ TEST(SkeletonJson, BrokenFilesLoadWhatIsSound) {
         EXPECT_LE(log.lines.size(), 9u);
     }
 }
+
+// A file that asks for a full slot list on thousands of draw-order keys is cut short, not obeyed.
+TEST(SkeletonJson, DrawOrderKeysHaveAMemoryBound) {
+    std::string text = R"({"bones": [ {"name": "root"} ], "slots": [)";
+    for (int i = 0; i < 3000; ++i)
+        text += (i ? "," : "") + std::string(R"({"name": "s)") + std::to_string(i) + R"(", "bone": "root"})";
+    text += R"(], "animations": {"a": {"drawOrder": [)";
+    for (int i = 0; i < 2000; ++i)
+        text += (i ? "," : "") + std::string(R"({"time": )") + std::to_string(i) +
+                R"(, "offsets": [{"slot": "s0", "offset": 1}]})";
+    text += "]}}}";
+    skeleton_test::LogCapture log;
+    SkeletonData* d = SkeletonJson::readSkeletonData(text, nullptr, 1.f, "orders.json");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->slots.size(), 3000u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("too many draw order keys"), std::string::npos);
+    Skeleton sk(d);
+    d->findAnimation("a")->apply(sk, -1.f, 5.f, false, nullptr, 1.f);
+    EXPECT_EQ(sk.getDrawOrder()[0], 1);
+    EXPECT_EQ(sk.getDrawOrder()[1], 0);
+}
