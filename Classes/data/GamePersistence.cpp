@@ -84,36 +84,62 @@ Json::Value GamePersistence::load(std::string key) {
     return Json::Value();
 }
 
+namespace {
+
+Json::Value newPlayerBaseInfo() {
+    Json::Value doc(Json::objectValue);
+    doc["curStage"] = 1;
+    doc["curHeroId"] = 1001;
+    doc["curWeaponId"] = 3001;
+    doc["gold"] = 0.0;
+    doc["diamond"] = 0;
+    doc["gameTime"] = timeValue(getCurrentSecTime());
+    doc["musicIsOn"] = true;
+    doc["soundIsOn"] = true;
+    doc["shakeIsOn"] = true;
+    return doc;
+}
+
+Json::Value newPlayerHerosInfo() {
+    Json::Value doc(Json::objectValue);
+    doc["1001"]["heroLevel"] = 1;
+    return doc;
+}
+
+Json::Value newPlayerWeaponsInfo() {
+    Json::Value doc(Json::objectValue);
+    doc["3001"]["weaponPowerLevel"] = 1;
+    doc["3001"]["weaponBulletLevel"] = 1;
+    return doc;
+}
+
+} // namespace
+
+Json::Value GamePersistence::loadOrStartAfresh(const char* key, Json::Value (*newPlayerDoc)()) {
+    bool present = !store()->getStringForKey(key, "").empty();
+    Json::Value doc = load(key);
+    if (!doc.isNull()) return doc;
+    // A lost document would leave stage, hero and weapon 0 and an unplayable game; the player's own
+    // values are gone (an unreadable text was kept aside by load), so continue from the new player's.
+    if (!present) engine::log::warn("save", "settings entry \"%s\" is missing; starting it afresh", key);
+    return newPlayerDoc();
+}
+
 void GamePersistence::initLoad() {
     bool isNewUser = store()->getBoolForKey("is_new_user", true);
     if (isNewUser) {
-        baseInfo = Json::Value(Json::objectValue);
-        baseInfo["curStage"] = 1;
-        baseInfo["curHeroId"] = 1001;
-        baseInfo["curWeaponId"] = 3001;
-        baseInfo["gold"] = 0.0;
-        baseInfo["diamond"] = 0;
-        baseInfo["gameTime"] = timeValue(getCurrentSecTime());
-        baseInfo["musicIsOn"] = true;
-        baseInfo["soundIsOn"] = true;
-        baseInfo["shakeIsOn"] = true;
+        baseInfo = newPlayerBaseInfo();
         save("base_info", baseInfo);
-
-        herosInfo = Json::Value(Json::objectValue);
-        herosInfo["1001"]["heroLevel"] = 1;
+        herosInfo = newPlayerHerosInfo();
         save("heros_info", herosInfo);
-
-        weaponsInfo = Json::Value(Json::objectValue);
-        weaponsInfo["3001"]["weaponPowerLevel"] = 1;
-        weaponsInfo["3001"]["weaponBulletLevel"] = 1;
+        weaponsInfo = newPlayerWeaponsInfo();
         save("weapons_info", weaponsInfo);
-
         store()->setBoolForKey("is_new_user", false);
         store()->flush();
     } else {
-        baseInfo = load("base_info");
-        herosInfo = load("heros_info");
-        weaponsInfo = load("weapons_info");
+        baseInfo = loadOrStartAfresh("base_info", newPlayerBaseInfo);
+        herosInfo = loadOrStartAfresh("heros_info", newPlayerHerosInfo);
+        weaponsInfo = loadOrStartAfresh("weapons_info", newPlayerWeaponsInfo);
     }
     checkIsNewDay();
 }

@@ -24,6 +24,8 @@ public:
     // aside under "<key>.unreadable-<time>" and reported once on the log).
     Json::Value load(std::string key);
     // Loads or creates the save, then runs the daily check. Call once, after the store is open.
+    // A returning player's document that is missing or unreadable starts from the new player's values
+    // (saved with the next change), reported once on the log.
     void initLoad();
 
     // Settings.
@@ -137,6 +139,7 @@ public:
 
 private:
     GamePersistence() = default;
+    Json::Value loadOrStartAfresh(const char* key, Json::Value (*newPlayerDoc)());
     int weaponLevel(int id, const char* field);
     int roleBuffNumerator(int id);
     double discountFactor();

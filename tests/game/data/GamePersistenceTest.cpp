@@ -161,12 +161,34 @@ TEST_F(GamePersistenceTest, UnreadableDocumentIsKeptAside) {
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_EQ(store()->getStringForKey("base_info.unreadable-20261223-130501"), broken);
     EXPECT_EQ(store()->getStringForKey("heros_info.unreadable-20261223-130501"), "[1, 2]");
-    // The document starts empty and the next change writes it afresh; the copy stays.
-    EXPECT_EQ(save()->getCurStage(), 0);
+    // The documents continue from the new player's values and the next change writes them; the copy stays.
+    EXPECT_EQ(save()->getCurStage(), 1);
+    EXPECT_EQ(save()->getCurWeaponId(), 3001);
+    EXPECT_TRUE(save()->roleOwned(1001));
     save()->addGold(5);
     save()->getNewRole(1002);
     EXPECT_TRUE(save()->roleOwned(1002));
     EXPECT_EQ(store()->getStringForKey("base_info.unreadable-20261223-130501"), broken);
+    store()->close();
+    ASSERT_TRUE(store()->open(dir.path()));
+    save()->initLoad();
+    EXPECT_DOUBLE_EQ(save()->getCurGold(), 5);
+    EXPECT_TRUE(save()->roleOwned(1001) && save()->roleOwned(1002));
+}
+
+TEST_F(GamePersistenceTest, MissingDocumentOfReturningPlayerStartsAfresh) {
+    save()->initLoad();
+    save()->addGold(40);
+    store()->removeKey("weapons_info");
+    store()->flush();
+    std::vector<std::string> lines;
+    engine::log::setSink([&](const std::string& line) { lines.push_back(line); });
+    save()->initLoad();
+    engine::log::setSink({});
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(save()->getCurGold(), 40);
+    EXPECT_TRUE(save()->weaponOwned(3001));
+    EXPECT_EQ(save()->getWeaponBullets(3001), 20);
 }
 
 TEST_F(GamePersistenceTest, DocumentMissingKeysStaysLenient) {
