@@ -5,11 +5,18 @@
 #include "engine/scene/Scene.h"
 #include "host/CommandLine.h"
 
+#ifdef SWINGSHOT_HAVE_GAME
+#include "host/autoplay/AutoPlayer.h"
+#include "host/services/HostServiceSetup.h"
+#include "shell/AppDelegate.h"
+#endif
+
 namespace host {
 
 namespace {
 
-// Until the game is wired in: an empty scene, so the run loop and the host can be exercised.
+#ifndef SWINGSHOT_HAVE_GAME
+// Without the game: an empty scene, so the run loop and the host can be exercised.
 class EmptyApplication : public engine::ApplicationDelegate {
 public:
     bool applicationDidFinishLaunching() override {
@@ -22,12 +29,20 @@ public:
     void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
     void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
 };
+#endif
 
 } // namespace
 
 bool startGame(const Options& options) {
+#ifdef SWINGSHOT_HAVE_GAME
+    // The services first, so the advertisement announcement reaches the logo scene.
+    installHostServices(options);
+    static AppDelegate application;
+    if (options.autoplay) AutoPlayer::install(options.stages);
+#else
     (void)options;
     static EmptyApplication application;
+#endif
     engine::Director* director = engine::Director::getInstance();
     director->setApplicationDelegate(&application);
     return director->run();

@@ -1,0 +1,303 @@
+// The battle screen's game play: touches that fire, bullets, hits, coins and their pickup.
+#include <cmath>
+#include <string>
+
+#include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Enemy.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Obstacle.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/ObstacleTeam.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
+#include "data/GamePersistence.h"
+#include "data/GameStatic.h"
+#include "engine/actions/Actions.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/ParticleSystem.h"
+#include "kit/WyButton.h"
+#include "kit/WyProgressBar.h"
+#include "kit/WySound.h"
+#include "kit/WyUtils.h"
+#include "shell/WyPlatform.h"
+
+using engine::Point;
+using engine::Rect;
+using engine::Size;
+
+namespace {
+
+constexpr float kBulletStep = 40.f;
+constexpr float kPushForce = 3000.f;
+constexpr int kMaxFloatingLabels = 10;
+constexpr float kGoldLifetime = 2.3f;
+
+Rect centredRect(const Point& at, const Size& size) {
+    return Rect(at.x - size.width / 2.f, at.y - size.height / 2.f, size.width, size.height);
+}
+
+bool pointInOrOn(const Rect& r, const Point& p) {
+    return p.x >= r.getMinX() && p.x <= r.getMaxX() && p.y >= r.getMinY() && p.y <= r.getMaxY();
+}
+
+// Signed heading in degrees towards the target: positive leans right.
+float headingTowards(const Point& from, const Point& target) {
+    float angle = getRotationAngle(from, target);
+    return from.x <= target.x ? angle : -angle;
+}
+
+} // namespace
+
+bool GameMainLayer::touchBegan(engine::Touch*, engine::Event*) {
+    if (_battleState == Fighting) {
+        fire();
+        schedule(&GameMainLayer::fire, 0.2f);
+    }
+    return true;
+}
+
+void GameMainLayer::touchMoved(engine::Touch*, engine::Event*) {}
+
+void GameMainLayer::touchEnded(engine::Touch*, engine::Event*) {
+    unschedule(&GameMainLayer::fire);
+}
+
+void GameMainLayer::touchCancelled(engine::Touch*, engine::Event*) {
+    unschedule(&GameMainLayer::fire);
+}
+
+bool GameMainLayer::isFireRepeating() {
+    return isScheduled(&GameMainLayer::fire);
+}
+
+void GameMainLayer::fire(float) {
+    if (!_hero || _hero->getBulletsCnt() <= 0) return;
+    _hero->attack();
+    updateBulletsCnt();
+    for (Attacker* follower : _followers)
+        follower->followerBeginFire();
+}
+
+void GameMainLayer::makeBullet(Attacker* shooter, float angleOffset) {
+    Bullet* bullet = Bullet::createBullet(shooter);
+    if (!bullet) return;
+    const Point target = _enemy ? _enemy->getPosition() : _aimPoint;
+    bullet->setRotation(headingTowards(bullet->getPosition(), target) + angleOffset);
+    addChild(bullet);
+    _bullets.pushBack(bullet);
+
+    // Bullet i and trail i belong together; a missing trail file still takes its place.
+    engine::Node* streak = engine::ParticleSystem::create(shooter->getStreakName().c_str());
+    if (!streak) streak = engine::Node::create();
+    streak->setPosition(bullet->getPosition());
+    addChild(streak);
+    _streaks.pushBack(streak);
+}
+
+void GameMainLayer::update(float) {
+    if (_hero) _hero->move(_aimPoint);
+    for (Attacker* follower : _followers)
+        follower->move(_aimPoint);
+    for (ObstacleTeam* team : _obstacleTeams)
+        team->move();
+    if (_obstacleRing && _enemy) _obstacleRing->setPosition(_enemy->getPosition());
+    if (_bird && _birdButton) _birdButton->setPosition(_bird->getWorldLeftDownPonit("birdframe"));
+    stepBullets();
+    stepGoldDrops();
+    checkResult();
+}
+
+void GameMainLayer::removeBulletAt(std::size_t i) {
+    _bullets[i]->removeFromParentAndCleanup(true);
+    _streaks[i]->removeFromParentAndCleanup(true);
+    _bullets.erase(i);
+    _streaks.erase(i);
+}
+
+void GameMainLayer::stepBullets() {
+    const float w = screenW();
+    const float h = screenH();
+    std::size_t i = 0;
+    while (i < _bullets.size()) {
+        Bullet* bullet = _bullets[i];
+        const Point pos = bullet->getPosition();
+        // Bullets may dip below the screen, but one that fell a whole screen height is never
+        // coming back; without this bound a stray bullet would live for the rest of the run.
+        if (pos.x > w || pos.x < -w || pos.y > h || pos.y < -h) {
+            removeBulletAt(i);
+            continue;
+        }
+        const Rect rect = centredRect(pos, bullet->getContentSize());
+        const Point target = _enemy ? _enemy->getPosition() : _aimPoint;
+        float heading = (bullet->getType() == kBulletTypeFan && pos.y <= 0.5f * h)
+                            ? bullet->getRotation()
+                            : headingTowards(pos, target);
+
+        bool consumed = false;
+        for (ObstacleTeam* team : _obstacleTeams) {
+            const engine::RefVector<Obstacle>& members = team->getTeamers();
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                Obstacle* obstacle = members[k];
+                if (!obstacle->getCollideRect().intersectsRect(rect)) continue;
+                // Keep the obstacle alive through its own removal below.
+                obstacle->retain();
+                obstacle->playBeatenAnimation(bullet->getWeaponId());
+                if (_obstacleDropBuff > 0.f) updateGoldReward(kDropObstacleHit, obstacle);
+                obstacle->loseHp(bullet->getPower() * _hitObstacleBuff);
+                if (obstacle->getHp() <= 0.0) team->removeTeamer(obstacle);
+                obstacle->release();
+                consumed = true;
+                break;
+            }
+            if (consumed) break;
+        }
+        if (consumed) {
+            removeBulletAt(i);
+            continue;
+        }
+
+        const float r = heading * 3.14f / 180.f;
+        if (_enemy && _enemy->getCollideRect().intersectsRect(rect)) {
+            const int weaponId = bullet->getWeaponId();
+            const double power = bullet->getPower();
+            _enemy->playBeatenAnimation(weaponId);
+            updateGoldReward(kDropEnemyHit, _enemy);
+            const double damage = power * (isCrit() ? 2.0 : 1.0);
+            _enemy->setHp(std::max(0.0, _enemy->getHp() - damage));
+            if (_hpBar) _hpBar->setProgress(_hpBar->getProgress() + damage);
+            removeBulletAt(i);
+            if (_enemyBody && _enemyBody->GetType() == b2_dynamicBody) {
+                _enemyBody->SetAwake(true);
+                _enemyBody->ApplyForceToCenter(
+                    b2Vec2(kPushForce * std::sin(2.f * r), kPushForce * std::cos(r)), true);
+            }
+            continue;
+        }
+
+        bullet->setRotation(heading);
+        const Point next(pos.x + kBulletStep * std::sin(r), pos.y + kBulletStep * std::cos(r));
+        bullet->setPosition(next);
+        _streaks[i]->setPosition(next);
+        ++i;
+    }
+}
+
+void GameMainLayer::removeGoldDropAt(std::size_t i) {
+    SpineModel* drop = _goldDrops[i];
+    ZoPhysics::sharedPhysics()->unbindNode(drop);
+    drop->removeFromParentAndCleanup(true);
+    _goldDrops.erase(i);
+}
+
+void GameMainLayer::stepGoldDrops() {
+    std::size_t i = 0;
+    while (i < _goldDrops.size()) {
+        SpineModel* drop = _goldDrops[i];
+        if (drop->getTag() == kDropExpired) {
+            removeGoldDropAt(i);
+            continue;
+        }
+        // The model has no content size of its own: the coin is its position point.
+        if (_hero && pointInOrOn(_hero->getCollideRect(), drop->getPosition())) {
+            pickUpGold(drop);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void GameMainLayer::pickUpGold(SpineModel* drop) {
+    double value = _hero ? GameStatic::getInstance()->getWeaponDropValue(_hero->getWeaponId()) : 0.0;
+    const int tag = drop->getTag();
+    if (tag == kDropWin && 3 * _dropTotal > 250) {
+        value *= static_cast<double>(static_cast<float>(3 * _dropTotal) / 250.f);
+    } else if (tag == kDropObstacleHit) {
+        value *= static_cast<double>(_obstacleDropBuff);
+    }
+    const Point at = drop->getPosition();
+    if (_floatingLabelCount < kMaxFloatingLabels) {
+        std::string text = "+" + RkGetFormatNumber(value);
+        if (auto* label = engine::LabelBMFont::create(text.c_str(), "art_0.fnt")) {
+            label->setAnchorPoint(Point(0.f, 0.5f));
+            label->setPosition(at);
+            _stagePanel->addChild(label);
+            label->runAction(engine::Spawn::create(
+                {engine::MoveBy::create(0.8f, Point(0.f, 0.1f * screenH())),
+                 engine::Sequence::create(
+                     {engine::FadeOut::create(1.0f),
+                      engine::CallFuncN::create(this, &GameMainLayer::removeAddLabel)})}));
+            ++_floatingLabelCount;
+        }
+        WySound::getInstance()->playEffect("sound/eatGold.wav", false);
+        vibrateShot();
+    }
+    removeGoldDropAt(static_cast<std::size_t>(_goldDrops.getIndex(drop)));
+    _stageGold += value;
+    if (_goldLabel) _goldLabel->setString(RkGetFormatNumber(_stageGold));
+}
+
+bool GameMainLayer::isCrit() {
+    const int r = static_cast<int>(engine::Random::next32() % 100);
+    if (r < _critPercent) {
+        if (_dog && _hero)
+            _dog->playAnimation(0, _hero->getPositionX() > 0.5f * screenW() ? "boom_right" : "boom_left",
+                                false);
+        return true;
+    }
+    return false;
+}
+
+void GameMainLayer::updateGoldReward(int tag, engine::Node* source) {
+    if (!_hero) return;
+    const int count = GamePersistence::getInstance()->getWeaponDropGoldCounts(_hero->getWeaponId());
+    _dropTotal += count;
+    makeGoldDrops(count, tag, source);
+}
+
+void GameMainLayer::makeWinGoldDrops(float) {
+    const int count = 3 * _dropTotal <= 249 ? 3 * _dropTotal / 5 : 50;
+    if (_enemy) makeGoldDrops(count, kDropWin, _enemy);
+}
+
+void GameMainLayer::makeGoldDrops(int count, int tag, engine::Node* source) {
+    if (!source) return;
+    const Point p = source->getParent() ? source->getParent()->convertToWorldSpace(source->getPosition())
+                                        : source->getPosition();
+    if (count < 1) return;
+    // The node's own content size (zero for the enemy's and obstacles' containers).
+    const float sourceHeight = source->engine::Node::getContentSize().height;
+    ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    for (int k = 0; k < count; ++k) {
+        SpineModel* coin = SpineModel::createWithFileName("goldDrop", "default", true);
+        if (!coin) continue;
+        coin->playAnimation(0, "rotate", true);
+        coin->setPosition(p.x, p.y + 0.2f * sourceHeight);
+        coin->setTag(tag);
+        _stagePanel->addChild(coin);
+        const bool positive = engine::Random::next32() % 2 == 0;
+        const float speed = static_cast<float>(engine::Random::next32() % 1000);
+        const Point velocity(positive ? speed : -speed, 800.f + 100.f * static_cast<float>(k));
+        physics->bindDynamicBodyOfCircle(coin, 0.5f * coin->engine::Node::getContentSize().width, velocity,
+                                         10.f, 1.f, 0.3f);
+        _goldDrops.pushBack(coin);
+        // On the coin itself, so the call goes with the coin if it is removed first.
+        coin->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kGoldLifetime),
+                                      engine::CallFuncN::create(this, &GameMainLayer::goldInvalid)}));
+    }
+}
+
+void GameMainLayer::goldInvalid(engine::Ref* drop) {
+    if (auto* node = dynamic_cast<engine::Node*>(drop)) node->setTag(kDropExpired);
+}
+
+void GameMainLayer::removeAddLabel(engine::Ref* label) {
+    if (auto* node = dynamic_cast<engine::Node*>(label)) node->removeFromParentAndCleanup(true);
+    --_floatingLabelCount;
+}
+
+void GameMainLayer::followersStopFire() {
+    for (Attacker* follower : _followers)
+        follower->followerStopFire();
+}
