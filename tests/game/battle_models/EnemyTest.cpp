@@ -94,3 +94,16 @@ TEST_F(BattleModels, AHitAtTheWinKeepsShakingUnderTheVictoryEffect) {
     enemy->eventTrigger(enemy->getWinnerModel(), "spark", 0, 0.f, "");
     EXPECT_TRUE(enemy->getModel()->isVisible());
 }
+
+TEST_F(BattleModels, BoomOfTheVictoryEffectShakesAndHidesTheMonster) {
+    Enemy* enemy = hangEnemy(h);
+    enemy->playLoseAnimation();
+    SpineModel* winner = enemy->getWinnerModel();
+    ASSERT_NE(winner, nullptr);
+    const std::size_t shakes = h.commandCount("sysTermVibrate");
+    // Played through to its end, the effect's own "boom" event does it.
+    h.stepSeconds(winner->getTimeWithAnimationName("winner") + 0.1);
+    EXPECT_FALSE(enemy->getModel()->isVisible());
+    EXPECT_TRUE(winner->isVisible());
+    EXPECT_EQ(h.commandCount("sysTermVibrate"), shakes + 1);
+}
