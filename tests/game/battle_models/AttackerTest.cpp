@@ -54,6 +54,33 @@ TEST_F(BattleModels, BurstBulletsArriveOverAFifthOfASecond) {
     EXPECT_EQ(perFrame.back(), 5u);
 }
 
+TEST_F(BattleModels, ABurstStartedDuringAnotherStillDeliversAllItsBullets) {
+    RecordingAttacker* hero = addShooter(1001, kBurstGun);
+    const int magazine = hero->getBulletsCnt();
+    hero->attack();
+    h.stepSeconds(0.05);
+    hero->attack();
+    h.stepSeconds(0.5);
+    EXPECT_EQ(hero->offsets.size(), 10u);
+    EXPECT_EQ(hero->getBulletsCnt(), magazine - 2);
+    h.stepSeconds(0.5);
+    EXPECT_EQ(hero->offsets.size(), 10u);
+}
+
+TEST_F(BattleModels, AFollowerTakenOffTheStageCanStartFiringAgain) {
+    RecordingAttacker* follower = addShooter(1002, kSingleGun, kAttackerFollower);
+    follower->retain();
+    follower->followerBeginFire();
+    follower->removeFromParent();
+    EXPECT_FALSE(follower->isFiring()) << "its timer went with the clean-up";
+    h.stage()->addChild(follower);
+    follower->release();
+    follower->followerBeginFire();
+    EXPECT_TRUE(follower->isFiring());
+    h.stepSeconds(40);
+    EXPECT_GT(follower->offsets.size(), 0u);
+}
+
 TEST_F(BattleModels, DoubleHitAddsAFreeVolleyEveryIntervalAttacks) {
     GamePersistence* save = GamePersistence::getInstance();
     save->getNewRole(1003);

@@ -29,7 +29,7 @@ constexpr float kWalkFrameDelay = 0.1f;
 constexpr int kWalkFrames = 6;
 constexpr float kRecoilDistance = 25.f;
 constexpr float kBurstInterval = 0.02f;
-constexpr unsigned kBurstRepeats = 4; // five bullets in all
+constexpr int kBurstBullets = 5;
 constexpr float kDoubleHitDelay = 0.1f;
 constexpr float kFanOffsets[] = {-20.f, -10.f, 0.f, 10.f, 20.f};
 
@@ -295,7 +295,10 @@ void Attacker::fire() {
         for (float offset : kFanOffsets)
             shootBullet(offset);
     } else if (_firePattern == kBulletTypeBurst) {
-        schedule(&Attacker::fireForMulti, kBurstInterval, kBurstRepeats);
+        // Counted, not only timed: a second attack within a running burst would otherwise just
+        // re-arm the same timer and lose the rest of the bullet it spent.
+        _burstLeft += kBurstBullets;
+        schedule(&Attacker::fireForMulti, kBurstInterval, engine::kRepeatForever);
     } else {
         shootBullet(0.f);
     }
@@ -306,17 +309,22 @@ void Attacker::fire2(float) {
         for (float offset : kFanOffsets)
             shootBullet(offset);
     } else if (_firePattern == kBulletTypeBurst) {
-        schedule(&Attacker::fireForMulti2, kBurstInterval, kBurstRepeats);
+        _burst2Left += kBurstBullets;
+        schedule(&Attacker::fireForMulti2, kBurstInterval, engine::kRepeatForever);
     } else {
         shootBullet(0.f);
     }
 }
 
 void Attacker::fireForMulti(float) {
+    if (_burstLeft > 0) --_burstLeft;
+    if (_burstLeft == 0) unschedule(&Attacker::fireForMulti);
     shootBullet(0.f);
 }
 
 void Attacker::fireForMulti2(float) {
+    if (_burst2Left > 0) --_burst2Left;
+    if (_burst2Left == 0) unschedule(&Attacker::fireForMulti2);
     shootBullet(0.f);
 }
 
@@ -350,5 +358,6 @@ void Attacker::cleanup() {
     _firing = false;
     _fireInterval = 0.f;
     _attacking = false;
+    _burstLeft = _burst2Left = 0;
     Node::cleanup();
 }

@@ -110,4 +110,6 @@ private:
     int _shotCounter = 0;
     int _doubleHitInterval = 0;
     float _fireInterval = 0.f;
+    int _burstLeft = 0;  // bullets still due from the normal bursts
+    int _burst2Left = 0; // and from the extra ones
 };
