@@ -141,7 +141,7 @@ void AnimationState::eventTrigger(int count) {
             complete = last < end && time >= end;
         }
         if (complete) {
-            int loops = end > 0.f ? static_cast<int>(std::fmin(time / end, 2147483647.f)) : 1;
+            int loops = end > 0.f ? static_cast<int>(std::fmin(double(time) / end, 2147483647.0)) : 1;
             if (!deliver(AnimationEventType::Complete, nullptr, loops)) continue;
         }
         current->lastTime = current->time;
