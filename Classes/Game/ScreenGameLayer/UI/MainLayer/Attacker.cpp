@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "GameMainLayer.h"
@@ -71,15 +69,6 @@ std::string format(const char* pattern, int a, const char* b, int c) {
     return text;
 }
 
-// Calls owner->makeBullet when the battle screen declares it; while it does not, volleys go nowhere.
-template <class Owner, class = void> struct BulletMaker {
-    static void make(Owner*, Attacker*, float) {}
-};
-template <class Owner>
-struct BulletMaker<Owner, std::void_t<decltype(std::declval<Owner*>()->makeBullet(std::declval<Attacker*>(),
-                                                                                  std::declval<float>()))>> {
-    static void make(Owner* owner, Attacker* shooter, float offset) { owner->makeBullet(shooter, offset); }
-};
 } // namespace
 
 Attacker* Attacker::create(int roleId, int weaponId, AttackerType type, GameMainLayer* owner) {
@@ -329,7 +318,7 @@ void Attacker::fireForMulti2(float) {
 }
 
 void Attacker::shootBullet(float angleOffset) {
-    if (_owner) BulletMaker<GameMainLayer>::make(_owner, this, angleOffset);
+    if (_owner) _owner->makeBullet(this, angleOffset);
 }
 
 void Attacker::randFire(float) {
