@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "engine/media/Image.h"
 #include "engine/media/Texture2D.h"
@@ -39,35 +41,6 @@ inline float factor(std::uint32_t f, const float* src, const float* dst, int c) 
         return c == 3 ? 1.f : std::fmin(src[3], 1.f - dst[3]); // SRC_ALPHA_SATURATE
     default:
         return c == 3 ? 1.f : 0.f;
-    }
-}
-
-inline void sampleNearest(const Texture2D* t, float u, float v, float* out) {
-    int w = t->getPixelsWide(), h = t->getPixelsHigh();
-    int x = std::clamp(int(std::floor(u * w)), 0, w - 1);
-    int y = std::clamp(int(std::floor(v * h)), 0, h - 1);
-    const std::uint8_t* p = &t->getPixels()[(std::size_t(y) * w + x) * 4];
-    for (int i = 0; i < 4; ++i)
-        out[i] = p[i] * (1.f / 255.f);
-}
-
-inline void sampleBilinear(const Texture2D* t, float u, float v, float* out) {
-    int w = t->getPixelsWide(), h = t->getPixelsHigh();
-    float fx = u * w - 0.5f, fy = v * h - 0.5f;
-    int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    float ax = fx - x0, ay = fy - y0;
-    int x1 = std::clamp(x0 + 1, 0, w - 1), y1 = std::clamp(y0 + 1, 0, h - 1);
-    x0 = std::clamp(x0, 0, w - 1);
-    y0 = std::clamp(y0, 0, h - 1);
-    const std::uint8_t* px = t->getPixels().data();
-    const std::uint8_t* p00 = px + (std::size_t(y0) * w + x0) * 4;
-    const std::uint8_t* p10 = px + (std::size_t(y0) * w + x1) * 4;
-    const std::uint8_t* p01 = px + (std::size_t(y1) * w + x0) * 4;
-    const std::uint8_t* p11 = px + (std::size_t(y1) * w + x1) * 4;
-    for (int i = 0; i < 4; ++i) {
-        float top = p00[i] + (p10[i] - p00[i]) * ax;
-        float bot = p01[i] + (p11[i] - p01[i]) * ax;
-        out[i] = (top + (bot - top) * ay) * (1.f / 255.f);
     }
 }
 
@@ -153,6 +126,29 @@ void SoftwareBackend::drawBatch(const DrawBatch& batch) {
                 tex->getPixels().size() < std::size_t(tex->getPixelsWide()) * tex->getPixelsHigh() * 4)) {
         tex = nullptr;
     }
+    // Small batches are not worth a thread; large ones split the box into bands.
+    unsigned bands = _threads;
+    int rows = box.y1 - box.y0;
+    if (batch.indexCount < 3 * 256 || rows < 64) bands = 1;
+    bands = std::min<unsigned>(bands, unsigned(rows / 16 > 0 ? rows / 16 : 1));
+    if (bands <= 1) {
+        drawBand(batch, view, tex, box);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(bands - 1);
+    for (unsigned b = 1; b < bands; ++b) {
+        ClipBox part{box.x0, box.y0 + int(rows * std::int64_t(b) / bands), box.x1,
+                     box.y0 + int(rows * std::int64_t(b + 1) / bands)};
+        workers.emplace_back([this, &batch, &view, tex, part] { drawBand(batch, view, tex, part); });
+    }
+    drawBand(batch, view, tex, ClipBox{box.x0, box.y0, box.x1, box.y0 + rows / int(bands)});
+    for (std::thread& t : workers)
+        t.join();
+}
+
+void SoftwareBackend::drawBand(const DrawBatch& batch, const AffineTransform& view, const Texture2D* tex,
+                               const ClipBox& box) {
     for (std::size_t i = 0; i + 2 < batch.indexCount; i += 3) {
         std::uint16_t ia = batch.indices[i], ib = batch.indices[i + 1], ic = batch.indices[i + 2];
         if (ia >= batch.vertexCount || ib >= batch.vertexCount || ic >= batch.vertexCount) continue;
@@ -163,6 +159,107 @@ void SoftwareBackend::drawBatch(const DrawBatch& batch) {
                   batch.blend, box);
     }
 }
+
+namespace {
+
+enum class BlendKind { Premultiplied, Alpha, Additive, AddOne, Opaque, Generic };
+
+BlendKind kindOf(const BlendFunc& b) {
+    if (b.src == 1 && b.dst == 771) return BlendKind::Premultiplied;
+    if (b.src == 770 && b.dst == 771) return BlendKind::Alpha;
+    if (b.src == 770 && b.dst == 1) return BlendKind::Additive;
+    if (b.src == 1 && b.dst == 1) return BlendKind::AddOne;
+    if (b.src == 1 && b.dst == 0) return BlendKind::Opaque;
+    return BlendKind::Generic;
+}
+
+inline std::uint8_t toByte(float v) {
+    if (!(v > 0.f)) return 0;
+    if (v >= 255.f) return 255;
+    return std::uint8_t(v + 0.5f);
+}
+
+// Bilinear fetch in 8-bit fixed point; u, v in texels with the centre of texel 0 at 0.5.
+inline void fetchBilinear(const std::uint8_t* px, int w, int h, float fu, float fv, float* out) {
+    float fx = fu - 0.5f, fy = fv - 0.5f;
+    int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    int ax = int((fx - float(x0)) * 256.f), ay = int((fy - float(y0)) * 256.f);
+    int x1 = x0 + 1, y1 = y0 + 1;
+    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
+    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
+    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
+    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
+    const std::uint8_t* p00 = px + (std::size_t(y0) * w + x0) * 4;
+    const std::uint8_t* p10 = px + (std::size_t(y0) * w + x1) * 4;
+    const std::uint8_t* p01 = px + (std::size_t(y1) * w + x0) * 4;
+    const std::uint8_t* p11 = px + (std::size_t(y1) * w + x1) * 4;
+    for (int i = 0; i < 4; ++i) {
+        int top = p00[i] * 256 + (p10[i] - p00[i]) * ax;
+        int bot = p01[i] * 256 + (p11[i] - p01[i]) * ax;
+        out[i] = float(top * 256 + (bot - top) * ay) * (1.f / (65536.f * 255.f));
+    }
+}
+
+// a * b / 255, rounded, for bytes.
+inline int mul255(int a, int b) {
+    int t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Bilinear fetch in integers; fu, fv in 1/256 texel units with texel centres at 128.
+inline void fetchBilinearInt(const std::uint8_t* px, int w, int h, int fu, int fv, int* out) {
+    int fx = fu - 128, fy = fv - 128;
+    int x0 = fx >> 8, y0 = fy >> 8;
+    int ax = fx & 255, ay = fy & 255;
+    int x1 = x0 + 1, y1 = y0 + 1;
+    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
+    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
+    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
+    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
+    const std::uint8_t* p00 = px + (std::size_t(y0) * w + x0) * 4;
+    const std::uint8_t* p10 = px + (std::size_t(y0) * w + x1) * 4;
+    const std::uint8_t* p01 = px + (std::size_t(y1) * w + x0) * 4;
+    const std::uint8_t* p11 = px + (std::size_t(y1) * w + x1) * 4;
+    for (int i = 0; i < 4; ++i) {
+        int top = p00[i] * 256 + (p10[i] - p00[i]) * ax;
+        int bot = p01[i] * 256 + (p11[i] - p01[i]) * ax;
+        out[i] = (top * 256 + (bot - top) * ay + 32768) >> 16;
+    }
+}
+
+// Two 8-bit lanes per word (bytes 0 and 2): the usual packed-pixel arithmetic.
+constexpr std::uint32_t kLanes = 0x00FF00FFu;
+
+inline std::uint32_t lerpLanes(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
+    return ((a * (256 - t) + b * t) >> 8) & kLanes;
+}
+
+// Each lane times s / 255 (s 0..255), rounded.
+inline std::uint32_t scaleLanes(std::uint32_t x, std::uint32_t s) {
+    std::uint32_t t = x * s + 0x00800080u;
+    return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Bilinear fetch of a packed RGBA texel; fu, fv in 1/256 texel units with texel centres at 128.
+inline std::uint32_t fetchPacked(const std::uint32_t* px, int w, int h, int fu, int fv) {
+    int fx = fu - 128, fy = fv - 128;
+    int x0 = fx >> 8, y0 = fy >> 8;
+    std::uint32_t ax = std::uint32_t(fx & 255), ay = std::uint32_t(fy & 255);
+    int x1 = x0 + 1, y1 = y0 + 1;
+    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
+    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
+    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
+    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
+    std::uint32_t p00 = px[std::size_t(y0) * w + x0], p10 = px[std::size_t(y0) * w + x1];
+    std::uint32_t p01 = px[std::size_t(y1) * w + x0], p11 = px[std::size_t(y1) * w + x1];
+    std::uint32_t rbTop = lerpLanes(p00 & kLanes, p10 & kLanes, ax);
+    std::uint32_t agTop = lerpLanes((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, ax);
+    std::uint32_t rbBot = lerpLanes(p01 & kLanes, p11 & kLanes, ax);
+    std::uint32_t agBot = lerpLanes((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, ax);
+    return lerpLanes(rbTop, rbBot, ay) | (lerpLanes(agTop, agBot, ay) << 8);
+}
+
+} // namespace
 
 void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex& vc, const Point& pa0,
                                 const Point& pb0, const Point& pc0, const Texture2D* tex,
@@ -186,51 +283,204 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     int y1 = std::min(box.y1 - 1, int(std::ceil(maxY)));
     if (x0 > x1 || y0 > y1) return;
 
-    bool own0 = ownsEdge(p[1], p[2]), own1 = ownsEdge(p[2], p[0]), own2 = ownsEdge(p[0], p[1]);
+    bool own[3] = {ownsEdge(p[1], p[2]), ownsEdge(p[2], p[0]), ownsEdge(p[0], p[1])};
     float inv = 1.f / area;
-    float col[3][4];
+    // Edge functions and every attribute are affine in x: step them along each row.
+    float edx[3] = {-(p[2].y - p[1].y), -(p[0].y - p[2].y), -(p[1].y - p[0].y)};
+    float attr[3][6];
     for (int k = 0; k < 3; ++k) {
-        col[k][0] = v[k]->color.r * (1.f / 255.f);
-        col[k][1] = v[k]->color.g * (1.f / 255.f);
-        col[k][2] = v[k]->color.b * (1.f / 255.f);
-        col[k][3] = v[k]->color.a * (1.f / 255.f);
+        attr[k][0] = v[k]->color.r * (1.f / 255.f);
+        attr[k][1] = v[k]->color.g * (1.f / 255.f);
+        attr[k][2] = v[k]->color.b * (1.f / 255.f);
+        attr[k][3] = v[k]->color.a * (1.f / 255.f);
+        attr[k][4] = tex ? v[k]->u * float(tex->getPixelsWide()) : 0.f;
+        attr[k][5] = tex ? v[k]->v * float(tex->getPixelsHigh()) : 0.f;
     }
-    bool nearest = tex && !tex->isAntiAlias();
-    // Edge functions are affine in x: step them along each row.
-    float e0dx = -(p[2].y - p[1].y), e1dx = -(p[0].y - p[2].y), e2dx = -(p[1].y - p[0].y);
+    float dAttr[6];
+    for (int a = 0; a < 6; ++a)
+        dAttr[a] = (attr[0][a] * edx[0] + attr[1][a] * edx[1] + attr[2][a] * edx[2]) * inv;
+    const bool flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+    const BlendKind kind = kindOf(blend);
+    const bool nearest = tex && !tex->isAntiAlias();
+    const std::uint8_t* texels = tex ? tex->getPixels().data() : nullptr;
+    const int tw = tex ? tex->getPixelsWide() : 0, th = tex ? tex->getPixelsHigh() : 0;
+    // The common case (a textured quad of one colour, alpha or additive blending) runs in integers.
+    const bool fast =
+        texels && flat && tw <= 8192 && th <= 8192 &&
+        (kind == BlendKind::Premultiplied || kind == BlendKind::Alpha || kind == BlendKind::Additive);
+    const int fc[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
+    const int dU = int(std::lround(dAttr[4] * 256.f)), dV = int(std::lround(dAttr[5] * 256.f));
+
     for (int y = y0; y <= y1; ++y) {
         float py = y + 0.5f;
         float px = x0 + 0.5f;
-        float w0 = edge(p[1], p[2], px, py);
-        float w1 = edge(p[2], p[0], px, py);
-        float w2 = edge(p[0], p[1], px, py);
-        std::uint8_t* row = &_pixels[(std::size_t(y) * _width) * 4];
-        for (int x = x0; x <= x1; ++x, w0 += e0dx, w1 += e1dx, w2 += e2dx) {
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) continue;
-            float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
-            float src[4];
-            for (int c = 0; c < 4; ++c)
-                src[c] = col[0][c] * l0 + col[1][c] * l1 + col[2][c] * l2;
-            if (tex) {
-                float u = v[0]->u * l0 + v[1]->u * l1 + v[2]->u * l2;
-                float t = v[0]->v * l0 + v[1]->v * l1 + v[2]->v * l2;
-                float texel[4];
-                if (nearest)
-                    sampleNearest(tex, u, t, texel);
+        float w[3] = {edge(p[1], p[2], px, py), edge(p[2], p[0], px, py), edge(p[0], p[1], px, py)};
+        // Narrow the row to where all three edges may be non-negative (one pixel of slack each side;
+        // the exact test below decides).
+        int lo = x0, hi = x1;
+        bool empty = false;
+        for (int k = 0; k < 3; ++k) {
+            if (edx[k] > 0.f) {
+                float t = -w[k] / edx[k];
+                if (t > 0.f) lo = std::max(lo, x0 + int(t) - 1);
+            } else if (edx[k] < 0.f) {
+                float t = w[k] / -edx[k];
+                if (t < 0.f)
+                    empty = true;
                 else
-                    sampleBilinear(tex, u, t, texel);
-                for (int c = 0; c < 4; ++c)
-                    src[c] *= texel[c];
+                    hi = std::min(hi, x0 + int(t) + 1);
+            } else if (w[k] < 0.f) {
+                empty = true;
             }
-            std::uint8_t* d = row + std::size_t(x) * 4;
-            float dst[4] = {d[0] * (1.f / 255.f), d[1] * (1.f / 255.f), d[2] * (1.f / 255.f),
-                            d[3] * (1.f / 255.f)};
-            for (int c = 0; c < 4; ++c) {
-                float o = src[c] * factor(blend.src, src, dst, c) + dst[c] * factor(blend.dst, src, dst, c);
-                o = o <= 0.f ? 0.f : (o >= 1.f ? 1.f : o);
-                d[c] = std::uint8_t(o * 255.f + 0.5f);
+        }
+        if (empty || lo > hi) continue;
+        float skip = float(lo - x0);
+        for (int k = 0; k < 3; ++k)
+            w[k] += edx[k] * skip;
+        float l0 = w[0] * inv, l1 = w[1] * inv, l2 = w[2] * inv;
+        float val[6];
+        for (int a = 0; a < 6; ++a)
+            val[a] = attr[0][a] * l0 + attr[1][a] * l1 + attr[2][a] * l2;
+        std::uint8_t* d = &_pixels[(std::size_t(y) * _width + lo) * 4];
+        if (fast && kind == BlendKind::Premultiplied && !nearest) {
+            // Packed path: premultiplied texels, one colour, source-over.
+            const auto* packed = reinterpret_cast<const std::uint32_t*>(texels);
+            const bool white = fc[0] == 255 && fc[1] == 255 && fc[2] == 255 && fc[3] == 255;
+            const bool grey = fc[0] == fc[3] && fc[1] == fc[3] && fc[2] == fc[3];
+            auto* dp = reinterpret_cast<std::uint32_t*>(d);
+            int U = int(std::lround(val[4] * 256.f)), V = int(std::lround(val[5] * 256.f));
+            for (int x = lo; x <= hi; ++x, ++dp, U += dU, V += dV) {
+                bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
+                              (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
+                w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
+                if (!inside) continue;
+                std::uint32_t t = fetchPacked(packed, tw, th, U, V);
+                std::uint32_t rb = t & kLanes, ag = (t >> 8) & kLanes;
+                if (!white) {
+                    if (grey) {
+                        rb = scaleLanes(rb, std::uint32_t(fc[3]));
+                        ag = scaleLanes(ag, std::uint32_t(fc[3]));
+                    } else {
+                        rb = std::uint32_t(mul255(int(rb & 255), fc[0])) |
+                             (std::uint32_t(mul255(int(rb >> 16), fc[2])) << 16);
+                        ag = std::uint32_t(mul255(int(ag & 255), fc[1])) |
+                             (std::uint32_t(mul255(int(ag >> 16), fc[3])) << 16);
+                    }
+                }
+                std::uint32_t sa = ag >> 16;
+                if (sa == 0 && rb == 0 && ag == 0) continue;
+                std::uint32_t dv = *dp;
+                std::uint32_t keep = 255 - sa;
+                std::uint32_t orb = rb + scaleLanes(dv & kLanes, keep);
+                std::uint32_t oag = ag + scaleLanes((dv >> 8) & kLanes, keep);
+                // Saturate lanes that passed 255 (rounding can carry one over).
+                orb |= ((orb >> 8) & 0x00010001u) * 0xFFu;
+                oag |= ((oag >> 8) & 0x00010001u) * 0xFFu;
+                *dp = (orb & kLanes) | ((oag & kLanes) << 8);
             }
+            continue;
+        }
+        if (fast) {
+            int U = int(std::lround(val[4] * 256.f)), V = int(std::lround(val[5] * 256.f));
+            for (int x = lo; x <= hi; ++x, d += 4, U += dU, V += dV) {
+                bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
+                              (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
+                w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
+                if (!inside) continue;
+                int t[4];
+                if (nearest) {
+                    int tx = std::clamp(U >> 8, 0, tw - 1), ty = std::clamp(V >> 8, 0, th - 1);
+                    const std::uint8_t* tp = texels + (std::size_t(ty) * tw + tx) * 4;
+                    t[0] = tp[0], t[1] = tp[1], t[2] = tp[2], t[3] = tp[3];
+                } else {
+                    fetchBilinearInt(texels, tw, th, U, V, t);
+                }
+                int sc[4] = {mul255(t[0], fc[0]), mul255(t[1], fc[1]), mul255(t[2], fc[2]),
+                             mul255(t[3], fc[3])};
+                int sa = sc[3];
+                if (kind == BlendKind::Premultiplied) {
+                    if ((sc[0] | sc[1] | sc[2] | sa) == 0) continue;
+                    int keep = 255 - sa;
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = std::uint8_t(std::min(255, sc[c] + mul255(d[c], keep)));
+                } else if (kind == BlendKind::Alpha) {
+                    if (sa == 0) continue;
+                    int keep = 255 - sa;
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = std::uint8_t(std::min(255, mul255(sc[c], sa) + mul255(d[c], keep)));
+                } else {
+                    if (sa == 0) continue;
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = std::uint8_t(std::min(255, mul255(sc[c], sa) + d[c]));
+                }
+            }
+            continue;
+        }
+        for (int x = lo; x <= hi; ++x, d += 4) {
+            bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
+                          (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
+            if (inside) {
+                float src[4];
+                if (flat) {
+                    src[0] = attr[0][0], src[1] = attr[0][1], src[2] = attr[0][2], src[3] = attr[0][3];
+                } else {
+                    src[0] = val[0], src[1] = val[1], src[2] = val[2], src[3] = val[3];
+                }
+                if (texels) {
+                    float t[4];
+                    if (nearest) {
+                        int tx = std::clamp(int(std::floor(val[4])), 0, tw - 1);
+                        int ty = std::clamp(int(std::floor(val[5])), 0, th - 1);
+                        const std::uint8_t* tp = texels + (std::size_t(ty) * tw + tx) * 4;
+                        for (int c = 0; c < 4; ++c)
+                            t[c] = tp[c] * (1.f / 255.f);
+                    } else {
+                        fetchBilinear(texels, tw, th, val[4], val[5], t);
+                    }
+                    for (int c = 0; c < 4; ++c)
+                        src[c] *= t[c];
+                }
+                float sa = src[3];
+                switch (kind) {
+                case BlendKind::Premultiplied:
+                    if (sa <= 0.f && src[0] <= 0.f && src[1] <= 0.f && src[2] <= 0.f) break;
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = toByte(src[c] * 255.f + d[c] * (1.f - sa));
+                    break;
+                case BlendKind::Alpha:
+                    if (sa <= 0.f) break;
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = toByte(src[c] * sa * 255.f + d[c] * (1.f - sa));
+                    break;
+                case BlendKind::Additive:
+                    if (sa <= 0.f) break;
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = toByte(src[c] * sa * 255.f + d[c]);
+                    break;
+                case BlendKind::AddOne:
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = toByte(src[c] * 255.f + d[c]);
+                    break;
+                case BlendKind::Opaque:
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = toByte(src[c] * 255.f);
+                    break;
+                case BlendKind::Generic: {
+                    float dst[4] = {d[0] * (1.f / 255.f), d[1] * (1.f / 255.f), d[2] * (1.f / 255.f),
+                                    d[3] * (1.f / 255.f)};
+                    for (int c = 0; c < 4; ++c) {
+                        float o =
+                            src[c] * factor(blend.src, src, dst, c) + dst[c] * factor(blend.dst, src, dst, c);
+                        d[c] = toByte(o * 255.f);
+                    }
+                    break;
+                }
+                }
+            }
+            for (int k = 0; k < 3; ++k)
+                w[k] += edx[k];
+            for (int a = 0; a < 6; ++a)
+                val[a] += dAttr[a];
         }
     }
 }

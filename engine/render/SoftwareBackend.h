@@ -13,6 +13,7 @@ namespace engine {
 // pixel tests use it; render textures draw through it.
 class SoftwareBackend : public RenderBackend {
 public:
+    // The thread count starts at the machine's cores (at most 4).
     SoftwareBackend(int width, int height);
 
     // Resizes and clears the surface.
@@ -42,6 +43,11 @@ public:
     void beginFrame() override;
     void drawBatch(const DrawBatch& batch) override;
 
+    // Worker threads for large batches: the surface is split into bands drawn side by side and
+    // joined before drawBatch returns, so results do not depend on the count. 1 draws inline.
+    void setThreadCount(unsigned count) { _threads = count == 0 ? 1 : count; }
+    unsigned getThreadCount() const { return _threads; }
+
     // Batches drawn since the last beginFrame.
     std::size_t getBatchesDrawn() const { return _batches; }
 
@@ -49,6 +55,8 @@ private:
     struct ClipBox {
         int x0, y0, x1, y1; // pixels, x1/y1 exclusive
     };
+    void drawBand(const DrawBatch& batch, const AffineTransform& view, const Texture2D* tex,
+                  const ClipBox& box);
     void rasterise(const Vertex& a, const Vertex& b, const Vertex& c, const Point& pa, const Point& pb,
                    const Point& pc, const Texture2D* tex, const BlendFunc& blend, const ClipBox& box);
 
@@ -57,6 +65,7 @@ private:
     std::vector<std::uint8_t> _pixels;
     Color4B _clearColor = Color4B::BLACK;
     bool _clearOnBegin = true;
+    unsigned _threads = 1;
     std::size_t _batches = 0;
 };
 

@@ -154,6 +154,28 @@ TEST_F(RenderTest, BatchingChangesCallsNotPixels) {
     EXPECT_EQ(surface.getPixels(), batched);
 }
 
+// Large batches are drawn in bands by several threads: the pixels do not depend on how many.
+TEST_F(RenderTest, BandedDrawingMatchesInlineDrawing) {
+    Texture2D* sheet = texture(quadrants(8));
+    sheet->setAntiAlias(true);
+    for (int i = 0; i < 600; ++i) {
+        Sprite* s = Sprite::createWithTexture(sheet);
+        s->setPosition(float((i * 37) % 100), float((i * 53) % 100));
+        s->setRotation(float(i * 7));
+        s->setScale(0.5f + float(i % 7) * 0.3f);
+        s->setOpacity(std::uint8_t(100 + i % 150));
+        root->addChild(s);
+    }
+    surface.setThreadCount(1);
+    draw();
+    std::vector<std::uint8_t> inlinePixels = surface.getPixels();
+    for (unsigned threads : {2u, 3u, 8u}) {
+        surface.setThreadCount(threads);
+        draw();
+        EXPECT_EQ(surface.getPixels(), inlinePixels) << threads << " threads";
+    }
+}
+
 TEST_F(RenderTest, FramesFromTheCacheAndMissingNames) {
     SpriteFrameCache::getInstance()->addSpriteFrame(
         SpriteFrame::create(texture(solid(4, 4, kRed)), Rect(0, 0, 4, 4)), "red.png");
