@@ -57,6 +57,7 @@ inline bool ownsEdge(const Point& a, const Point& b) {
 } // namespace
 
 SoftwareBackend::SoftwareBackend(int width, int height) {
+    _threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     resize(width, height);
 }
 
