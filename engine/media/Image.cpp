@@ -21,7 +21,18 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
     if (!data || size < 8) return fail("not an image");
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail("cannot read");
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    // Only the formats assets use: the other loaders of the image library are not needed and
+    // widen what a hostile file can reach.
+    SDL_Surface* loaded = nullptr;
+    if (IMG_isPNG(rw)) {
+        loaded = IMG_LoadPNG_RW(rw);
+    } else if (IMG_isJPG(rw)) {
+        loaded = IMG_LoadJPG_RW(rw);
+    } else {
+        SDL_RWclose(rw);
+        return fail("not a PNG");
+    }
+    SDL_RWclose(rw);
     if (!loaded) return fail("cannot decode");
     if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide || loaded->h > kMaxSide) {
         SDL_FreeSurface(loaded);

@@ -16,7 +16,7 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// Decodes a PNG (or any format SDL2_image reads) from memory. Answers false and leaves the
+// Decodes a PNG (or a JPEG) from memory. Answers false and leaves the
 // image empty on bad data, with a short reason in *error when given.
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error = nullptr);
 
