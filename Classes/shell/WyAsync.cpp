@@ -33,6 +33,9 @@ WyAsync* WyAsync::sharedAsync() {
         }
         _shared = node;
     }
+    // A director torn down and brought up again (the test harness does) no longer draws it.
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getNotificationNode() != _shared) director->setNotificationNode(_shared);
     return _shared;
 }
 

@@ -78,11 +78,27 @@ TEST_F(WyAsyncTest, IsTheNotificationNodeAndDrawsItsChildrenEveryFrame) {
 }
 
 TEST_F(WyAsyncTest, TasksWithoutTargetOrMethodAreDroppedSafely) {
-    WyAsync::RunForPlatformDelegate(static_cast<Target*>(nullptr), &Target::onTexts, std::string("lost"), std::string());
+    WyAsync::RunForPlatformDelegate(static_cast<Target*>(nullptr), &Target::onTexts, std::string("lost"),
+                                    std::string());
     WyAsync::RunInMainLoopOnce(&target, nullptr, nullptr);
     WyAsync::RunForPlatformDelegate(&target, &Target::onTexts, std::string("kept"), std::string());
     harness.step(3);
     EXPECT_EQ(target.calls, std::vector<std::string>{"kept|"});
+}
+
+TEST(WyAsyncRestart, AskingAgainAfterADirectorResetInstallsTheSameQueueAgain) {
+    Target target;
+    WyAsync* queue = nullptr;
+    {
+        testing_support::Harness first;
+        queue = WyAsync::sharedAsync();
+    }
+    testing_support::Harness second;
+    second.runScene(engine::Scene::create());
+    EXPECT_EQ(WyAsync::sharedAsync(), queue);
+    WyAsync::RunForPlatformDelegate(&target, &Target::onTexts, std::string("after reset"), std::string());
+    second.step();
+    EXPECT_EQ(target.calls, std::vector<std::string>{"after reset|"});
 }
 
 TEST(WyAsyncEarly, EventsQueuedBeforeTheQueueNodeExistsRunOnceItIsInstalled) {
