@@ -15,7 +15,7 @@ HostServiceOptions hostServiceOptionsFor(const Options& options) {
 }
 
 void installHostServices(const Options& options) {
-    HostServices::install(hostServiceOptionsFor(options));
+    if (!HostServices::isInstalled()) HostServices::install(hostServiceOptionsFor(options));
 }
 
 } // namespace host

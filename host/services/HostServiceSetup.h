@@ -11,7 +11,8 @@ struct Options;
 HostServiceOptions hostServiceOptionsFor(const Options& options);
 
 // Installs the host services for the command line; call before the game's start so the
-// "rewardAdsLoaded" announcement reaches the logo scene. Pair with HostServices::shutdown().
+// "rewardAdsLoaded" announcement reaches the logo scene. Does nothing while they are installed
+// (a second announcement would reach the game otherwise). Pair with HostServices::shutdown().
 void installHostServices(const Options& options);
 
 } // namespace host

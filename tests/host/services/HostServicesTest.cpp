@@ -172,6 +172,15 @@ TEST(HostServiceSetup, FollowsTheCommandLine) {
     EXPECT_EQ(services.analyticsPath, "a.jsonl");
     EXPECT_FALSE(services.openUrls) << "a headless run opens no browser";
 
+    // Installing twice keeps the first set-up, so the game hears one announcement.
+    options.adSeconds = 3600;
+    host::installHostServices(options);
+    HostServices::invoke("showRewardAds", "1");
+    ASSERT_EQ(HostServices::pendingAdRequests(), 2u);
+    host::installHostServices(options);
+    EXPECT_EQ(HostServices::pendingAdRequests(), 2u);
+    HostServices::shutdown();
+
     const HostServiceOptions windowed = host::hostServiceOptionsFor(host::Options());
     EXPECT_EQ(windowed.ads, AdMode::Fill);
     EXPECT_EQ(windowed.adSeconds, 1.5);
