@@ -41,7 +41,7 @@ Texture2D* Texture2D::newWithPixels(int width, int height, std::vector<std::uint
 }
 
 Texture2D::~Texture2D() {
-    if (backendHandle && releaseBackendHandle) releaseBackendHandle(backendHandle);
+    if (backendHandle && releaseBackendHandle) releaseBackendHandle(this);
 }
 
 void Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied) {

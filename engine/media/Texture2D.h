@@ -46,10 +46,11 @@ public:
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& path) { _path = path; }
 
-    // A backend's upload of this texture, released with the texture.
+    // A backend's upload of this texture; the backend's release function runs when the texture
+    // goes (a backend that goes first clears both).
     void* backendHandle = nullptr;
     unsigned backendVersion = 0;
-    void (*releaseBackendHandle)(void* handle) = nullptr;
+    void (*releaseBackendHandle)(Texture2D* texture) = nullptr;
 
 private:
     Texture2D() = default;

@@ -1,6 +1,7 @@
 #include "engine/render/SdlWindowBackend.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include <SDL.h>
 
@@ -51,11 +52,15 @@ SDL_Texture* uploaded(SDL_Renderer* r, Texture2D* t) {
     int tw = 0, th = 0;
     if (sdl) SDL_QueryTexture(sdl, nullptr, nullptr, &tw, &th);
     if (!sdl || tw != w || th != h) {
-        if (sdl) SDL_DestroyTexture(sdl);
+        if (sdl) {
+            SDL_DestroyTexture(sdl);
+            uploads().erase(t);
+        }
         sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         t->backendHandle = sdl;
         t->releaseBackendHandle = destroySdlTexture;
         if (!sdl) return nullptr;
+        uploads().insert(t);
     }
     SDL_UpdateTexture(sdl, nullptr, t->getPixels().data(), w * 4);
     SDL_SetTextureScaleMode(sdl, t->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -73,8 +78,13 @@ SdlWindowBackend::SdlWindowBackend(SDL_Window* window, bool vsync) : _window(win
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
-    // Textures uploaded to this renderer die with it; the Texture2D handles are left dangling
-    // only if textures outlive the window, which the host avoids by clearing caches first.
+    // The renderer frees its textures: the texture objects that outlive it must not free them again.
+    for (Texture2D* t : uploads()) {
+        t->backendHandle = nullptr;
+        t->releaseBackendHandle = nullptr;
+        t->backendVersion = 0;
+    }
+    uploads().clear();
     if (_renderer) SDL_DestroyRenderer(_renderer);
 }
 

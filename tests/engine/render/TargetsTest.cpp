@@ -18,12 +18,14 @@ TEST_F(RenderTest, WindowBackendDrawsLetterBoxedQuads) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("t", 0, 0, 200, 100, 0);
     if (!window) GTEST_SKIP() << SDL_GetError();
+    Texture2D* kept = texture(quadrants(8));
+    kept->retain();
     {
         SdlWindowBackend backend(window, false);
         ASSERT_TRUE(backend.isValid());
         backend.setPresentOnEndFrame(false);
         renderer.setBackend(&backend);
-        Sprite* s = Sprite::createWithTexture(texture(quadrants(8)));
+        Sprite* s = Sprite::createWithTexture(kept);
         s->setAnchorPoint(Point(0, 0));
         s->setScale(100.f / 8.f);
         root->addChild(s);
@@ -44,7 +46,11 @@ TEST_F(RenderTest, WindowBackendDrawsLetterBoxedQuads) {
         renderer.setBackend(&surface);
         root->removeAllChildren();
         AutoreleasePool::getInstance()->clear();
+        EXPECT_NE(kept->backendHandle, nullptr);
     }
+    // A texture that outlives the backend forgets its upload instead of freeing it twice.
+    EXPECT_EQ(kept->backendHandle, nullptr);
+    kept->release();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
