@@ -39,8 +39,17 @@ SDL_BlendFactor toSdl(std::uint32_t f) {
     }
 }
 
-void destroySdlTexture(void* handle) {
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+// Textures uploaded by the window backend, so that it can forget them when its renderer (and
+// with it every SDL texture) goes before they do.
+std::unordered_set<Texture2D*>& uploads() {
+    static std::unordered_set<Texture2D*> set;
+    return set;
+}
+
+void destroySdlTexture(Texture2D* t) {
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(t->backendHandle));
+    t->backendHandle = nullptr;
+    uploads().erase(t);
 }
 
 // Uploads (or re-uploads after a change) the texture's pixels for this renderer.
