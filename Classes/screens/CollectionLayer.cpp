@@ -1,0 +1,226 @@
+#include "screens/CollectionLayer.h"
+
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "data/GamePersistence.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/LabelBMFont.h"
+#include "kit/WyActions.h"
+#include "kit/WyButton.h"
+#include "kit/WySound.h"
+#include "kit/WyUtils.h"
+#include "screens/LuckyWheel.h"
+#include "screens/PopupParts.h"
+#include "shell/ScreenUI.h"
+#include "shell/WyMessageManager.h"
+#include "shell/WyPlatform.h"
+
+using engine::Point;
+
+namespace {
+const engine::Color3B kBonusColor(250, 241, 0);
+
+struct PairLayout {
+    float fit, left, height;
+};
+constexpr PairLayout kAdButtonPair{0.65f, 0.27f, 0.34f};
+constexpr PairLayout kCollectButtonPair{0.7f, 0.24f, 0.4f};
+
+void addPair(WyButton* button, double base, double bonus, const PairLayout& layout) {
+    CollectionLayer::addAmountPair(button, base, bonus, layout.fit, layout.left, layout.height);
+}
+} // namespace
+
+CollectionLayer* CollectionLayer::create() {
+    auto* popup = new CollectionLayer();
+    if (popup->init()) {
+        popup->autorelease();
+        return popup;
+    }
+    delete popup;
+    return nullptr;
+}
+
+CollectionLayer* CollectionLayer::show(GameMainLayer* battle) {
+    CollectionLayer* popup = create();
+    if (!popup) return nullptr;
+    popup->makeContent(battle);
+    ScreenUI::instance()->addGameLayerChild(popup);
+    return popup;
+}
+
+bool CollectionLayer::init() {
+    return UIPopup::init();
+}
+
+double CollectionLayer::bonusOf(double base) {
+    GamePersistence* save = GamePersistence::getInstance();
+    const float g = static_cast<float>(save->getBuffRate("goldBuffLevel", 3)) / 100.f;
+    const float h = static_cast<float>(save->getRoleGoldBuff()) / 100.f;
+    return base * static_cast<double>(g + h);
+}
+
+void CollectionLayer::addAmountPair(WyButton* button, double base, double bonus, float fit, float left,
+                                    float height) {
+    if (!button) return;
+    engine::LabelBMFont* baseLabel =
+        engine::LabelBMFont::create(RkGetFormatNumber(base).c_str(), "art_0.fnt");
+    engine::LabelBMFont* bonusLabel =
+        engine::LabelBMFont::create(("+" + RkGetFormatNumber(bonus)).c_str(), "art_0.fnt");
+    if (!baseLabel || !bonusLabel) return;
+    bonusLabel->setColor(kBonusColor);
+    baseLabel->setAnchorPoint(Point(0.f, 0.5f));
+    bonusLabel->setAnchorPoint(Point(0.f, 0.5f));
+    const engine::Size b = button->getContentSize();
+    const float baseWidth = baseLabel->getContentSize().width;
+    const float sum = baseWidth + bonusLabel->getContentSize().width;
+    const float span = fit * b.width;
+    const float y = b.height * height;
+    if (sum > span) {
+        const float scale = span / sum;
+        baseLabel->setScale(scale);
+        bonusLabel->setScale(scale);
+        baseLabel->setPosition(Point(b.width * left, y));
+        bonusLabel->setPosition(Point(b.width * left + baseWidth * scale, y));
+    } else {
+        const float x = b.width * left + (span - sum) / 2;
+        baseLabel->setPosition(Point(x, y));
+        bonusLabel->setPosition(Point(x + baseWidth, y));
+    }
+    button->addChild(baseLabel);
+    button->addChild(bonusLabel);
+}
+
+void CollectionLayer::makeContent(GameMainLayer* battle) {
+    makeContentWithGold(battle, battle ? battle->getStageGold() : 0.0);
+}
+
+void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGold) {
+    if (_content) return;
+    const engine::Size screen = popupScreenSize();
+    const float w = screen.width;
+    const float h = screen.height;
+    _battle = battle;
+    _baseAmount = stageGold;
+    _bonusAmount = bonusOf(_baseAmount);
+    _content = engine::Node::create();
+    _content->setPosition(Point(0, h));
+    addChild(_content);
+    _wheelModel = nullptr;
+    _wheelBtn = nullptr;
+
+    addFrameSprite(_content, "fight_win.png", Point(w / 2, h * 0.8f));
+    if (SpineModel* granny = SpineModel::createWithFileName("nainai", "default", true)) {
+        granny->playAnimation(0, "shouji", true);
+        granny->setPosition(Point(w / 2, h / 2));
+        _content->addChild(granny);
+    }
+    _adBtn = addFrameButton(_content, "offlineRewardAdBtn.png", getTouchPriority(), this,
+                            &CollectionLayer::adCollection, Point(w / 2, h * 0.35f));
+    addPair(_adBtn, _baseAmount, _bonusAmount, kAdButtonPair);
+    _collectBtn = addFrameButton(_content, "offlineRewardBtn.png", getTouchPriority(), this,
+                                 &CollectionLayer::collection, Point(w / 2, h * 0.25f));
+    if (_collectBtn) {
+        _collectBtn->setVisible(false);
+        _collectBtn->setScale(0.f);
+        addPair(_collectBtn, _baseAmount, _bonusAmount, kCollectButtonPair);
+    }
+    _content->runAction(
+        engine::Sequence::create({bounceTo(0.5f, Point(0, 0)), engine::DelayTime::create(1.5f),
+                                  engine::CallFunc::create(this, &CollectionLayer::showColletionBtn)}));
+}
+
+void CollectionLayer::onEnter() {
+    UIPopup::onEnter();
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    bus->registerObserver(kMsgAdsNotAvailable, this, &CollectionLayer::showAdsFailed);
+    bus->registerObserver(kMsgRewardAdShowFailed, this, &CollectionLayer::showAdsFailed);
+    bus->registerObserver(kMsgAdRewardBigWheel, this, &CollectionLayer::showBigWheel);
+}
+
+void CollectionLayer::onExit() {
+    UIPopup::onExit();
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    bus->unregisterObserver(kMsgAdsNotAvailable, this, &CollectionLayer::showAdsFailed);
+    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &CollectionLayer::showAdsFailed);
+    bus->unregisterObserver(kMsgAdRewardBigWheel, this, &CollectionLayer::showBigWheel);
+}
+
+void CollectionLayer::showColletionBtn() {
+    if (!_collectBtn) return;
+    _collectBtn->setVisible(true);
+    _collectBtn->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));
+}
+
+void CollectionLayer::adCollection(engine::Ref* sender) {
+    setButtonLive(dynamic_cast<WyButton*>(sender), false);
+    if (_collected) return;
+    _waitingForAd = true;
+    showRewardAds(RkStringFromInteger(3));
+    flurryRecord("StageCollection_withAds", "null");
+}
+
+void CollectionLayer::showBigWheel(engine::Ref*) {
+    // Message 2 also answers the offline reward's request: act only on our own, and only once.
+    if (!_waitingForAd || _collected || _wheelModel || !_content) return;
+    _waitingForAd = false;
+    _content->removeAllChildrenWithCleanup(true);
+    _collectBtn = nullptr;
+    _adBtn = nullptr;
+    LuckyWheelParts wheel = makeLuckyWheel(_content, getTouchPriority(), this,
+                                           engine::callfuncN_selector(&CollectionLayer::bigWheelRoll),
+                                           spine_complete_selector(&CollectionLayer::rollOver));
+    _wheelModel = wheel.model;
+    _wheelBtn = wheel.spinButton;
+}
+
+void CollectionLayer::bigWheelRoll(engine::Ref* sender) {
+    setButtonLive(dynamic_cast<WyButton*>(sender), false);
+    if (_spun) return;
+    _spun = true;
+    const LuckyWheelOutcome outcome = drawLuckyWheelOutcome();
+    _baseAmount *= outcome.multiple;
+    _bonusAmount *= outcome.multiple;
+    if (_wheelModel) _wheelModel->playAnimation(0, luckyWheelAnimation(outcome), false);
+    WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
+    flurryRecord("StageCollection_roll", RkStringFromInteger(outcome.multiple));
+    if (!_wheelModel) rollOver(nullptr, std::string());
+}
+
+void CollectionLayer::rollOver(SpineModel*, const std::string&) {
+    if (!_spun || _spinOver || !_wheelBtn) return;
+    _spinOver = true;
+    engine::Node* parent = _wheelBtn->getParent();
+    const Point position = _wheelBtn->getPosition();
+    _wheelBtn->removeFromParentAndCleanup(true);
+    _wheelBtn = addFrameButton(parent, "offlineRewardBtn.png", getTouchPriority(), this,
+                               &CollectionLayer::collection, position);
+    addPair(_wheelBtn, _baseAmount, _bonusAmount, kCollectButtonPair);
+}
+
+void CollectionLayer::collection(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    setButtonLive(button, false);
+    if (_collected || !_content) return;
+    _collected = true;
+    setButtonLive(_adBtn, false);
+    if (button) showCollectEffect(button);
+    GamePersistence::getInstance()->addGold(_baseAmount + _bonusAmount);
+    _content->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.6f), engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
+         engine::CallFunc::create(this, &CollectionLayer::collectionOver)}));
+    const bool afterWheel = _spinOver && button == _wheelBtn;
+    if (!afterWheel && _battle && _battle->getShowInterstitial()) showInterstitialAds();
+    flurryRecord("StageCollection_withoutAds", "null");
+}
+
+void CollectionLayer::collectionOver() {
+    GameMainLayer* battle = _battle;
+    if (battle) battle->showLevelUpLayer();
+    onClose();
+}
+
+void CollectionLayer::showAdsFailed(engine::Ref*) {
+    _waitingForAd = false;
+    if (!_collected) setButtonLive(_adBtn, true);
+}

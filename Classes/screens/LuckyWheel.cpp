@@ -1,0 +1,63 @@
+#include "screens/LuckyWheel.h"
+
+#include <cstdio>
+
+#include "engine/platform/Random.h"
+#include "kit/WyButton.h"
+#include "screens/PopupParts.h"
+
+namespace {
+int multipleOfLowBits(std::uint32_t draw) {
+    std::uint32_t r = draw & 7u;
+    if (r <= 4) return 2;
+    if (r <= 6) return 5;
+    return 10;
+}
+} // namespace
+
+LuckyWheelOutcome luckyWheelOutcomeOf(std::uint32_t first, std::uint32_t second) {
+    LuckyWheelOutcome outcome;
+    outcome.multiple = multipleOfLowBits(first);
+    if (outcome.multiple == 2)
+        outcome.slot = static_cast<int>(second % 5u) + 1;
+    else if (outcome.multiple == 5)
+        outcome.slot = static_cast<int>(second & 1u) + 1;
+    else
+        outcome.slot = 1;
+    return outcome;
+}
+
+LuckyWheelOutcome drawLuckyWheelOutcome() {
+    std::uint32_t first = engine::Random::next32();
+    if (multipleOfLowBits(first) == 10) return luckyWheelOutcomeOf(first, 0);
+    return luckyWheelOutcomeOf(first, engine::Random::next32());
+}
+
+std::string luckyWheelAnimation(const LuckyWheelOutcome& outcome) {
+    char name[32];
+    std::snprintf(name, sizeof name, "to%d_%d", outcome.multiple, outcome.slot);
+    return name;
+}
+
+int loginRewardMultipleOf(std::uint32_t draw) {
+    return multipleOfLowBits(draw);
+}
+
+LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref* target,
+                               engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver) {
+    LuckyWheelParts parts;
+    if (!content) return parts;
+    const engine::Size screen = popupScreenSize();
+    const float w = screen.width;
+    const float h = screen.height;
+    addFrameSprite(content, "bigWheelTitle.png", engine::Point(w / 2, h * 0.78f));
+    parts.model = SpineModel::createWithFileName("zhuanpan", "default", true);
+    if (parts.model) {
+        parts.model->setPosition(engine::Point(w / 2, h * 0.57f));
+        parts.model->setCompleteListener(target, rollOver);
+        content->addChild(parts.model);
+    }
+    parts.spinButton =
+        addFrameButton(content, "bigWheelRoll.png", priority, target, spin, engine::Point(w / 2, h * 0.28f));
+    return parts;
+}

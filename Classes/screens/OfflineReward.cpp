@@ -1,0 +1,172 @@
+#include "screens/OfflineReward.h"
+
+#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "data/GamePersistence.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/LabelBMFont.h"
+#include "kit/WyActions.h"
+#include "kit/WyButton.h"
+#include "kit/WySound.h"
+#include "kit/WyUtils.h"
+#include "screens/LuckyWheel.h"
+#include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
+#include "shell/ScreenUI.h"
+#include "shell/WyMessageManager.h"
+#include "shell/WyPlatform.h"
+
+using engine::Point;
+
+namespace {
+void addAmountLabel(WyButton* button, double amount, float heightFraction) {
+    if (!button) return;
+    const engine::Size s = button->getContentSize();
+    addArtLabel(button, RkGetFormatNumber(amount), Point(s.width / 2, s.height * heightFraction));
+}
+} // namespace
+
+OfflineReward* OfflineReward::create() {
+    auto* popup = new OfflineReward();
+    if (popup->init()) {
+        popup->autorelease();
+        return popup;
+    }
+    delete popup;
+    return nullptr;
+}
+
+OfflineReward* OfflineReward::show() {
+    OfflineReward* popup = create();
+    if (popup) ScreenUI::instance()->addGameLayerChild(popup);
+    return popup;
+}
+
+bool OfflineReward::init() {
+    if (!UIPopup::init()) return false;
+    makeContent();
+    return true;
+}
+
+void OfflineReward::makeContent() {
+    const engine::Size screen = popupScreenSize();
+    const float w = screen.width;
+    const float h = screen.height;
+    _rewardAmount = GamePersistence::getInstance()->getOfflineReward();
+    _content = engine::Node::create();
+    _content->setPosition(Point(0, h));
+    addChild(_content);
+    _wheelModel = nullptr;
+    _wheelBtn = nullptr;
+
+    addFrameSprite(_content, "offlineRewardTitle.png", Point(w / 2, h * 0.8f));
+    if (SpineModel* granny = SpineModel::createWithFileName("nainai", "default", true)) {
+        granny->playAnimation(0, "shouji", true);
+        granny->setPosition(Point(w / 2, h / 2));
+        _content->addChild(granny);
+    }
+    _adBtn = addFrameButton(_content, "offlineRewardAdBtn.png", getTouchPriority(), this,
+                            &OfflineReward::adCollection, Point(w / 2, h * 0.35f));
+    addAmountLabel(_adBtn, _rewardAmount, 0.34f);
+    _collectBtn = addFrameButton(_content, "offlineRewardBtn.png", getTouchPriority(), this,
+                                 &OfflineReward::collection, Point(w / 2, h * 0.25f));
+    if (_collectBtn) {
+        _collectBtn->setVisible(false);
+        _collectBtn->setScale(0.f);
+        addAmountLabel(_collectBtn, _rewardAmount, 0.4f);
+    }
+    _content->runAction(
+        engine::Sequence::create({bounceTo(0.5f, Point(0, 0)), engine::DelayTime::create(1.5f),
+                                  engine::CallFunc::create(this, &OfflineReward::showRewardBtn)}));
+}
+
+void OfflineReward::onEnter() {
+    UIPopup::onEnter();
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    bus->registerObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
+    bus->registerObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
+    bus->registerObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
+}
+
+void OfflineReward::onExit() {
+    UIPopup::onExit();
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    bus->unregisterObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
+    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
+    bus->unregisterObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
+}
+
+void OfflineReward::showRewardBtn() {
+    if (!_collectBtn) return;
+    _collectBtn->setVisible(true);
+    _collectBtn->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));
+}
+
+void OfflineReward::adCollection(engine::Ref* sender) {
+    setButtonLive(dynamic_cast<WyButton*>(sender), false);
+    if (_collected) return;
+    _waitingForAd = true;
+    showRewardAds(RkStringFromInteger(3));
+    flurryRecord("OffLineReward_withAds", "null");
+}
+
+void OfflineReward::showBigWheel(engine::Ref*) {
+    // Message 2 also answers the stage collection's request: act only on our own, and only once.
+    if (!_waitingForAd || _collected || _wheelModel) return;
+    _waitingForAd = false;
+    _content->removeAllChildrenWithCleanup(true);
+    _collectBtn = nullptr;
+    _adBtn = nullptr;
+    LuckyWheelParts wheel = makeLuckyWheel(_content, getTouchPriority(), this,
+                                           engine::callfuncN_selector(&OfflineReward::bigWheelRoll),
+                                           spine_complete_selector(&OfflineReward::rollOver));
+    _wheelModel = wheel.model;
+    _wheelBtn = wheel.spinButton;
+}
+
+void OfflineReward::bigWheelRoll(engine::Ref* sender) {
+    setButtonLive(dynamic_cast<WyButton*>(sender), false);
+    if (_spun) return;
+    _spun = true;
+    const LuckyWheelOutcome outcome = drawLuckyWheelOutcome();
+    _rewardAmount *= outcome.multiple;
+    if (_wheelModel) _wheelModel->playAnimation(0, luckyWheelAnimation(outcome), false);
+    WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
+    flurryRecord("OffLineReward_roll", RkStringFromInteger(outcome.multiple));
+    // Without the wheel's animation nothing would end the spin.
+    if (!_wheelModel) rollOver(nullptr, std::string());
+}
+
+void OfflineReward::rollOver(SpineModel*, const std::string&) {
+    if (!_spun || _spinOver || !_wheelBtn) return;
+    _spinOver = true;
+    engine::Node* parent = _wheelBtn->getParent();
+    const Point position = _wheelBtn->getPosition();
+    _wheelBtn->removeFromParentAndCleanup(true);
+    _wheelBtn = addFrameButton(parent, "offlineRewardBtn.png", getTouchPriority(), this,
+                               &OfflineReward::collection, position);
+    addAmountLabel(_wheelBtn, _rewardAmount, 0.4f);
+}
+
+void OfflineReward::collection(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    setButtonLive(button, false);
+    if (_collected) return;
+    _collected = true;
+    setButtonLive(_adBtn, false);
+    if (button) showCollectEffect(button);
+    GamePersistence::getInstance()->addGold(_rewardAmount);
+    _content->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.6f), engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
+         engine::CallFunc::create(this, &OfflineReward::collectionOver)}));
+    flurryRecord("OffLineReward_withoutAds", "null");
+}
+
+void OfflineReward::collectionOver() {
+    onClose();
+    GameLayer::instance()->beginGameTime();
+}
+
+void OfflineReward::showAdsFailed(engine::Ref*) {
+    _waitingForAd = false;
+    if (!_collected) setButtonLive(_adBtn, true);
+}
