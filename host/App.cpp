@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -178,6 +179,8 @@ int runApp(const Options& options, const std::string& executablePath) {
         return 1;
     }
     director->setRenderBackend(target->backend());
+    // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
+    if (options.headless) engine::AudioEngine::getInstance()->useRecordingBackend();
 
 #ifdef SWINGSHOT_HAVE_HOST_SERVICES
     // Before the start, so the first advertisement announcement reaches the logo scene.
