@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Enemy.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/ObstacleTeam.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
+#include "data/GamePersistence.h"
+#include "data/GameStatic.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Director.h"
+#include "shell/GameLayer.h"
+#include "support/Harness.h"
+
+namespace battle_test {
+
+// The whole game, headless, from the root layer on (the logo's wait is skipped): the real tables
+// and assets, a fresh save in a temporary folder, recording audio, a fixed seed and a host that
+// records every command. A save edit given to the constructor runs before the battle screen is built.
+class BattleHarness : public testing_support::Harness {
+public:
+    using SaveEdit = std::function<void(GamePersistence*)>;
+
+    explicit BattleHarness(SaveEdit edit = nullptr, unsigned seed = 7)
+        : Harness(true), _edit(std::move(edit)), _seed(seed) {
+        boot();
+        runScene(GameLayer::scene());
+        _battle = findFirst<GameMainLayer>();
+    }
+    ~BattleHarness() override {
+        engine::JavaBridge::unregisterAllStaticMethods();
+        engine::SettingsStore::getInstance()->close();
+    }
+
+    GameMainLayer* battle() const { return _battle; }
+    GamePersistence* save() const { return GamePersistence::getInstance(); }
+    engine::RecordingAudioBackend* audio() const { return _audio; }
+    float w() const { return engine::Director::getInstance()->getWinSize().width; }
+    float h() const { return engine::Director::getInstance()->getWinSize().height; }
+    // Where the built-in player puts its finger.
+    engine::Point firePoint() const { return engine::Point(0.5f * w(), 0.35f * h()); }
+
+    // Host commands as (command, argument).
+    const std::vector<std::pair<std::string, std::string>>& commands() const { return _commands; }
+    int analyticsCount(const std::string& event, const std::string& value) const {
+        int n = 0;
+        for (const auto& c : _commands)
+            n += c.first == "flurryRecord" && c.second.find(event) != std::string::npos &&
+                 c.second.find(value) != std::string::npos;
+        return n;
+    }
+
+    // Steps until the predicate holds or the frames run out; answers whether it held.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+
+    // Takes every obstacle off the stage, so bullets fly straight at the enemy.
+    void clearObstacles() {
+        for (ObstacleTeam* team : _battle->getObstacleTeams()) {
+            while (!team->getTeamers().empty())
+                team->removeTeamer(team->getTeamers().front());
+        }
+    }
+
+    static int bodyCount() { return ZoPhysics::sharedPhysics()->getWorld()->GetBodyCount(); }
+
+    // The texture archive key the build hands the game, read from the build's settings.
+    static bool useBuildKey() {
+        std::ifstream cache(std::string(SWINGSHOT_BINARY_DIR) + "/CMakeCache.txt");
+        std::uint32_t k[4] = {0, 0, 0, 0};
+        int found = 0;
+        std::string line;
+        while (std::getline(cache, line)) {
+            for (int i = 0; i < 4; ++i) {
+                std::string key = "SWINGSHOT_TEXTURE_KEY_" + std::to_string(i) + ":STRING=";
+                if (line.compare(0, key.size(), key) == 0) {
+                    k[i] = static_cast<std::uint32_t>(std::stoul(line.substr(key.size()), nullptr, 0));
+                    ++found;
+                }
+            }
+        }
+        if (found != 4) return false;
+        engine::TextureCache::setArchiveKey(k[0], k[1], k[2], k[3]);
+        return true;
+    }
+
+protected:
+    void onBoot() override {
+        useBuildKey();
+        engine::Random::seed(_seed);
+        _audio = engine::AudioEngine::getInstance()->useRecordingBackend();
+        engine::SettingsStore::getInstance()->open(savePath());
+        GameStatic::getInstance()->loadConfigs();
+        GamePersistence::getInstance()->initLoad();
+        if (_edit) _edit(GamePersistence::getInstance());
+        engine::JavaBridge::registerStaticMethod(
+            "com/quorvan/jniSub/WyNativeInterface", "NativeInvoke", engine::JavaBridge::kStringStringToString,
+            [this](const std::string& command, const std::string& argument) {
+                _commands.emplace_back(command, argument);
+                return std::string("true");
+            });
+    }
+
+private:
+    SaveEdit _edit;
+    unsigned _seed;
+    engine::RecordingAudioBackend* _audio = nullptr;
+    std::vector<std::pair<std::string, std::string>> _commands;
+    GameMainLayer* _battle = nullptr;
+};
+
+} // namespace battle_test

@@ -1,0 +1,180 @@
+// Hits, critical hits, coin values and the bounds of a bullet's flight.
+#include <gtest/gtest.h>
+
+#include "BattleHarness.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Obstacle.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "engine/scene/LabelBMFont.h"
+#include "kit/WyUtils.h"
+
+using battle_test::BattleHarness;
+
+namespace {
+
+// Damage of one real hit on the enemy.
+double damageOfOneHit(BattleHarness& game) {
+    GameMainLayer* battle = game.battle();
+    game.clearObstacles();
+    battle->getEnemy()->setHp(1e9);
+    game.tap(game.firePoint());
+    game.stepUntil([&] { return battle->getBullets().empty(); }, 600);
+    return 1e9 - battle->getEnemy()->getHp();
+}
+
+// A coin of the tag lying still on the hero.
+SpineModel* coinOnHero(GameMainLayer* battle, int tag) {
+    battle->makeGoldDrops(1, tag, battle->getHero());
+    SpineModel* coin = battle->getGoldDrops().back();
+    ZoPhysics::sharedPhysics()->unbindNode(coin);
+    coin->setPosition(battle->getHero()->getPosition());
+    return coin;
+}
+
+} // namespace
+
+// One game per process: each chance is a case of its own.
+class BattleCrit : public ::testing::TestWithParam<int> {};
+
+TEST_P(BattleCrit, CriticalHitsFollowTheCritChance) {
+    const int percent = GetParam();
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    battle->setCritPercent(percent);
+    int crits = 0;
+    for (int i = 0; i < 200; ++i)
+        crits += battle->isCrit();
+    EXPECT_EQ(crits, percent * 2);
+    const double power = game.save()->getWeaponPower(3001);
+    EXPECT_DOUBLE_EQ(damageOfOneHit(game), percent == 100 ? 2 * power : power);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chance, BattleCrit, ::testing::Values(0, 100));
+
+TEST(BattleHits, BulletMeetingAnObstacleSparesTheEnemy) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    game.stepSeconds(1.1); // the stage panel has slid in
+    ASSERT_FALSE(battle->getObstacleTeams().empty());
+    ObstacleTeam* team = battle->getObstacleTeams().front();
+    ASSERT_FALSE(team->getTeamers().empty());
+    Obstacle* obstacle = team->getTeamers().front();
+    const double hpBefore = obstacle->getHp();
+    const double enemyHp = battle->getEnemy()->getHp();
+
+    // A bullet right on the obstacle, which also sits on the enemy this frame.
+    battle->makeBullet(battle->getHero(), 0.f);
+    Bullet* bullet = battle->getBullets().back();
+    const engine::Rect rect = obstacle->getCollideRect();
+    bullet->setPosition(battle->convertToNodeSpace(engine::Point(rect.getMidX(), rect.getMidY())));
+    Enemy* enemy = battle->getEnemy();
+    const engine::Rect enemyRect = enemy->getCollideRect();
+    enemy->setPosition(enemy->getPosition() + bullet->getPosition() -
+                       engine::Point(enemyRect.getMidX(), enemyRect.getMidY()));
+    ASSERT_TRUE(enemy->getCollideRect().containsPoint(bullet->getPosition()));
+    battle->update(0.f);
+
+    EXPECT_TRUE(battle->getBullets().empty());
+    EXPECT_LT(obstacle->getHp(), hpBefore);
+    EXPECT_EQ(battle->getEnemy()->getHp(), enemyHp);
+}
+
+// Bullets are bounded by the top and both sides; below the screen they live on, but not forever.
+TEST(BattleHits, BulletFlightBounds) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    game.clearObstacles();
+    const float w = game.w();
+    const float h = game.h();
+    struct Case {
+        float x, y;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0.5f * w, 0.3f * h, true}, {w + 1.f, 0.3f * h, false},  {-w - 1.f, 0.3f * h, false},
+        {0.5f * w, h + 1.f, false}, {0.5f * w, -0.5f * h, true}, {0.5f * w, -h - 1.f, false},
+    };
+    for (const Case& c : cases) {
+        battle->makeBullet(battle->getHero(), 0.f);
+        Bullet* bullet = battle->getBullets().back();
+        bullet->retain();
+        bullet->setPosition(c.x, c.y);
+        battle->update(0.f);
+        EXPECT_EQ(battle->getBullets().contains(bullet), c.kept) << c.x << "," << c.y;
+        EXPECT_EQ(battle->getBullets().size(), battle->getStreaks().size());
+        EXPECT_EQ(bullet->getParent() != nullptr, c.kept);
+        bullet->release();
+        while (!battle->getBullets().empty()) {
+            battle->getBullets().back()->setPosition(0.5f * w, h + 10.f);
+            battle->update(0.f);
+        }
+    }
+}
+
+TEST(BattleCoins, PickupValueByDropTag) {
+    struct Case {
+        int tag;
+        int dropTotal;
+        float obstacleDropBuff;
+        double factor;
+    };
+    const Case cases[] = {
+        {kDropEnemyHit, 10, 1.5f, 1.0}, {kDropObstacleHit, 10, 1.5f, 1.5}, {kDropWin, 10, 1.5f, 1.0},
+        {kDropWin, 100, 1.5f, 1.2},     {kDropObstacleHit, 10, 1.0f, 1.0},
+    };
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    const double value = GameStatic::getInstance()->getWeaponDropValue(3001);
+    ASSERT_GT(value, 0.0);
+    for (const Case& c : cases) {
+        battle->setDropTotal(c.dropTotal);
+        battle->setObstacleDropBuff(c.obstacleDropBuff);
+        const double before = battle->getStageGold();
+        coinOnHero(battle, c.tag);
+        battle->update(0.f);
+        EXPECT_TRUE(battle->getGoldDrops().empty()) << c.tag;
+        EXPECT_NEAR(battle->getStageGold() - before, value * c.factor, 1e-6) << c.tag << " " << c.dropTotal;
+    }
+    EXPECT_EQ(battle->getGoldLabel()->getString(), RkGetFormatNumber(battle->getStageGold()));
+}
+
+// At most ten floating labels: further pickups still pay, silently.
+TEST(BattleCoins, FloatingLabelsAreCappedAtTen) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    const double value = GameStatic::getInstance()->getWeaponDropValue(3001);
+    const std::size_t soundsBefore = game.audio()->count("playEffect", "sound/eatGold.wav");
+    for (int i = 0; i < 12; ++i)
+        coinOnHero(battle, kDropEnemyHit);
+    battle->update(0.f);
+    EXPECT_EQ(battle->getFloatingLabelCount(), 10);
+    EXPECT_EQ(game.audio()->count("playEffect", "sound/eatGold.wav") - soundsBefore, 10u);
+    EXPECT_NEAR(battle->getStageGold(), 12 * value, 1e-6);
+    game.stepSeconds(1.2);
+    EXPECT_EQ(battle->getFloatingLabelCount(), 0);
+}
+
+// Showers by the stage's hit drops: none at 0, 6 coins at 10, the cap of 50 at 100.
+TEST(BattleCoins, VictoryShowerSize) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    for (auto [total, coins] : {std::pair<int, std::size_t>{0, 0}, {10, 6}, {100, 50}}) {
+        const std::size_t before = battle->getGoldDrops().size();
+        battle->setDropTotal(total);
+        battle->makeWinGoldDrops();
+        EXPECT_EQ(battle->getGoldDrops().size() - before, coins) << total;
+    }
+}
+
+TEST(BattleCoins, UncollectedCoinsExpireWithTheirBodies) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    const int bodies = BattleHarness::bodyCount();
+    battle->makeGoldDrops(5, kDropEnemyHit, battle->getEnemy());
+    EXPECT_EQ(BattleHarness::bodyCount(), bodies + 5);
+    // Keep the hero away from the coins while they fall.
+    battle->getHero()->setPositionY(-1000.f);
+    game.stepSeconds(2.5);
+    EXPECT_TRUE(battle->getGoldDrops().empty());
+    EXPECT_EQ(BattleHarness::bodyCount(), bodies);
+}

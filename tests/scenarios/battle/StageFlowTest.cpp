@@ -1,0 +1,176 @@
+// A stage from first touch to its end, through real touches on the whole headless game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "BattleHarness.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "engine/scene/LabelBMFont.h"
+#include "kit/WyProgressBar.h"
+
+using battle_test::BattleHarness;
+
+namespace {
+
+constexpr int kStageFrames = 60 * 60;
+
+// Frames in which new victory coins appeared, watched over the given frames.
+int showerFrames(BattleHarness& game, int frames) {
+    std::set<SpineModel*> seen;
+    int showers = 0;
+    for (int i = 0; i < frames; ++i) {
+        game.step();
+        bool fresh = false;
+        for (SpineModel* coin : game.battle()->getGoldDrops()) {
+            if (coin->getTag() == kDropWin && seen.insert(coin).second) fresh = true;
+        }
+        showers += fresh;
+    }
+    return showers;
+}
+
+} // namespace
+
+TEST(BattleStage, NewPlayerWinsTheFirstStageByHoldingTheFinger) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_EQ(game.save()->getCurStage(), 1);
+    const int magazine = battle->getHero()->getBulletsCnt();
+
+    game.touchDown(game.firePoint());
+    ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() != Fighting; }, kStageFrames));
+
+    EXPECT_EQ(battle->getBattleState(), Won);
+    EXPECT_EQ(battle->getEnemy()->getHp(), 0.0);
+    EXPECT_DOUBLE_EQ(battle->getHpBar()->getProgress(), battle->getHpBar()->getProgressMax());
+    EXPECT_EQ(game.save()->getCurStage(), 2);
+    EXPECT_EQ(game.analyticsCount("Stage_Win", "1"), 1);
+    EXPECT_FALSE(battle->isFireRepeating());
+    const int left = battle->getHero()->getBulletsCnt();
+    EXPECT_GT(left, 0);
+    std::printf("first stage won with %d of %d bullets left, %d hit drops\n", left, magazine,
+                battle->getDropTotal());
+    ASSERT_GT(battle->getDropTotal(), 0);
+
+    EXPECT_EQ(showerFrames(game, 90), 5);
+
+    // The held finger no longer fires, and a new touch fires nothing either.
+    const int bulletsNow = battle->getHero()->getBulletsCnt();
+    game.touchUp(game.firePoint());
+    game.touchDown(game.firePoint());
+    game.step(20);
+    EXPECT_EQ(battle->getHero()->getBulletsCnt(), bulletsNow);
+    game.touchUp(game.firePoint());
+}
+
+// The magazine is empty and one bullet is in flight: the stage ends only when that bullet is gone,
+// won when it kills the enemy and lost otherwise.
+class BattleLastBullet : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BattleLastBullet, EndsOnlyWhenTheLastBulletIsGone) {
+    struct Case {
+        bool lastBulletKills;
+        int expected;
+    };
+    const Case c = GetParam() ? Case{true, Won} : Case{false, Lost};
+    {
+        BattleHarness game;
+        GameMainLayer* battle = game.battle();
+        game.clearObstacles();
+        battle->setCritPercent(0);
+        Attacker* hero = battle->getHero();
+        hero->setBulletsCnt(1);
+        battle->getEnemy()->setHp(c.lastBulletKills ? 1.0 : 1e9);
+
+        game.tap(game.firePoint());
+        ASSERT_EQ(hero->getBulletsCnt(), 0);
+        ASSERT_FALSE(battle->getBullets().empty());
+        int framesInFlight = 0;
+        while (!battle->getBullets().empty() && framesInFlight < 600) {
+            EXPECT_EQ(battle->getBattleState(), Fighting) << "ended with a bullet in flight";
+            game.step();
+            ++framesInFlight;
+        }
+        EXPECT_GT(framesInFlight, 1);
+        EXPECT_EQ(battle->getBattleState(), c.expected) << "kills=" << c.lastBulletKills;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LastBulletKills, BattleLastBullet, ::testing::Bool());
+
+// A lost stage is offered the bullet supply (given up at once for now) and the same stage comes
+// back; nothing of the old stage stays behind.
+TEST(BattleStage, LostStageIsPlayedAgain) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    battle->getHero()->setBulletsCnt(2);
+    battle->getEnemy()->setHp(1e9);
+    game.touchDown(game.firePoint());
+    ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() == Lost; }, kStageFrames));
+    game.touchUp(game.firePoint());
+    EXPECT_EQ(game.analyticsCount("Stage_Lose", "1"), 1);
+    ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() == Fighting; }, 10 * 60));
+    EXPECT_EQ(game.save()->getCurStage(), 1);
+    EXPECT_EQ(battle->getHero()->getBulletsCnt(), game.save()->getWeaponBullets(3001));
+    EXPECT_TRUE(battle->getGoldDrops().empty());
+    EXPECT_TRUE(battle->getBullets().empty());
+}
+
+TEST(BattleStage, BulletSupplyResumesWithTwoBullets) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    battle->getHero()->setBulletsCnt(1);
+    battle->getEnemy()->setHp(1e9);
+    game.tap(game.firePoint());
+    ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() == Lost; }, kStageFrames));
+    battle->bulletSupplied();
+    EXPECT_EQ(battle->getBattleState(), Fighting);
+    EXPECT_EQ(battle->getHero()->getBulletsCnt(), 2);
+    EXPECT_EQ(battle->getAmmoLabel()->getString(), "x 2");
+    EXPECT_TRUE(game.save()->getBulletSupplied());
+}
+
+// Many stages in a row: everything a stage creates goes away again, so the counts at the start of
+// every stage are the same.
+TEST(BattleStage, LongSessionReturnsToRestingCounts) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    int restingBodies = -1;
+    std::size_t restingChildren = 0;
+    int results = 0;
+    bool holding = false;
+    for (int frame = 0; frame < 12 * kStageFrames && results < 8; ++frame) {
+        const bool fighting = battle->getBattleState() == Fighting;
+        if (fighting && !holding) {
+            // A new stage just began: compare with the first one.
+            const int bodies = BattleHarness::bodyCount();
+            const std::size_t children = battle->getChildrenCount();
+            if (restingBodies < 0) {
+                restingBodies = bodies;
+                restingChildren = children;
+            } else {
+                EXPECT_EQ(bodies, restingBodies) << "after " << results << " stages";
+                EXPECT_EQ(children, restingChildren) << "after " << results << " stages";
+            }
+            EXPECT_TRUE(battle->getBullets().empty());
+            EXPECT_TRUE(battle->getStreaks().empty());
+            EXPECT_TRUE(battle->getGoldDrops().empty());
+            EXPECT_EQ(battle->getFloatingLabelCount(), 0);
+            game.touchDown(game.firePoint());
+            holding = true;
+            continue;
+        }
+        if (!fighting && holding) {
+            game.touchUp(game.firePoint());
+            holding = false;
+            ++results;
+            continue;
+        }
+        game.step();
+    }
+    EXPECT_GE(results, 8);
+    EXPECT_GE(game.save()->getCurStage(), 3);
+}
