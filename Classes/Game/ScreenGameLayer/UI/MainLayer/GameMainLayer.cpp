@@ -149,10 +149,6 @@ void GameMainLayer::onExit() {
     WyLayer::onExit();
 }
 
-void GameMainLayer::cleanup() {
-    WyLayer::cleanup();
-}
-
 void GameMainLayer::checkReward() {
     GamePersistence* save = GamePersistence::getInstance();
     if (save->isShowLoginReward()) {

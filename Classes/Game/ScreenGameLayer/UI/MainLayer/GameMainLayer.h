@@ -43,7 +43,6 @@ public:
     // Observes messages 3, 6, 7 and 8, then runs the reward check.
     void onEnter() override;
     void onExit() override;
-    void cleanup() override;
 
     // Opens the login reward, else the offline reward, else starts the game clock.
     void checkReward();
