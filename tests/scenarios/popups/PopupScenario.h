@@ -78,6 +78,7 @@ public:
     }
     GamePersistence* save() const { return GamePersistence::getInstance(); }
     engine::RecordingAudioBackend* audio() const { return _audio; }
+    std::size_t effectCount(const std::string& file) const { return _audio->count("playEffect", file); }
 
     // A host event delivered the way the host does: from a thread of its own, then one frame.
     void hostEvent(const std::string& name, const std::string& argument = std::string()) {
