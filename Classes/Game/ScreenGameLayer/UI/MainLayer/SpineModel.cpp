@@ -114,22 +114,26 @@ engine::Point SpineModel::getWorldLeftDownPonit(const std::string& slotName) con
 void SpineModel::setEventListener(engine::Ref* target, SEL_SpineEvent method) {
     _eventTarget = target;
     _eventMethod = method;
-    _skeleton->setEventListener([this](int, const engine::SkeletonEvent& e) {
-        if (_eventTarget && _eventMethod)
-            (_eventTarget->*_eventMethod)(this, e.name(), e.intValue, e.floatValue, e.stringValue);
-    });
+    _skeleton->setEventListener([this](int, const engine::SkeletonEvent& e) { onSkeletonEvent(e); });
+}
+
+void SpineModel::onSkeletonEvent(const engine::SkeletonEvent& e) {
+    if (_eventTarget && _eventMethod)
+        (_eventTarget->*_eventMethod)(this, e.name(), e.intValue, e.floatValue, e.stringValue);
 }
 
 void SpineModel::setCompleteListener(engine::Ref* target, SEL_SpineComplete method) {
     _completeTarget = target;
     _completeMethod = method;
-    _skeleton->setCompleteListener([this](int track, int) {
-        engine::TrackEntry* entry = _skeleton->getCurrent(track);
-        if (!entry || !entry->animation || !_completeTarget || !_completeMethod) return;
-        // A copy: the receiver may start another animation.
-        std::string name = entry->animation->getName();
-        (_completeTarget->*_completeMethod)(this, name);
-    });
+    _skeleton->setCompleteListener([this](int track, int) { onSkeletonComplete(track); });
+}
+
+void SpineModel::onSkeletonComplete(int track) {
+    engine::TrackEntry* entry = _skeleton->getCurrent(track);
+    if (!entry || !entry->animation || !_completeTarget || !_completeMethod) return;
+    // A copy: the receiver may start another animation.
+    std::string name = entry->animation->getName();
+    (_completeTarget->*_completeMethod)(this, name);
 }
 
 void SpineModel::removeCompleteListener() {

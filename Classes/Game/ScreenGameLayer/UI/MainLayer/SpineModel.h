@@ -84,6 +84,9 @@ protected:
     SpineModel() = default;
 
 private:
+    void onSkeletonEvent(const engine::SkeletonEvent& event);
+    void onSkeletonComplete(int track);
+
     engine::SkeletonNode* _skeleton = nullptr;
     engine::Ref* _eventTarget = nullptr;
     SEL_SpineEvent _eventMethod = nullptr;
