@@ -176,6 +176,10 @@ private:
     std::vector<std::pair<std::string, std::string>> _commands;
 };
 
+inline float popupScreenHeight() {
+    return GameLayer::instance()->getScreenSize().height;
+}
+
 // The animation playing on a model's track 0, empty when none.
 inline std::string playing(SpineModel* model) {
     if (!model || !model->getSkeleton()) return std::string();
