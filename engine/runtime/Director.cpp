@@ -25,6 +25,7 @@ Director::Director()
       _touchDispatcher(new TouchDispatcher()), _keypadDispatcher(new KeypadDispatcher()),
       _renderer(new Renderer()), _nullBackend(new NullBackend()) {
     _scheduler->setActionManager(_actionManager.get());
+    _renderer->setDesignSize(_designSize);
     _renderer->setBackend(_nullBackend.get());
 }
 
@@ -32,6 +33,8 @@ Director::~Director() = default;
 
 void Director::setDesignResolutionSize(float width, float height) {
     if (width > 0.f && height > 0.f) _designSize = Size(width, height);
+    // The backend applies the show-all view transform, so it needs the design size too.
+    _renderer->setDesignSize(_designSize);
 }
 
 void Director::setFrameSize(int width, int height) {
@@ -268,8 +271,9 @@ void Director::reset() {
     _actionManager->removeAllActions();
     _touchDispatcher->removeAllDelegates();
     _keypadDispatcher->removeAllDelegates();
-    _renderer->setBackend(_nullBackend.get());
     _designSize = Size(1242.f, 2208.f);
+    _renderer->setDesignSize(_designSize);
+    _renderer->setBackend(_nullBackend.get());
     _frameSize = Size(1242.f, 2208.f);
     _animationInterval = 1.0 / 60.0;
     _animating = true;
