@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -12,9 +15,28 @@ namespace {
 int toMixVolume(float v) {
     return int(v * MIX_MAX_VOLUME + 0.5f);
 }
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+// Opening the device on a machine without one makes the sound libraries print pages of
+// errors; look for a device or a sound server first. An explicit driver choice is trusted.
+bool soundDeviceLikely() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (exists("/dev/snd/controlC0") || exists("/dev/dsp")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime) {
+        std::string dir = runtime;
+        if (exists(dir + "/pulse/native") || exists(dir + "/pipewire-0")) return true;
+    }
+    return false;
+}
 } // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
+    if (!soundDeviceLikely()) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
