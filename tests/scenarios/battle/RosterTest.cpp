@@ -1,6 +1,7 @@
 // The followers and the hand-out of the owned weapons.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "BattleHarness.h"
@@ -61,7 +62,14 @@ TEST_P(BattleHandOut, FollowersCarryTheBestSpareWeapons) {
     EXPECT_EQ(followerWeapons(battle), c.expected) << c.heroes.size() << " followers";
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, BattleHandOut, ::testing::ValuesIn(kHandOuts));
+// Readable case names: "3followers_2spares_inUse3002".
+std::string handOutName(const ::testing::TestParamInfo<HandOut>& info) {
+    const HandOut& c = info.param;
+    return std::to_string(c.heroes.size()) + "followers_" + std::to_string(c.weapons.size()) +
+           "spares_inUse" + std::to_string(c.inUse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, BattleHandOut, ::testing::ValuesIn(kHandOuts), handOutName);
 
 TEST(BattleRoster, FollowersWalkInFromTheRightInKeyOrder) {
     BattleHarness game(owning({1004, 1002}, {}, 3001));
