@@ -18,6 +18,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/CommandLine.h"
 #include "host/GameStart.h"
@@ -85,7 +86,12 @@ void requestExit(int status) {
 
 std::vector<std::string> assetSearchPaths(const Options& options, const std::string& executablePath) {
     std::vector<std::string> paths;
-    if (!options.assetsDir.empty()) paths.push_back(options.assetsDir);
+    // Absolute, because the readers resolve an already found path through the search paths again.
+    if (!options.assetsDir.empty()) {
+        std::error_code ec;
+        fs::path dir = fs::absolute(options.assetsDir, ec);
+        paths.push_back(ec ? options.assetsDir : dir.lexically_normal().string());
+    }
     std::string besideExe = executableDir(executablePath) + "/assets";
     if (isDirectory(besideExe)) paths.push_back(besideExe);
 #ifdef SWINGSHOT_SOURCE_ASSETS
@@ -166,6 +172,11 @@ int runApp(const Options& options, const std::string& executablePath) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths(assetSearchPaths(options, executablePath));
     files->setWritablePath(saveDir);
+    // Playing on without the store would show a new player and save nothing: stop instead.
+    if (!engine::SettingsStore::getInstance()->open(saveDir)) {
+        report("cannot open the save in '" + saveDir + "' (in use by another running copy?); nothing was changed");
+        return 1;
+    }
     engine::Clock::setOffset(options.clockOffset);
     if (options.seedGiven) engine::Random::seed(options.seed);
 

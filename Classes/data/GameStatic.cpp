@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/JsonRead.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 using jsonread::byId;
@@ -39,11 +40,19 @@ void GameStatic::parseStaticJson(Json::Value& target, const char* file) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string name = file ? file : "";
     // Reading by name resolves through the same search paths (a relative search path included).
-    std::string text =
-        files->fullPathForFilename(name).empty() ? std::string() : files->getStringFromFile(name);
+    const bool found = !files->fullPathForFilename(name).empty();
+    std::string text = found ? files->getStringFromFile(name) : std::string();
     Json::Reader reader;
     Json::Value parsed;
-    reader.parse(text, parsed, false);
+    // Still read leniently, but a broken table is said once, naming the file.
+    if (!found) {
+        engine::log::warn("tables", "%s: not found; the table is empty", name.c_str());
+    } else if (!reader.parse(text, parsed, false)) {
+        std::string why = reader.getFormattedErrorMessages();
+        for (char& c : why)
+            if (c == '\n') c = ' ';
+        engine::log::warn("tables", "%s: not valid JSON, read as far as it goes: %s", name.c_str(), why.c_str());
+    }
     target = parsed;
 }
 

@@ -220,12 +220,12 @@ Atlas* Atlas::createWithFile(const std::string& file) {
     FileUtils* fu = FileUtils::getInstance();
     std::string full = fu->fullPathForFilename(file);
     if (full.empty()) {
-        log::warn("skeleton", "%s: atlas not found", file.c_str());
+        log::warnOnce("skeleton", "%s: atlas not found", file.c_str());
         return nullptr;
     }
     std::string text = fu->getStringFromFile(full);
     if (text.empty()) {
-        log::warn("skeleton", "%s: atlas is empty or unreadable", file.c_str());
+        log::warnOnce("skeleton", "%s: atlas is empty or unreadable", file.c_str());
         return nullptr;
     }
     std::size_t slash = file.find_last_of('/');

@@ -526,7 +526,7 @@ SkeletonData* SkeletonJson::readSkeletonData(const std::string& text, Atlas* atl
     std::string errors;
     try {
         if (!parser->parse(text.data(), text.data() + text.size(), &root, &errors)) {
-            log::warn("skeleton", "%s: not valid JSON", logName.c_str());
+            log::warnOnce("skeleton", "%s: not valid JSON", logName.c_str());
             return nullptr;
         }
         return Reader(logName, atlas, scale).read(root);
@@ -541,7 +541,7 @@ SkeletonData* SkeletonJson::readSkeletonDataFile(const std::string& file, Atlas*
     std::string full = fu->fullPathForFilename(file);
     std::string text = full.empty() ? std::string() : fu->getStringFromFile(full);
     if (text.empty()) {
-        log::warn("skeleton", "%s: skeleton file not found or empty", file.c_str());
+        log::warnOnce("skeleton", "%s: skeleton file not found or empty", file.c_str());
         return nullptr;
     }
     return readSkeletonData(text, atlas, scale, file);
