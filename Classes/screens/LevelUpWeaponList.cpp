@@ -1,0 +1,270 @@
+// The weapon tab of the shop: one row per weapon of the weapon table, paid in gold.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
+#include "data/GamePersistence.h"
+#include "data/GameStatic.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Sprite.h"
+#include "kit/MyScrollView.h"
+#include "kit/WyButton.h"
+#include "kit/WyUtils.h"
+#include "screens/LevelUpLayer.h"
+#include "screens/LevelUpParts.h"
+#include "shell/WyMessageManager.h"
+#include "shell/WyPlatform.h"
+
+using engine::Point;
+using engine::Size;
+
+namespace {
+
+const engine::Color3B kForSaleTint(209, 203, 217);
+const Point kLeftMiddle(0.f, 0.5f);
+
+std::vector<int> weaponIds() {
+    std::vector<int> ids;
+    for (const std::string& key : GameStatic::getInstance()->weaponTable.getMemberNames())
+        ids.push_back(std::atoi(key.c_str()));
+    return ids;
+}
+
+void tint(engine::Node* node) {
+    if (node) node->setColor(kForSaleTint);
+}
+
+// A paid level-up or purchase button's price, anchored at its left middle.
+void addPrice(WyButton* button, double price, float x, float y) {
+    if (!button) return;
+    const Size b = button->getContentSize();
+    levelUpLabel(button, RkGetFormatNumber(price), Point(x * b.width, y * b.height), kLeftMiddle);
+}
+
+} // namespace
+
+void LevelUpLayer::showWeaponList() {
+    if (_roleListView) _roleListView->setVisible(false);
+    if (_weaponListView) {
+        _weaponListView->setVisible(true);
+        return;
+    }
+    _weaponListView = makeListView();
+    if (_weaponListView) makeWeaponList(true);
+}
+
+void LevelUpLayer::makeWeaponList(bool scrollToCurrent) {
+    if (!_weaponListView) return;
+    // The rows and their buttons are about to go.
+    _selectedWeaponBtn = nullptr;
+    forgetFreeOfferButtons(false);
+    fillList(_weaponListView, weaponIds(), GamePersistence::getInstance()->getCurWeaponId(), scrollToCurrent,
+             &LevelUpLayer::makeWeaponCell);
+}
+
+void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
+    cell->removeAllChildrenWithCleanup(true);
+    const int id = cell->getTag();
+    GamePersistence* save = GamePersistence::getInstance();
+    GameStatic* tables = GameStatic::getInstance();
+
+    if (save->getCurStage() <= tables->getWeaponUnloclStage(id)) {
+        engine::Sprite* background = levelUpSprite(cell, "menuCellBg_jy.png", Point());
+        if (background) {
+            const Size size = background->getContentSize();
+            cell->setContentSize(size);
+            background->setPosition(Point(0.5f * size.width, 0.5f * size.height));
+        }
+        const Size c = cell->getContentSize();
+        if (engine::Sprite* holder = levelUpSprite(cell, "weaponIconDi_jy.png", Point())) {
+            const Size hs = holder->getContentSize();
+            holder->setPosition(Point(0.6f * hs.width, 0.5f * c.height));
+            levelUpSprite(holder, levelUpFrameName("weapon_icon_jy_%d.png", id),
+                          Point(0.5f * hs.width, 0.5f * hs.height));
+            levelUpSprite(holder, "lock.png", Point(hs.width, 0.f), Point(1.f, 0.f));
+        }
+        levelUpLabel(cell, levelUpText(tables->getWeaponName(id)), Point(0.3f * c.width, 0.65f * c.height),
+                     kLeftMiddle);
+        levelUpLabel(cell, levelUpFrameName("unlock level: %d", tables->getWeaponUnloclStage(id) + 1),
+                     Point(0.3f * c.width, 0.35f * c.height), kLeftMiddle);
+        return;
+    }
+
+    WyButton* background = addCellBackground(cell, id, _weaponListView, &LevelUpLayer::weaponSelected);
+    const Size c = cell->getContentSize();
+    engine::Sprite* holder = levelUpSprite(cell, "weaponIconDi.png", Point());
+    const Size hs = holder ? holder->getContentSize() : Size();
+    if (holder) {
+        holder->setPosition(Point(0.6f * hs.width, 0.5f * c.height));
+        levelUpSprite(holder, levelUpFrameName("weapon_icon_%d.png", id),
+                      Point(0.5f * hs.width, 0.5f * hs.height));
+    }
+    engine::Node* stats = engine::Node::create();
+    cell->addChild(stats);
+    const Point powerAt(1.2f * hs.width, 0.7f * c.height);
+    const Point bulletAt(powerAt.x, 0.3f * c.height);
+    engine::Sprite* powerIcon = levelUpSprite(stats, "Weapons_power.png", powerAt, kLeftMiddle);
+    const float powerIconW = powerIcon ? powerIcon->getContentSize().width : 0.f;
+    engine::LabelBMFont* powerValue = levelUpLabel(stats, RkGetFormatNumber(save->getWeaponPower(id)),
+                                                   Point(powerAt.x + 1.5f * powerIconW, powerAt.y));
+    engine::Sprite* bulletIcon = levelUpSprite(stats, "Weapons_danyao.png", bulletAt, kLeftMiddle);
+    const float bulletIconW = bulletIcon ? bulletIcon->getContentSize().width : 0.f;
+    engine::LabelBMFont* bulletValue = levelUpLabel(stats, RkGetFormatNumber(save->getWeaponBullets(id)),
+                                                    Point(bulletAt.x + 1.5f * bulletIconW, bulletAt.y));
+
+    if (!save->weaponOwned(id)) {
+        if (background) background->setTouchEnabled(false);
+        tint(powerIcon);
+        tint(powerValue);
+        tint(bulletIcon);
+        tint(bulletValue);
+        const double price = save->getWeaponPrice(id);
+        WyButton* buy =
+            addRowButton(cell, save->enoughGold(price) ? "weaponCanGet.png" : "weaponCanNotGet.png", id,
+                         _weaponListView, &LevelUpLayer::buyWeapon, Point(0.8f * c.width, 0.5f * c.height));
+        addPrice(buy, price, 0.38f, 0.34f);
+        return;
+    }
+
+    const Point powerControlAt(0.8f * c.width, powerAt.y);
+    if (save->isPowerMaxLevel(id)) {
+        levelUpSprite(cell, "weaponLvMax.png", powerControlAt);
+    } else if (save->isPoweLevelUpFree(id)) {
+        addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{kMsgAdRewardPowerLevelUp, id},
+                           _weaponListView, &LevelUpLayer::lvUpPowerForFree, powerControlAt);
+    } else {
+        const double price = save->getPowerLvUpPrice(id);
+        WyButton* up =
+            addRowButton(cell, save->enoughGold(price) ? "weaponCanLvUp.png" : "weaponCanNotLvUp.png", id,
+                         _weaponListView, &LevelUpLayer::lvUpPower, powerControlAt);
+        addPrice(up, price, 0.38f, 0.55f);
+    }
+
+    const Point bulletControlAt(0.8f * c.width, bulletAt.y);
+    if (save->isBulletMaxLevel(id)) {
+        levelUpSprite(cell, "weaponLvMax.png", bulletControlAt);
+    } else if (save->isBulletLevelUpFree(id)) {
+        addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{kMsgAdRewardBulletLevelUp, id},
+                           _weaponListView, &LevelUpLayer::lvUpBulletForFree, bulletControlAt);
+    } else {
+        const double price = save->getBulletLvUpPrice(id);
+        WyButton* up =
+            addRowButton(cell, save->enoughGold(price) ? "weaponCanLvUp.png" : "weaponCanNotLvUp.png", id,
+                         _weaponListView, &LevelUpLayer::lvUpBullet, bulletControlAt);
+        addPrice(up, price, 0.38f, 0.55f);
+    }
+
+    const int owner = _battle ? _battle->getWeaponOwnerId(id) : 0;
+    if (owner > 0 && holder)
+        levelUpSprite(holder, levelUpFrameName("role_icon_small_%d.png", owner), Point(hs.width, 0.f),
+                      Point(1.f, 0.f));
+
+    if (id == save->getCurWeaponId() && background) {
+        _selectedWeaponBtn = background;
+        background->setStatus(true);
+    }
+}
+
+void LevelUpLayer::weaponSelected(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    if (!button) return;
+    const int id = button->getTag();
+    if (_selectedWeaponBtn && _selectedWeaponBtn->getTag() == id) return;
+    if (_selectedWeaponBtn) _selectedWeaponBtn->setStatus(false);
+    _selectedWeaponBtn = button;
+    button->setStatus(true);
+    if (_battle) _battle->changeWeapon(id);
+    makeWeaponList(false);
+}
+
+void LevelUpLayer::buyWeapon(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    if (!button) return;
+    const int id = button->getTag();
+    GamePersistence* save = GamePersistence::getInstance();
+    // Buying again would reset the levels of a weapon already owned.
+    if (save->weaponOwned(id)) return;
+    const double price = save->getWeaponPrice(id);
+    if (!save->enoughGold(price)) {
+        WyMessageManager::getInstance()->postMessage(kMsgNotEnoughGold);
+        return;
+    }
+    save->costGold(price);
+    save->getNewWeapon(id);
+    updateSelfGold();
+    makeBuyEffect(button);
+    if (_battle) _battle->changeWeapon(id);
+    makeWeaponList(false);
+    flurryRecord("buy_weapon", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+}
+
+void LevelUpLayer::lvUpPower(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    if (!button) return;
+    const int id = button->getTag();
+    GamePersistence* save = GamePersistence::getInstance();
+    const double price = save->getPowerLvUpPrice(id);
+    if (!save->enoughGold(price)) {
+        WyMessageManager::getInstance()->postMessage(kMsgNotEnoughGold);
+        return;
+    }
+    save->costGold(price);
+    save->levelUpPower(id);
+    updateSelfGold();
+    makeLvUpEffect(lvUpEffectPoint(button, -0.5f * button->getContentSize().height));
+    makeWeaponList(false);
+    flurryRecord("levelUp_weaponPower", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+}
+
+void LevelUpLayer::lvUpBullet(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    if (!button) return;
+    const int id = button->getTag();
+    GamePersistence* save = GamePersistence::getInstance();
+    const double price = save->getBulletLvUpPrice(id);
+    if (!save->enoughGold(price)) {
+        WyMessageManager::getInstance()->postMessage(kMsgNotEnoughGold);
+        return;
+    }
+    save->costGold(price);
+    save->levelUpBullet(id);
+    updateSelfGold();
+    makeLvUpEffect(lvUpEffectPoint(button, 0.5f * button->getContentSize().height));
+    makeWeaponList(false);
+    flurryRecord("levelUp_weaponBullet", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+}
+
+void LevelUpLayer::lvUpPowerForFree(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    if (!button) return;
+    const int id = button->getTag();
+    requestFreeOffer(button, LevelUpFreeOffer{kMsgAdRewardPowerLevelUp, id}, RkStringFromInteger(4));
+    flurryRecord("levelUp_weaponPowerForFree", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+}
+
+void LevelUpLayer::lvUpBulletForFree(engine::Ref* sender) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    if (!button) return;
+    const int id = button->getTag();
+    requestFreeOffer(button, LevelUpFreeOffer{kMsgAdRewardBulletLevelUp, id}, RkStringFromInteger(5));
+    flurryRecord("levelUp_weaponBulletForFree", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+}
+
+void LevelUpLayer::lvUpPowerForFreeSuc(engine::Ref*) {
+    const LevelUpFreeOffer offer = takePendingOffer(kMsgAdRewardPowerLevelUp);
+    if (offer.isNone()) return;
+    GamePersistence::getInstance()->levelUpPower(offer.id);
+    if (WyButton* button = freeOfferButton(offer))
+        makeLvUpEffect(lvUpEffectPoint(button, -0.5f * button->getContentSize().height));
+    makeWeaponList(false);
+}
+
+void LevelUpLayer::lvUpBulletForFreeSuc(engine::Ref*) {
+    const LevelUpFreeOffer offer = takePendingOffer(kMsgAdRewardBulletLevelUp);
+    if (offer.isNone()) return;
+    GamePersistence::getInstance()->levelUpBullet(offer.id);
+    if (WyButton* button = freeOfferButton(offer))
+        makeLvUpEffect(lvUpEffectPoint(button, 0.5f * button->getContentSize().height));
+    makeWeaponList(false);
+}

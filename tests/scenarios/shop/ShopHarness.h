@@ -1,0 +1,286 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
+#include "data/GamePersistence.h"
+#include "data/GameStatic.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Sprite.h"
+#include "kit/MyScrollView.h"
+#include "kit/WyButton.h"
+#include "kit/WyUtils.h"
+#include "screens/LevelUpLayer.h"
+#include "shell/GameLayer.h"
+#include "shell/ScreenUI.h"
+#include "shell/WyAsync.h"
+#include "shell/WyMessageManager.h"
+#include "shell/WyPlatform.h"
+#include "shell/WyPlatformDelegate.h"
+#include "support/Harness.h"
+
+// The battle screen's notices, once the alert exists.
+#if __has_include("screens/RkAlertView.h")
+#include "screens/RkAlertView.h"
+#define SHOP_TEST_HAS_ALERT 1
+#endif
+
+namespace shop_test {
+
+// Counts the posts of one message on the bus.
+class MessageProbe : public engine::Ref {
+public:
+    explicit MessageProbe(int id) : _id(id) {
+        WyMessageManager::getInstance()->registerObserver(_id, this, &MessageProbe::got);
+    }
+    ~MessageProbe() override { WyMessageManager::getInstance()->removeAllObserversForTarget(this); }
+    void got(engine::Ref*) { ++count; }
+    int count = 0;
+
+private:
+    int _id;
+};
+
+// The whole game, headless, from the root layer on: the real tables and assets, a fresh save in a
+// temporary folder (the daily and offline rewards already taken, so no popup covers the shop), a
+// fixed seed and a host that records every command. The save edit runs before the battle screen
+// is built; openShop opens the shop as the battle screen does after a stage.
+class ShopHarness : public testing_support::Harness {
+public:
+    using SaveEdit = std::function<void(GamePersistence*)>;
+
+    explicit ShopHarness(SaveEdit edit = nullptr) : Harness(true), _edit(std::move(edit)) {
+        boot();
+        runScene(GameLayer::scene());
+        _battle = findFirst<GameMainLayer>();
+        WyAsync::sharedAsync();
+        WyPlatformDelegate::sharedDelegate();
+    }
+    ~ShopHarness() override {
+        if (_shop) _shop->release();
+        engine::JavaBridge::unregisterAllStaticMethods();
+        engine::SettingsStore::getInstance()->close();
+    }
+
+    GameMainLayer* battle() const { return _battle; }
+    GamePersistence* save() const { return GamePersistence::getInstance(); }
+    LevelUpLayer* shop() const { return _shop; }
+    float w() const { return engine::Director::getInstance()->getWinSize().width; }
+    float h() const { return engine::Director::getInstance()->getWinSize().height; }
+
+    // Opens the shop on the battle screen and lets its bars slide in.
+    LevelUpLayer* openShop() {
+        if (_shop) _shop->release();
+        _shop = LevelUpLayer::show(_battle);
+        if (_shop) _shop->retain();
+        stepSeconds(1.2);
+        return _shop;
+    }
+    bool shopIsOpen() const {
+        for (engine::Layer* layer : ScreenUI::instance()->getGameLayerChildren())
+            if (layer == _shop) return true;
+        return false;
+    }
+
+    WyButton* tab(int tag) const {
+        for (WyButton* b : _shop->getTopTabButtons())
+            if (b->getTag() == tag) return b;
+        for (WyButton* b : _shop->getDownTabButtons())
+            if (b->getTag() == tag) return b;
+        return nullptr;
+    }
+    // Taps a tab and waits for any slide it starts.
+    void chooseTab(int tag) {
+        tapNode(tab(tag));
+        stepSeconds(1.0);
+    }
+    static bool isSelected(WyButton* statusButton) {
+        return statusButton && statusButton->getSelectedImage() &&
+               statusButton->getSelectedImage()->isVisible();
+    }
+
+    engine::Node* weaponRow(int id) const { return row(_shop->getWeaponListView(), id); }
+    engine::Node* heroRow(int id) const { return row(_shop->getRoleListView(), id); }
+    static engine::Node* row(MyScrollView* view, int id) {
+        return view ? view->getContainer()->getChildByTag(id) : nullptr;
+    }
+    // World point of a fraction of the row's size.
+    static engine::Point rowPoint(engine::Node* row, float fx, float fy) {
+        const engine::Size s = row->getContentSize();
+        return row->convertToWorldSpace(engine::Point(fx * s.width, fy * s.height));
+    }
+    // The row's direct child centred at that fraction of its size (a control or a mark), or null.
+    static engine::Node* rowChildAt(engine::Node* row, float fx, float fy) {
+        const engine::Size s = row->getContentSize();
+        for (engine::Node* child : row->getChildren()) {
+            const engine::Point p = child->getPosition();
+            if (std::fabs(p.x - fx * s.width) < 0.5f && std::fabs(p.y - fy * s.height) < 0.5f) return child;
+        }
+        return nullptr;
+    }
+    // The row's background button (its first child), or null for a locked row.
+    static WyButton* rowBackground(engine::Node* row) {
+        return row && !row->getChildren().empty() ? dynamic_cast<WyButton*>(row->getChildren().front())
+                                                  : nullptr;
+    }
+
+    // Whether the node (a button's image, or a sprite) shows the frame.
+    static bool shows(engine::Node* node, const char* frame) {
+        engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+        if (auto* button = dynamic_cast<WyButton*>(node))
+            return button->getImage() && button->getImage()->isFrameDisplayed(f);
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        return sprite && f && sprite->isFrameDisplayed(f);
+    }
+    // Texts of the bitmap-font labels under the node, depth first.
+    std::vector<std::string> texts(engine::Node* root) const {
+        std::vector<std::string> found;
+        for (engine::LabelBMFont* label : findAll<engine::LabelBMFont>(root))
+            found.push_back(label->getString());
+        return found;
+    }
+    // Keeps a node alive, so that a rebuild cannot hand its address to a new one.
+    class Kept {
+    public:
+        explicit Kept(engine::Node* node) : _node(node) {
+            if (_node) _node->retain();
+        }
+        ~Kept() {
+            if (_node) _node->release();
+        }
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+        engine::Node* get() const { return _node; }
+        operator engine::Node*() const { return _node; }
+
+    private:
+        engine::Node* _node;
+    };
+
+    static bool touchable(engine::Node* node) {
+        auto* layer = dynamic_cast<engine::Layer*>(node);
+        return layer && layer->isTouchEnabled();
+    }
+
+    // A host event, delivered on the main loop as on a device.
+    void hostEvent(const std::string& name, const std::string& argument) {
+        WyPlatformCallC(name, argument);
+        step(3);
+    }
+
+    // Texts of the notices on screen (empty until the battle screen's alert exists).
+    std::vector<std::string> alerts() const {
+        std::vector<std::string> found;
+#ifdef SHOP_TEST_HAS_ALERT
+        for (RkAlertView* alert : findAll<RkAlertView>())
+            found.push_back(alert->getText());
+#endif
+        return found;
+    }
+    // Dismisses every notice with its OK button, as the player would.
+    void closeAlerts() {
+#ifdef SHOP_TEST_HAS_ALERT
+        // Let them drop in first: a moving button is not where the finger lifts.
+        stepSeconds(0.6);
+        for (RkAlertView* alert : findAll<RkAlertView>())
+            tapNode(alert->getOkButton());
+        stepSeconds(0.7);
+#endif
+    }
+    static bool alertsExist() {
+#ifdef SHOP_TEST_HAS_ALERT
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    const std::vector<std::pair<std::string, std::string>>& commands() const {
+        return _commands;
+    }
+    int commandCount(const std::string& command, const std::string& argument) const {
+        return static_cast<int>(
+            std::count(_commands.begin(), _commands.end(), std::make_pair(command, argument)));
+    }
+    int analyticsCount(const std::string& event, const std::string& value) const {
+        return commandCount("flurryRecord", WyFlurryArgument(event, value));
+    }
+
+protected:
+    void onBoot() override {
+        useBuildKey();
+        engine::Random::seed(7);
+        engine::AudioEngine::getInstance()->useRecordingBackend();
+        engine::SettingsStore::getInstance()->open(savePath());
+        GameStatic::getInstance()->loadConfigs();
+        GamePersistence* save = GamePersistence::getInstance();
+        save->initLoad();
+        save->updateLoginRewardInfo();
+        save->updateGameTime();
+        if (_edit) _edit(save);
+        engine::JavaBridge::registerStaticMethod(
+            kWyHostClassName, kWyHostInvokeMethod, engine::JavaBridge::kStringStringToString,
+            [this](const std::string& command, const std::string& argument) {
+                _commands.emplace_back(command, argument);
+                return std::string("true");
+            });
+    }
+
+private:
+    // The sheets are archives under the build's texture key, read from the build's settings.
+    static void useBuildKey() {
+        std::ifstream cache(std::string(SWINGSHOT_BINARY_DIR) + "/CMakeCache.txt");
+        std::uint32_t k[4] = {0, 0, 0, 0};
+        int found = 0;
+        std::string line;
+        while (std::getline(cache, line)) {
+            for (int i = 0; i < 4; ++i) {
+                const std::string key = "SWINGSHOT_TEXTURE_KEY_" + std::to_string(i) + ":STRING=";
+                if (line.compare(0, key.size(), key) == 0) {
+                    k[i] = static_cast<std::uint32_t>(std::stoul(line.substr(key.size()), nullptr, 0));
+                    ++found;
+                }
+            }
+        }
+        if (found == 4) engine::TextureCache::setArchiveKey(k[0], k[1], k[2], k[3]);
+    }
+
+    SaveEdit _edit;
+    std::vector<std::pair<std::string, std::string>> _commands;
+    GameMainLayer* _battle = nullptr;
+    LevelUpLayer* _shop = nullptr;
+};
+
+// Save edits.
+inline void setStage(GamePersistence* save, int stage) {
+    save->baseInfo["curStage"] = stage;
+    save->save("base_info", save->baseInfo);
+}
+inline void setWeaponLevels(GamePersistence* save, int id, int power, int bullets) {
+    save->getNewWeapon(id);
+    save->weaponsInfo[RkStringFromInteger(id)]["weaponPowerLevel"] = power;
+    save->weaponsInfo[RkStringFromInteger(id)]["weaponBulletLevel"] = bullets;
+    save->save("weapons_info", save->weaponsInfo);
+}
+inline void setHeroLevel(GamePersistence* save, int id, int level) {
+    save->getNewRole(id);
+    save->herosInfo[RkStringFromInteger(id)]["heroLevel"] = level;
+    save->save("heros_info", save->herosInfo);
+}
+
+} // namespace shop_test
