@@ -1,0 +1,246 @@
+// The battle frame against its budget, in the worst case the tables allow: five followers and
+// the hero firing, 150 bullets with trails, 250 coins, and for each obstacle arrangement the stage
+// with the most obstacles. Measures whole frames (physics, update, skeletons, actions, visit) on
+// the null backend, the same frames drawn by the software rasteriser at 414 x 736, and the heap
+// allocations made inside a frame, counted by the replaced global operator new below.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "data/JsonRead.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SoftwareBackend.h"
+#include "engine/scene/Scene.h"
+#include "scenarios/battle/BattleHarness.h"
+
+// GCC sees free() of memory from operator new once both are inlined here; they pair by design.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counting allocator: every operator new of the program goes through here. Only frames counted
+// between startCounting() and stopCounting() add to the figure.
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<std::size_t> gAllocations{0};
+std::atomic<std::size_t> gAllocatedBytes{0};
+
+void* countedAlloc(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed)) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+        gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = countedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = countedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr std::size_t kBullets = 150;
+constexpr std::size_t kCoins = 250;
+
+// Obstacles a stage row lays out: the ids, flat or in teams.
+int obstacleCount(const Json::Value& ids) {
+    if (!ids.isArray()) return 0;
+    int n = 0;
+    for (Json::ArrayIndex i = 0; i < ids.size(); ++i)
+        n += ids[i].isArray() ? static_cast<int>(ids[i].size()) : 1;
+    return n;
+}
+
+// The stage of the arrangement with the most obstacles (the later one on a tie: more hit points).
+int worstStageOfType(int type) {
+    const Json::Value& stages = GameStatic::getInstance()->stageTable;
+    int best = 1;
+    int most = -1;
+    for (int stage = 1; stage <= 150; ++stage) {
+        const Json::Value& row = jsonread::byId(stages, stage);
+        if (jsonread::toInt(jsonread::member(row, "obstacleType")) != type) continue;
+        const int n = obstacleCount(jsonread::member(row, "obstacleIds"));
+        if (n >= most) {
+            most = n;
+            best = stage;
+        }
+    }
+    return best;
+}
+
+// The game lives for the process, as in a real run: every weapon and hero owned.
+battle_test::BattleHarness& game() {
+    static battle_test::BattleHarness* shared = new battle_test::BattleHarness([](GamePersistence* save) {
+        for (int hero = 1002; hero <= 1006; ++hero)
+            save->getNewRole(hero);
+        for (int weapon = 3002; weapon <= 3006; ++weapon)
+            save->getNewWeapon(weapon);
+    });
+    return *shared;
+}
+
+// Builds the stage the way the shop starts the next one, slides the panels in and holds a
+// finger down, so the hero fires every 0.2 s and the followers fire on their own.
+void startWorstStage(int type) {
+    battle_test::BattleHarness& g = game();
+    GameMainLayer* battle = g.battle();
+    g.touchUp(g.firePoint());
+    battle->clearBattle();
+    g.save()->baseInfo["curStage"] = worstStageOfType(type);
+    battle->newStage();
+    g.stepSeconds(1.1);
+    battle->getEnemy()->setHp(1e15);
+    battle->getHero()->setBulletsCnt(1 << 30);
+    g.touchDown(g.firePoint());
+}
+
+// Tops the stage up to the bullet and coin counts; extra coins go with the next frame, as expired
+// coins do. Keeps the hero below the floor so the coins stay.
+void topUp() {
+    battle_test::BattleHarness& g = game();
+    GameMainLayer* battle = g.battle();
+    const float w = g.w();
+    const float h = g.h();
+    battle->getHero()->setPositionY(-5000.f);
+    std::size_t n = 0;
+    while (battle->getBullets().size() < kBullets) {
+        battle->makeBullet(battle->getHero(), 0.f);
+        battle->getBullets().back()->setPosition(w * (0.1f + 0.8f * static_cast<float>(n % 30) / 30.f),
+                                                 h * (0.15f + 0.06f * static_cast<float>(n / 30)));
+        ++n;
+    }
+    const auto& coins = battle->getGoldDrops();
+    for (std::size_t i = kCoins; i < coins.size(); ++i)
+        coins[i]->setTag(kDropExpired);
+    if (coins.size() < kCoins)
+        battle->makeGoldDrops(static_cast<int>(kCoins - coins.size()), kDropEnemyHit, battle->getEnemy());
+}
+
+// One frame, kept out of line so a profiler can collect exactly this.
+__attribute__((noinline)) void measuredFrame() {
+    engine::Director::getInstance()->mainLoop();
+}
+
+void reportStage(benchmark::State& state) {
+    GameMainLayer* battle = game().battle();
+    int obstacles = 0;
+    for (ObstacleTeam* team : battle->getObstacleTeams())
+        obstacles += static_cast<int>(team->getTeamers().size());
+    state.counters["stage"] = GamePersistence::getInstance()->getCurStage();
+    state.counters["followers"] = static_cast<double>(battle->getFollowers().size());
+    state.counters["obstacles"] = obstacles;
+    state.counters["bullets"] = static_cast<double>(battle->getBullets().size());
+    state.counters["coins"] = static_cast<double>(battle->getGoldDrops().size());
+}
+
+// Whole frames on the null backend; also the allocations a frame makes, in frames that spawn
+// (bullets fired, coins spilled) and in all frames.
+void BM_WorstBattleFrame(benchmark::State& state) {
+    startWorstStage(static_cast<int>(state.range(0)));
+    std::size_t allocations = 0;
+    std::size_t bytes = 0;
+    std::size_t frames = 0;
+    std::size_t quietFrames = 0;
+    std::size_t quietAllocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUp();
+        const std::size_t bulletsBefore = game().battle()->getBullets().size();
+        const std::size_t coinsBefore = game().battle()->getGoldDrops().size();
+        gAllocations = 0;
+        gAllocatedBytes = 0;
+        gCounting = true;
+        state.ResumeTiming();
+        measuredFrame();
+        state.PauseTiming();
+        gCounting = false;
+        allocations += gAllocations;
+        bytes += gAllocatedBytes;
+        ++frames;
+        // A frame that neither fired nor spilled coins.
+        GameMainLayer* battle = game().battle();
+        if (battle->getBullets().size() <= bulletsBefore && battle->getGoldDrops().size() <= coinsBefore) {
+            ++quietFrames;
+            quietAllocations += gAllocations;
+        }
+        state.ResumeTiming();
+    }
+    reportStage(state);
+    state.counters["allocsPerFrame"] = frames ? double(allocations) / double(frames) : 0.0;
+    state.counters["bytesPerFrame"] = frames ? double(bytes) / double(frames) : 0.0;
+    state.counters["quietFrames"] = double(quietFrames);
+    state.counters["allocsPerQuietFrame"] =
+        quietFrames ? double(quietAllocations) / double(quietFrames) : 0.0;
+}
+BENCHMARK(BM_WorstBattleFrame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// The battle screen's own frame step alone (no physics, skeleton steps, actions or drawing).
+void BM_WorstBattleUpdate(benchmark::State& state) {
+    startWorstStage(static_cast<int>(state.range(0)));
+    GameMainLayer* battle = game().battle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUp();
+        state.ResumeTiming();
+        battle->update(1.f / 60.f);
+    }
+    reportStage(state);
+}
+BENCHMARK(BM_WorstBattleUpdate)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The same scene drawn by the software rasteriser into a 414 x 736 surface (the headless demo),
+// with the given worker threads. Only the drawing is timed: the frame before it is stepped apart.
+void BM_WorstBattleSoftwareDraw(benchmark::State& state) {
+    startWorstStage(4);
+    engine::Director* director = engine::Director::getInstance();
+    engine::SoftwareBackend surface(414, 736);
+    surface.setThreadCount(static_cast<unsigned>(state.range(0)));
+    engine::Renderer* renderer = director->getRenderer();
+    topUp();
+    measuredFrame();
+    director->setRenderBackend(&surface);
+    for (auto _ : state) {
+        renderer->beginFrame();
+        director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
+        renderer->endFrame();
+    }
+    director->setRenderBackend(nullptr);
+    state.counters["drawCalls"] = static_cast<double>(renderer->lastFrameDrawCalls());
+    reportStage(state);
+    if (const char* out = std::getenv("BATTLE_DRAW_PNG")) surface.savePng(out);
+}
+BENCHMARK(BM_WorstBattleSoftwareDraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
