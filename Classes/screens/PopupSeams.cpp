@@ -1,61 +1,51 @@
 #include "screens/PopupSeams.h"
 
-#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
-#include "data/GamePersistence.h"
-#include "engine/actions/Actions.h"
+#include "screens/BirdDiamond.h"
+#include "screens/BulletSupply.h"
+#include "screens/CollectionLayer.h"
+#include "screens/LevelUpLayer.h"
+#include "screens/LoginReward.h"
+#include "screens/OfflineReward.h"
+#include "screens/RkAlertView.h"
+#include "screens/SetingsLayer.h"
+#include "screens/UnlockItem.h"
 
-namespace {
-
-// Long enough for the slide-out to settle, short enough not to slow the built-in player.
-constexpr float kSeamPause = 0.5f;
-
-void later(GameMainLayer* battle, void (GameMainLayer::*step)()) {
-    if (!battle) return;
-    // An action on the battle screen itself: it goes with the screen if the screen goes.
-    battle->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kSeamPause), engine::CallFunc::create(battle, step)}));
+void showLoginReward() {
+    LoginReward::show();
 }
 
-} // namespace
-
-void showLoginReward() {}
-
-void showOfflineReward() {}
+void showOfflineReward() {
+    OfflineReward::show();
+}
 
 double collectionPayout(double stageGold) {
-    GamePersistence* save = GamePersistence::getInstance();
-    float g = static_cast<float>(save->getBuffRate("goldBuffLevel", 3)) / 100.f;
-    float h = static_cast<float>(save->getRoleGoldBuff()) / 100.f;
-    return stageGold + stageGold * static_cast<double>(g + h);
+    return stageGold + CollectionLayer::bonusOf(stageGold);
 }
 
 void showCollectionLayer(GameMainLayer* battle) {
-    if (!battle) return;
-    GamePersistence::getInstance()->addGold(collectionPayout(battle->getStageGold()));
-    later(battle, &GameMainLayer::showLevelUpLayer);
+    if (battle) CollectionLayer::show(battle);
 }
 
 void showLevelUpLayer(GameMainLayer* battle) {
-    if (!battle) return;
-    showUnlockItem(battle->getUnlockedWeaponId(), battle->getUnlockedHeroId());
-    later(battle, &GameMainLayer::newStage);
+    if (battle) LevelUpLayer::show(battle);
 }
 
 void showUnlockItem(int weaponId, int heroId) {
-    (void)weaponId;
-    (void)heroId;
+    UnlockItem::show(weaponId, heroId);
 }
 
 void showBulletSupply(GameMainLayer* battle) {
-    if (battle) battle->hideBattleUI();
+    if (battle) BulletSupply::show(battle);
 }
 
 void showBirdDiamond(GameMainLayer* battle) {
-    (void)battle;
+    if (battle) BirdDiamond::show(battle);
 }
 
-void showSetingsLayer() {}
+void showSetingsLayer() {
+    SetingsLayer::show();
+}
 
 void showAlert(const char* text) {
-    (void)text;
+    RkAlertView::show(text ? text : "");
 }

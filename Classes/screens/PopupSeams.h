@@ -2,27 +2,27 @@
 
 class GameMainLayer;
 
-// Stand-ins for the reward, offer and shop popups until they exist. Each does the least that
-// keeps the stage loop going; the real popups replace these calls one by one.
+// Where the battle screen and the shop open the popups around a stage. Each call creates the
+// popup, builds it and adds it through the screen manager; a popup that fails to build shows
+// nothing. Main loop thread only.
 
-// The daily login reward: shows nothing.
+// The daily login reward (pushed as a screen).
 void showLoginReward();
-// The offline reward: shows nothing.
+// The offline reward.
 void showOfflineReward();
-// The stage collection: pays the stage's gold plus the gold bonus, then the battle's
-// showLevelUpLayer, after a short pause.
+// The stage collection for the battle's stage gold; it opens the shop when collected.
 void showCollectionLayer(GameMainLayer* battle);
-// The upgrade shop: shows the unlock notice, then starts the next stage after a short pause.
+// The upgrade shop; its restart area starts the battle's next stage.
 void showLevelUpLayer(GameMainLayer* battle);
-// The unlock notice: shows nothing.
+// The unlock notice for a weapon and a hero id (0 or less: none); nothing when both are none.
 void showUnlockItem(int weaponId, int heroId);
-// The bullet supply offer: given up at once (the battle's hideBattleUI).
+// The bullet supply offer for the battle's lost stage.
 void showBulletSupply(GameMainLayer* battle);
-// The bird's diamond offer: shows nothing (the bird stays).
+// The bird's diamond offer.
 void showBirdDiamond(GameMainLayer* battle);
-// The settings popup: shows nothing.
+// The settings popup.
 void showSetingsLayer();
-// A notice with the text: shows nothing.
+// A notice with the text and an OK button.
 void showAlert(const char* text);
 
 // Gold the collection pays for the stage gold: base + base x (gold buff rate + hero gold buff) / 100.
