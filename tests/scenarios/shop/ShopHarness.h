@@ -21,6 +21,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "kit/MyScrollView.h"
 #include "kit/WyButton.h"
@@ -75,6 +76,8 @@ public:
         if (_shop) _shop->release();
         engine::JavaBridge::unregisterAllStaticMethods();
         engine::SettingsStore::getInstance()->close();
+        // The hero rows' descriptions open the font file.
+        engine::LabelTTF::purgeFonts();
     }
 
     GameMainLayer* battle() const { return _battle; }
