@@ -10,6 +10,33 @@ namespace engine {
 namespace {
 // Limits keep a hostile header from asking for gigabytes.
 constexpr int kMaxSide = 16384;
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Checked before decoding: the PNG reader trusts chunk lengths (a length past the end of the data
+// kept it busy for seconds) and allocates the header's size before reading any pixels.
+const char* pngStructureProblem(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 8;
+    bool first = true;
+    while (at + 12 <= size) {
+        const std::uint32_t length = bigEndian32(data + at);
+        if (length > size - at - 12) return "truncated or damaged PNG";
+        const std::uint8_t* type = data + at + 4;
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length < 8) return "damaged PNG header";
+            const std::uint32_t w = bigEndian32(type + 4);
+            const std::uint32_t h = bigEndian32(type + 8);
+            if (w == 0 || h == 0 || w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide))
+                return "bad image size";
+            first = false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return nullptr;
+        at += 12 + std::size_t(length);
+    }
+    return first ? "damaged PNG header" : "truncated PNG";
+}
 } // namespace
 
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
@@ -25,6 +52,10 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
     // widen what a hostile file can reach.
     SDL_Surface* loaded = nullptr;
     if (IMG_isPNG(rw)) {
+        if (const char* problem = pngStructureProblem(data, size)) {
+            SDL_RWclose(rw);
+            return fail(problem);
+        }
         loaded = IMG_LoadPNG_RW(rw);
     } else if (IMG_isJPG(rw)) {
         loaded = IMG_LoadJPG_RW(rw);
