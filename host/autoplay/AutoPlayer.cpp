@@ -370,6 +370,7 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
     const bool adsOn = adsWantedFor(shop);
     Upgrade best;
     bool found = false;
+    double savingFor = 0.0;
     auto consider = [&](Upgrade::Where where, engine::SEL_CallFuncN method, int id, double price,
                         bool affordable) {
         if (!affordable) return;
@@ -406,6 +407,24 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
                 }
             }
         }
+        // A better weapon on sale is worth saving for: nothing else is bought with gold meanwhile.
+        if (MyScrollView* list = shop->getWeaponListView()) {
+            for (WyButton* button : probe::buttonsCalling(list, &LevelUpLayer::buyWeapon)) {
+                if (!button->isTouchEnabled()) continue;
+                const double price = save->getWeaponPrice(button->getTag());
+                if (!savingFor || price < savingFor) savingFor = price;
+            }
+        }
+        if (savingFor > 0.0) {
+            found = false;
+            if (save->enoughGold(savingFor)) {
+                for (WyButton* button :
+                     probe::buttonsCalling(shop->getWeaponListView(), &LevelUpLayer::buyWeapon))
+                    if (button->isTouchEnabled() && save->getWeaponPrice(button->getTag()) == savingFor)
+                        consider(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::buyWeapon),
+                                 button->getTag(), savingFor, true);
+            }
+        }
         // Heroes, from the save: their list is built only when its tab is first chosen.
         for (int id = kFirstHero; id <= kLastHero; ++id) {
             if (save->getCurStage() <= tables->getRoleUnloclStage(id)) continue;
@@ -425,6 +444,7 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
             }
         }
         for (int tab : {kLevelUpTabSpeedBuff, kLevelUpTabGoldBuff}) {
+            if (savingFor > 0.0) break;
             const char* key = buffKeyOf(tab);
             if (save->isBuffMaxLevel(key)) continue;
             const double price = save->getBuffLvUpPrice(key);
