@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/Assert.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine {
 
@@ -17,7 +18,11 @@ Renderer::Renderer() {
     _indices.reserve(6144);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    for (const Pending& run : _runs) {
+        if (run.texture) run.texture->release();
+    }
+}
 
 void Renderer::setBackend(RenderBackend* backend) {
     _backend = backend;
@@ -53,6 +58,9 @@ void Renderer::startRun(Texture2D* texture, const BlendFunc& blend) {
             return;
         }
     }
+    // A texture queued now may lose its last owner before the flush (a host task run by the
+    // notification node can close a popup mid-frame): the run keeps it alive until drawn.
+    if (texture) texture->retain();
     _runs.push_back(Pending{texture, blend, clipped, clip, _indices.size(), 0});
 }
 
@@ -117,6 +125,9 @@ void Renderer::flush() {
         batch.indexCount = run.indexCount;
         if (_backend) _backend->drawBatch(batch);
         ++_drawCalls;
+    }
+    for (const Pending& run : _runs) {
+        if (run.texture) run.texture->release();
     }
     _runs.clear();
     _vertices.clear();
