@@ -35,11 +35,13 @@ void bootOnce() {
     booted = true;
     engine::log::setQuiet(true);
     std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    static std::string saveDir = base + "/swingshot-eventfuzz-" + std::to_string(::getpid());
-    std::filesystem::create_directories(saveDir);
+    // Never destroyed, so the clean-up at exit still has it.
+    static const std::string* saveDir =
+        new std::string(base + "/swingshot-eventfuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(*saveDir);
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(saveDir, ec);
+        std::filesystem::remove_all(*saveDir, ec);
     });
     engine::Random::seed(7);
     engine::Director* director = engine::Director::getInstance();
@@ -48,7 +50,7 @@ void bootOnce() {
     director->setFrameSize(414, 736);
     director->setAnimationInterval(1.0 / 60.0);
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(saveDir);
+    files->setWritablePath(*saveDir);
 #ifdef SWINGSHOT_SOURCE_ASSETS
     files->setSearchPaths({SWINGSHOT_SOURCE_ASSETS});
 #endif

@@ -19,17 +19,18 @@ namespace {
 
 // A fresh store per input in a private folder (in memory when /dev/shm exists, so flushes are cheap).
 const std::string& storeDir() {
-    static const std::string dir = [] {
+    // Never destroyed, so the clean-up at exit still has it.
+    static const std::string* dir = [] {
         std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = base + "/swingshot-savefuzz-" + std::to_string(::getpid());
-        std::filesystem::create_directories(path);
+        auto* path = new std::string(base + "/swingshot-savefuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(*path);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(storeDir(), ec);
         });
         return path;
     }();
-    return dir;
+    return *dir;
 }
 
 void loadTablesOnce() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "data/GameStatic.h"
 #include "data/JsonRead.h"
@@ -22,6 +23,11 @@ const int kLoginCalendarDays = 16;
 
 engine::SettingsStore* store() {
     return engine::SettingsStore::getInstance();
+}
+
+// A damaged save may hold the largest int; one more must not overflow.
+int plusOne(int value) {
+    return value < std::numeric_limits<int>::max() ? value + 1 : value;
 }
 
 // Times are stored as 32-bit signed integers.
@@ -263,19 +269,19 @@ void GamePersistence::getNewRole(int id) {
 
 void GamePersistence::levelUpPower(int id) {
     int level = jsonread::toInt(member(jsonread::byId(weaponsInfo, id), "weaponPowerLevel"));
-    entryFor(weaponsInfo, id)["weaponPowerLevel"] = level + 1;
+    entryFor(weaponsInfo, id)["weaponPowerLevel"] = plusOne(level);
     save("weapons_info", weaponsInfo);
 }
 
 void GamePersistence::levelUpBullet(int id) {
     int level = jsonread::toInt(member(jsonread::byId(weaponsInfo, id), "weaponBulletLevel"));
-    entryFor(weaponsInfo, id)["weaponBulletLevel"] = level + 1;
+    entryFor(weaponsInfo, id)["weaponBulletLevel"] = plusOne(level);
     save("weapons_info", weaponsInfo);
 }
 
 void GamePersistence::levelUpRole(int id) {
     int level = jsonread::toInt(member(jsonread::byId(herosInfo, id), "heroLevel"));
-    entryFor(herosInfo, id)["heroLevel"] = level + 1;
+    entryFor(herosInfo, id)["heroLevel"] = plusOne(level);
     save("heros_info", herosInfo);
 }
 
@@ -286,7 +292,7 @@ int GamePersistence::getRoleLevel(int id) {
 
 void GamePersistence::lvUpBuff(const char* name) {
     if (!name) return;
-    baseInfo[name] = getBuffLevel(name) + 1;
+    baseInfo[name] = plusOne(getBuffLevel(name));
     save("base_info", baseInfo);
 }
 
@@ -323,7 +329,7 @@ int GamePersistence::getLoginRewardIndex() {
 }
 
 void GamePersistence::updateLoginRewardInfo() {
-    int next = getLoginRewardIndex() + 1;
+    int next = plusOne(getLoginRewardIndex());
     // Also brings a damaged index back into the calendar.
     if (next >= kLoginCalendarDays || next < 0) next = 0;
     baseInfo["loginRewardIndex"] = next;

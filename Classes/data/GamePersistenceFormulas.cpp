@@ -43,6 +43,7 @@ int wrap32(std::int64_t v) {
 
 } // namespace
 
+// Levels are widened before any arithmetic: a damaged save may hold the extremes of int.
 int GamePersistence::weaponLevel(int id, const char* field) {
     if (!weaponOwned(id)) return 1;
     return jsonread::toInt(member(byId(weaponsInfo, id), field));
@@ -64,17 +65,17 @@ double GamePersistence::discountFactor() {
 double GamePersistence::getWeaponPower(int id) {
     int bulletType = GameStatic::getInstance()->getBulletType(id);
     double m = (bulletType == 2 || bulletType == 3) ? 5.0 : 1.0;
-    double levels = weaponLevel(id, "weaponPowerLevel") - 1;
+    double levels = static_cast<double>(weaponLevel(id, "weaponPowerLevel")) - 1;
     return std::fma(weaponDouble(id, "powerBase"), m, levels * weaponDouble(id, "powerGrowth"));
 }
 
 int GamePersistence::getWeaponBullets(int id) {
-    std::int64_t levels = weaponLevel(id, "weaponBulletLevel") - 1;
+    std::int64_t levels = static_cast<std::int64_t>(weaponLevel(id, "weaponBulletLevel")) - 1;
     return wrap32(weaponInt(id, "bulletBase") + levels * weaponInt(id, "bulletGrowth"));
 }
 
 int GamePersistence::getWeaponDropGoldCounts(int id) {
-    std::int64_t levels = weaponLevel(id, "weaponPowerLevel") - 1;
+    std::int64_t levels = static_cast<std::int64_t>(weaponLevel(id, "weaponPowerLevel")) - 1;
     int counts = wrap32(weaponInt(id, "dropBase") + levels * weaponInt(id, "dropGrowth"));
     return std::min(weaponInt(id, "dropMax"), counts);
 }
@@ -163,13 +164,13 @@ double GamePersistence::getWeaponPrice(int id) {
 }
 
 double GamePersistence::getPowerLvUpPrice(int id) {
-    double levels = weaponLevel(id, "weaponPowerLevel") - 1;
+    double levels = static_cast<double>(weaponLevel(id, "weaponPowerLevel")) - 1;
     return weaponDouble(id, "powerCostBase") * std::pow(weaponDouble(id, "powerCostGrowth"), levels) *
            discountFactor();
 }
 
 double GamePersistence::getBulletLvUpPrice(int id) {
-    double levels = weaponLevel(id, "weaponBulletLevel") - 1;
+    double levels = static_cast<double>(weaponLevel(id, "weaponBulletLevel")) - 1;
     return weaponDouble(id, "bulletCostBase") * std::pow(weaponDouble(id, "bulletCostGrowth"), levels) *
            discountFactor();
 }
@@ -183,7 +184,7 @@ double GamePersistence::getRolePrice(int id) {
 }
 
 double GamePersistence::getRoleLvUpPrice(int id) {
-    double levels = getRoleLevel(id) - 1;
+    double levels = static_cast<double>(getRoleLevel(id)) - 1;
     return heroDouble(id, "costBase") * std::pow(heroDouble(id, "costGrowth"), levels) * discountFactor();
 }
 
