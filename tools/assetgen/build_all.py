@@ -19,8 +19,14 @@ def build(out, key, preview):
     weapons = tables.weapon_table()
     heroes = balance.hero_rows()
     ids = sorted(int(w) for w in weapons)
+    common = ui.frames({int(k): v for k, v in weapons.items()}, heroes)
+    # The shop rows are large; the last hero sheet has room for them (every sheet is loaded
+    # for the battle screen's whole life, so any sheet serves).
+    cells = {k: common.pop(k) for k in sorted(common) if k.startswith("menuCellBg")}
     for hid in sorted(heroes):
         frames = {}
+        if hid == max(heroes):
+            frames.update(cells)
         for kind in KINDS:
             for i in range(1, 7):
                 frames["%d_%s_walk_%d.png" % (hid, kind, i)] = art.hero_body(hid, kind, i)
@@ -42,18 +48,17 @@ def build(out, key, preview):
                 frames["%d_%d_fly_%d.png" % (oid, stage, f)] = art.obstacle_frame(oid, stage, f)
             frames["%d_%d_hit_1.png" % (oid, stage)] = art.obstacle_frame(oid, stage, 1, hit=True)
     frames_obstacle = frames
-    common = ui.frames({int(k): v for k, v in weapons.items()}, heroes)
     # The popup boards do not fit one page with the rest of the interface; every sheet
     # is loaded for the battle screen's whole life, so they ride with the enemy frames.
     boards = {k: common.pop(k) for k in ui.BOARDS}
     enemy = enemy_frames()
     enemy.update(boards)
     sheets.build_sheet(out, "Enemies", enemy, key, preview)
-    # Icons ride with the bullets, titles and shop rows with the obstacles, for the same reason.
+    # Icons ride with the bullets, titles with the obstacles, for the same reason.
     for name in sorted(common):
         if name.startswith(("weapon_icon_", "role_icon_")):
             frames_bullets[name] = common.pop(name)
-        elif name.endswith("Title.png") or name.startswith(("fight_win", "menuCellBg", "Weapons_di2")):
+        elif name.endswith("Title.png") or name.startswith(("fight_win", "Weapons_di2")):
             frames_obstacle[name] = common.pop(name)
     sheets.build_sheet(out, "Bullets", frames_bullets, key, preview)
     sheets.build_sheet(out, "Obstacle", frames_obstacle, key, preview)
