@@ -51,7 +51,8 @@ void GameStatic::parseStaticJson(Json::Value& target, const char* file) {
         std::string why = reader.getFormattedErrorMessages();
         for (char& c : why)
             if (c == '\n') c = ' ';
-        engine::log::warn("tables", "%s: not valid JSON, read as far as it goes: %s", name.c_str(), why.c_str());
+        engine::log::warn("tables", "%s: not valid JSON, read as far as it goes: %s", name.c_str(),
+                          why.c_str());
     }
     target = parsed;
 }

@@ -39,7 +39,9 @@ struct AffineTransform {
         float inv = 1.f / det;
         return make(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
     }
-    AffineTransform translated(float x, float y) const { return make(a, b, c, d, tx + a * x + c * y, ty + b * x + d * y); }
+    AffineTransform translated(float x, float y) const {
+        return make(a, b, c, d, tx + a * x + c * y, ty + b * x + d * y);
+    }
     AffineTransform scaled(float sx, float sy) const { return make(a * sx, b * sx, c * sy, d * sy, tx, ty); }
     // Counter-clockwise radians, applied before this transform.
     AffineTransform rotated(float radians) const {

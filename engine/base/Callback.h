@@ -10,9 +10,15 @@ using SEL_CallFunc = void (Ref::*)();
 using SEL_CallFuncN = void (Ref::*)(Ref*);
 using SEL_Schedule = void (Ref::*)(float);
 
-template <class T> SEL_CallFunc callfunc_selector(void (T::*m)()) { return static_cast<SEL_CallFunc>(m); }
-template <class T> SEL_CallFuncN callfuncN_selector(void (T::*m)(Ref*)) { return static_cast<SEL_CallFuncN>(m); }
-template <class T> SEL_Schedule schedule_selector(void (T::*m)(float)) { return static_cast<SEL_Schedule>(m); }
+template <class T> SEL_CallFunc callfunc_selector(void (T::*m)()) {
+    return static_cast<SEL_CallFunc>(m);
+}
+template <class T> SEL_CallFuncN callfuncN_selector(void (T::*m)(Ref*)) {
+    return static_cast<SEL_CallFuncN>(m);
+}
+template <class T> SEL_Schedule schedule_selector(void (T::*m)(float)) {
+    return static_cast<SEL_Schedule>(m);
+}
 
 // A target and a method taking the sender. Not retaining: the target's owner removes the
 // callback before the target goes (buttons, timers and the message bus all do).

@@ -57,7 +57,9 @@ struct Point {
     }
 };
 
-inline Point operator*(float s, const Point& p) { return p * s; }
+inline Point operator*(float s, const Point& p) {
+    return p * s;
+}
 
 struct Size {
     float width = 0.f;
@@ -117,7 +119,11 @@ struct Rect {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-inline float degreesToRadians(float d) { return d * kPi / 180.f; }
-inline float radiansToDegrees(float r) { return r * 180.f / kPi; }
+inline float degreesToRadians(float d) {
+    return d * kPi / 180.f;
+}
+inline float radiansToDegrees(float r) {
+    return r * 180.f / kPi;
+}
 
 } // namespace engine

@@ -65,7 +65,8 @@ public:
     void clear() {
         std::vector<T*> old;
         old.swap(_data);
-        for (T* object : old) object->release();
+        for (T* object : old)
+            object->release();
     }
     void reserve(std::size_t n) { _data.reserve(n); }
     void swap(RefVector& other) noexcept { _data.swap(other._data); }
@@ -76,7 +77,9 @@ public:
     T* back() const { return _data.back(); }
     std::size_t size() const { return _data.size(); }
     bool empty() const { return _data.empty(); }
-    bool contains(const T* object) const { return std::find(_data.begin(), _data.end(), object) != _data.end(); }
+    bool contains(const T* object) const {
+        return std::find(_data.begin(), _data.end(), object) != _data.end();
+    }
     // Index of the first occurrence, or -1.
     std::ptrdiff_t getIndex(const T* object) const {
         auto it = std::find(_data.begin(), _data.end(), object);
@@ -91,7 +94,8 @@ public:
 
 private:
     void retainAll() {
-        for (T* object : _data) object->retain();
+        for (T* object : _data)
+            object->retain();
     }
     std::vector<T*> _data;
 };

@@ -25,7 +25,8 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
-    for (const auto& p : paths) _searchPaths.push_back(withSlash(p));
+    for (const auto& p : paths)
+        _searchPaths.push_back(withSlash(p));
     purgeCachedEntries();
 }
 
@@ -55,9 +56,13 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
     return found;
 }
 
-void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
+void FileUtils::purgeCachedEntries() {
+    _fullPathCache.clear();
+}
 
-bool FileUtils::isFileExist(const std::string& filename) { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) {
+    return !fullPathForFilename(filename).empty();
+}
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) {
     std::vector<std::uint8_t> data;
@@ -67,7 +72,8 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename
     if (!f) return data;
     std::uint8_t buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
     std::fclose(f);
     return data;
 }
@@ -84,6 +90,8 @@ std::string FileUtils::pathRelativeTo(const std::string& filename, const std::st
     return relativeToFile.substr(0, slash + 1) + filename;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { _writablePath = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    _writablePath = withSlash(dir);
+}
 
 } // namespace engine
