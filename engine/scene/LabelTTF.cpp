@@ -15,9 +15,10 @@ namespace engine {
 
 namespace {
 
+// Kept for the process and never destroyed, so its fonts stay reachable until the very end.
 std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> f;
-    return f;
+    static auto* f = new std::map<std::pair<std::string, int>, TTF_Font*>();
+    return *f;
 }
 
 TTF_Font* openFont(const std::string& file, float size) {

@@ -99,6 +99,8 @@ TEST_F(DirectorFixture, ReplaceSceneSwapsAtTheNextFrameBeforeDrawing) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"a.update", "a.exit", "a.cleanup", "b.enter", "b.draw"}));
     EXPECT_EQ(director()->getRunningScene(), b);
     EXPECT_EQ(deaths, 1);
+    // b is torn down with the fixture, after this frame's counter is gone.
+    b->deaths = nullptr;
 }
 
 TEST_F(DirectorFixture, NotificationNodeIsDrawnAfterTheSceneAndStaysOnStage) {
