@@ -71,6 +71,13 @@ bool AdSimulator::isShowing() const {
     return !_requests.empty() && _requests.front().isAdvertisement;
 }
 
+double AdSimulator::secondsLeft() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_requests.empty() || !_requests.front().isAdvertisement) return 0.0;
+    const std::chrono::duration<double> left = _requests.front().due - Clock::now();
+    return std::max(0.0, left.count());
+}
+
 std::size_t AdSimulator::pendingCount() const {
     std::lock_guard<std::mutex> guard(_lock);
     return _requests.size();

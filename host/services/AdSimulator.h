@@ -38,6 +38,8 @@ public:
     void showInterstitial();
     // Whether an advertisement is on screen now (an overlay may draw it).
     bool isShowing() const;
+    // Seconds until the advertisement on screen ends (0 when none shows or it is due).
+    double secondsLeft() const;
     // Requests not yet answered, the one on screen included.
     std::size_t pendingCount() const;
     void stop();

@@ -1,6 +1,8 @@
 #include "host/services/HostServiceSetup.h"
 
+#include "engine/base/Log.h"
 #include "host/CommandLine.h"
+#include "host/overlay/ScreenShake.h"
 
 namespace host {
 
@@ -11,6 +13,13 @@ HostServiceOptions hostServiceOptionsFor(const Options& options) {
     services.adSeconds = options.adSeconds;
     services.analyticsPath = options.analytics;
     services.openUrls = !options.headless;
+    // A window shakes its picture; a headless run keeps the debug log line.
+    if (!options.headless) {
+        services.vibrate = [](bool strong) {
+            engine::log::debug("vibrate", "%s (window shake)", strong ? "strong" : "short");
+            ScreenShake::shared().request(strong);
+        };
+    }
     return services;
 }
 

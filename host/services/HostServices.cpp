@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/JavaBridge.h"
+#include "host/overlay/AdOverlay.h"
 #include "host/services/AnalyticsLog.h"
 #include "host/services/UrlOpener.h"
 #include "shell/WyPlatform.h"
@@ -89,10 +90,13 @@ void HostServices::install(const HostServiceOptions& options) {
     engine::JavaBridge::registerStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
                                              engine::JavaBridge::kStringStringToString,
                                              &HostServices::invoke);
+    // The window's overlay and input cover follow this simulator.
+    hostAdSource() = [] { return AdOverlayState{isAdShowing(), adSecondsLeft()}; };
     ads->start();
 }
 
 void HostServices::shutdown() {
+    hostAdSource() = nullptr;
     engine::JavaBridge::unregisterStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
                                                engine::JavaBridge::kStringStringToString);
     std::unique_ptr<Installed> old;
@@ -145,6 +149,11 @@ std::string HostServices::invoke(const std::string& command, const std::string& 
 bool HostServices::isAdShowing() {
     std::lock_guard<std::mutex> guard(stateLock());
     return state() && state()->ads->isShowing();
+}
+
+double HostServices::adSecondsLeft() {
+    std::lock_guard<std::mutex> guard(stateLock());
+    return state() ? state()->ads->secondsLeft() : 0.0;
 }
 
 std::size_t HostServices::pendingAdRequests() {

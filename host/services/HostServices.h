@@ -43,6 +43,8 @@ public:
 
     // Whether a simulated advertisement is on screen (for an overlay).
     static bool isAdShowing();
+    // Seconds until the advertisement on screen ends; 0 when none shows.
+    static double adSecondsLeft();
     // Requests the simulator has not answered yet.
     static std::size_t pendingAdRequests();
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "host/overlay/AdOverlay.h"
+#include "host/overlay/PixelFont.h"
+
+namespace host {
+
+class ScreenShake;
+
+// Wraps the backend a target draws with and adds what the host shows over the game: the picture
+// shifted while a shake runs, and the advertisement overlay drawn last, after the game's frame.
+// Neither touches the game: they exist only in the pixels.
+class ScreenEffectsBackend : public engine::RenderBackend {
+public:
+    // inner is not owned and must outlive this. An empty source never shows the overlay; a null
+    // shake never shakes.
+    ScreenEffectsBackend(engine::RenderBackend* inner, AdOverlaySource adSource, ScreenShake* shake);
+
+    engine::RenderBackend* inner() const { return _inner; }
+    // Window pixels per design point for the shake's offset (default: the director's view scale).
+    void setPixelsPerPoint(float scale) { _pixelsPerPoint = scale; }
+
+    void setDesignSize(const engine::Size& designSize) override;
+    void beginFrame() override;
+    void drawBatch(const engine::DrawBatch& batch) override;
+    void endFrame() override;
+
+    // Whether the last frame carried the overlay, and the seconds it showed.
+    bool overlayDrawn() const { return _overlayDrawn; }
+    int overlaySeconds() const { return _overlaySeconds; }
+    // The shake offset of the frame being drawn, in design points.
+    const engine::Point& shakeOffset() const { return _offset; }
+
+private:
+    float pixelsPerPoint() const;
+
+    engine::RenderBackend* _inner;
+    AdOverlaySource _adSource;
+    ScreenShake* _shake;
+    float _pixelsPerPoint = 0.f;
+    engine::Point _offset;
+    std::vector<engine::Vertex> _shifted;
+    SolidMesh _overlay;
+    bool _overlayDrawn = false;
+    int _overlaySeconds = 0;
+};
+
+} // namespace host
+
+#include "host/overlay/ScreenEffectsBackend.inl"
