@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/media/Compression.h"
@@ -114,42 +116,79 @@ bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleCon
     return true;
 }
 
-ParticleSystem* ParticleSystem::create(const char* plistFile) {
+namespace {
+
+// A particle file as read once: its settings and where its texture comes from. Textures are not
+// held here, so the texture cache can still drop the unused ones; they are looked up by key.
+struct ParticleFile {
     ParticleConfig config;
-    Texture2D* texture = nullptr;
-    std::string file = plistFile ? plistFile : "";
+    bool parsed = false;
+    std::string texturePath; // a texture file next to the particle file, or empty
+};
+
+// Bullets make a trail each, several a frame: reading and parsing the file every time dominated.
+std::unordered_map<std::string, ParticleFile>& particleFiles() {
+    static std::unordered_map<std::string, ParticleFile> files;
+    return files;
+}
+
+ParticleFile readParticleFile(const std::string& file, const std::string& full) {
+    ParticleFile entry;
     FileUtils* fu = FileUtils::getInstance();
-    std::string full = file.empty() ? std::string() : fu->fullPathForFilename(file);
-    if (full.empty()) {
-        log::warnOnce("particles", "cannot find %s", file.c_str());
-    } else {
-        std::vector<std::uint8_t> data = fu->getDataFromFile(full);
-        std::string why;
-        if (!parseParticleConfig(data.data(), data.size(), config, &why)) {
-            log::warnOnce("particles", "cannot read %s: %s", file.c_str(), why.c_str());
-            config = ParticleConfig();
-        } else {
-            if (!config.textureFileName.empty()) {
-                std::string name = FileUtils::pathRelativeTo(config.textureFileName, file);
-                if (fu->isFileExist(name) || fu->isFileExist(config.textureFileName)) {
-                    texture = TextureCache::getInstance()->addImage(
-                        fu->isFileExist(name) ? name : config.textureFileName);
-                }
-            }
-            if (!texture && !config.textureImageData.empty()) {
-                std::string key = full + "#texture";
-                texture = TextureCache::getInstance()->textureForKey(key);
-                std::vector<std::uint8_t> png;
-                Image img;
-                if (!texture && decodeEmbeddedTexture(config.textureImageData, png) &&
-                    decodeImage(png.data(), png.size(), img)) {
-                    texture = TextureCache::getInstance()->addImage(img, key);
-                }
-            }
-            if (!texture) log::warnOnce("particles", "no usable texture in %s", file.c_str());
+    std::vector<std::uint8_t> data = fu->getDataFromFile(full);
+    std::string why;
+    if (!parseParticleConfig(data.data(), data.size(), entry.config, &why)) {
+        log::warnOnce("particles", "cannot read %s: %s", file.c_str(), why.c_str());
+        entry.config = ParticleConfig();
+        return entry;
+    }
+    entry.parsed = true;
+    if (!entry.config.textureFileName.empty()) {
+        std::string name = FileUtils::pathRelativeTo(entry.config.textureFileName, file);
+        if (fu->isFileExist(name)) {
+            entry.texturePath = name;
+        } else if (fu->isFileExist(entry.config.textureFileName)) {
+            entry.texturePath = entry.config.textureFileName;
         }
     }
-    return createWithConfig(config, texture);
+    return entry;
+}
+
+Texture2D* textureOf(const ParticleFile& entry, const std::string& file, const std::string& full) {
+    if (!entry.parsed) return nullptr;
+    Texture2D* texture = nullptr;
+    if (!entry.texturePath.empty()) texture = TextureCache::getInstance()->addImage(entry.texturePath);
+    if (!texture && !entry.config.textureImageData.empty()) {
+        std::string key = full + "#texture";
+        texture = TextureCache::getInstance()->textureForKey(key);
+        std::vector<std::uint8_t> png;
+        Image img;
+        if (!texture && decodeEmbeddedTexture(entry.config.textureImageData, png) &&
+            decodeImage(png.data(), png.size(), img)) {
+            texture = TextureCache::getInstance()->addImage(img, key);
+        }
+    }
+    if (!texture) log::warnOnce("particles", "no usable texture in %s", file.c_str());
+    return texture;
+}
+
+} // namespace
+
+ParticleSystem* ParticleSystem::create(const char* plistFile) {
+    std::string file = plistFile ? plistFile : "";
+    std::string full = file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
+    if (full.empty()) {
+        log::warnOnce("particles", "cannot find %s", file.c_str());
+        return createWithConfig(ParticleConfig(), nullptr);
+    }
+    auto& files = particleFiles();
+    auto it = files.find(full);
+    if (it == files.end()) it = files.emplace(full, readParticleFile(file, full)).first;
+    return createWithConfig(it->second.config, textureOf(it->second, file, full));
+}
+
+void ParticleSystem::purgeCachedFiles() {
+    particleFiles().clear();
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, Texture2D* texture) {
@@ -215,7 +254,7 @@ Point ParticleSystem::emissionOrigin() const {
     }
 }
 
-void ParticleSystem::addParticle() {
+void ParticleSystem::addParticle(const Point& origin) {
     const ParticleConfig& c = _config;
     Particle p{};
     p.timeToLive = std::max(0.f, c.life + c.lifeVariance * rand11());
@@ -240,7 +279,7 @@ void ParticleSystem::addParticle() {
     float endSpin = c.endSpin + c.endSpinVariance * rand11();
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) * inv;
-    p.startPos = emissionOrigin();
+    p.startPos = origin;
     float a = degreesToRadians(c.angle + c.angleVariance * rand11());
     if (c.emitterType == 0) {
         float s = c.speed + c.speedVariance * rand11();
@@ -264,8 +303,15 @@ void ParticleSystem::update(float dt) {
     if (_active && c.life > 0.f && c.maxParticles > 0) {
         float rate = c.life / float(c.maxParticles); // seconds per particle
         if (int(_particles.size()) < c.maxParticles) _emitCounter += dt;
+        // The emitter stands still during its own update: its world origin is found once.
+        bool haveOrigin = false;
+        Point origin;
         while (int(_particles.size()) < c.maxParticles && _emitCounter > rate) {
-            addParticle();
+            if (!haveOrigin) {
+                origin = emissionOrigin();
+                haveOrigin = true;
+            }
+            addParticle(origin);
             _emitCounter -= rate;
         }
         _elapsed += dt;
@@ -316,8 +362,11 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     float fade = _displayedOpacity / 255.f;
     float worldScale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
     Point here = emissionOrigin();
-    std::vector<Vertex> verts;
-    std::vector<std::uint16_t> idx;
+    // The renderer copies what it is given: one scratch pair serves every emitter of the frame.
+    static thread_local std::vector<Vertex> verts;
+    static thread_local std::vector<std::uint16_t> idx;
+    verts.clear();
+    idx.clear();
     verts.reserve(_particles.size() * 4);
     idx.reserve(_particles.size() * 6);
     for (const Particle& p : _particles) {

@@ -57,7 +57,10 @@ public:
     };
 
     // From a particle file. A bad file gives an emitter with no particles (reported once).
+    // Each file is read once per process; later emitters copy its settings.
     static ParticleSystem* create(const char* plistFile);
+    // Forgets the files read so far (they are read again on next use).
+    static void purgeCachedFiles();
     // From settings; the texture may be null (a small round dot is used).
     static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture2D* texture);
     ~ParticleSystem() override;
@@ -94,7 +97,7 @@ private:
     };
     ParticleSystem() = default;
     bool initWithConfig(const ParticleConfig& config, Texture2D* texture);
-    void addParticle();
+    void addParticle(const Point& origin);
     Point emissionOrigin() const;
 
     ParticleConfig _config;
