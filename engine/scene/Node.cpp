@@ -19,23 +19,37 @@ unsigned nextOrderOfArrival() {
     return ++counter;
 }
 
-// A retained copy of a child list, so a walk survives changes to the list.
+// A retained copy of a child list, so a walk survives changes to the list. The copies live on
+// one stack per thread (walks nest strictly), so a frame's walks reuse its storage instead of
+// allocating a list per node. Read by index: a nested walk may move the stack's storage.
 class ChildSnapshot {
 public:
-    explicit ChildSnapshot(const RefVector<Node>& children) : _nodes(children.data()) {
-        for (Node* n : _nodes)
-            n->retain();
+    explicit ChildSnapshot(const RefVector<Node>& children) : _begin(stack().size()) {
+        std::vector<Node*>& s = stack();
+        s.insert(s.end(), children.data().begin(), children.data().end());
+        for (std::size_t i = _begin; i < s.size(); ++i)
+            s[i]->retain();
     }
     ~ChildSnapshot() {
-        for (Node* n : _nodes)
-            n->release();
+        // A release may end a node whose teardown walks again: that walk stacks above this one.
+        std::vector<Node*>& s = stack();
+        const std::size_t end = s.size();
+        for (std::size_t i = _begin; i < end; ++i)
+            s[i]->release();
+        s.resize(_begin);
     }
     ChildSnapshot(const ChildSnapshot&) = delete;
     ChildSnapshot& operator=(const ChildSnapshot&) = delete;
-    const std::vector<Node*>& nodes() const { return _nodes; }
+    std::size_t size() const { return stack().size() - _begin; }
+    Node* operator[](std::size_t i) const { return stack()[_begin + i]; }
 
 private:
-    std::vector<Node*> _nodes;
+    static std::vector<Node*>& stack() {
+        static thread_local std::vector<Node*> nodes;
+        return nodes;
+    }
+
+    std::size_t _begin;
 };
 
 } // namespace
@@ -203,7 +217,8 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     ChildSnapshot snapshot(_children);
-    for (Node* child : snapshot.nodes()) {
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->_parent == this) detachChild(child, cleanup);
     }
 }
@@ -222,7 +237,8 @@ void Node::onEnter() {
     _running = true;
     resumeSchedulerAndActions();
     ChildSnapshot snapshot(_children);
-    for (Node* child : snapshot.nodes()) {
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->_parent == this && _running && !child->_running) child->onEnter();
     }
 }
@@ -231,7 +247,8 @@ void Node::onExit() {
     pauseSchedulerAndActions();
     _running = false;
     ChildSnapshot snapshot(_children);
-    for (Node* child : snapshot.nodes()) {
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->_parent == this && child->_running) child->onExit();
     }
 }
@@ -240,7 +257,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     ChildSnapshot snapshot(_children);
-    for (Node* child : snapshot.nodes()) {
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->_parent == this) child->cleanup();
     }
 }
@@ -391,14 +409,14 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
         draw(renderer, world);
         return;
     }
-    ChildSnapshot snapshot(_children);
-    const auto& nodes = snapshot.nodes();
+    ChildSnapshot nodes(_children);
+    const std::size_t count = nodes.size();
     std::size_t i = 0;
-    for (; i < nodes.size() && nodes[i]->_zOrder < 0; ++i) {
+    for (; i < count && nodes[i]->_zOrder < 0; ++i) {
         if (nodes[i]->_parent == this) nodes[i]->visit(renderer, world);
     }
     draw(renderer, world);
-    for (; i < nodes.size(); ++i) {
+    for (; i < count; ++i) {
         if (nodes[i]->_parent == this) nodes[i]->visit(renderer, world);
     }
 }
