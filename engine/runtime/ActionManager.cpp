@@ -112,11 +112,16 @@ bool ActionManager::isTargetPaused(Node* target) const {
 
 void ActionManager::update(float dt) {
     _updating = true;
-    // Walk snapshots: a step may run game code that adds or removes actions and nodes.
-    std::vector<Entry*> entries(_entries);
+    // Walk snapshots: a step may run game code that adds or removes actions and nodes. Their
+    // storage is borrowed from the last frame (a nested update would find none and make its own).
+    std::vector<Entry*> entries;
+    entries.swap(_entrySnapshot);
+    entries.assign(_entries.begin(), _entries.end());
+    std::vector<Action*> actions;
+    actions.swap(_actionSnapshot);
     for (Entry* entry : entries) {
         if (entry->paused || entry->actions.empty()) continue;
-        std::vector<Action*> actions(entry->actions);
+        actions.assign(entry->actions.begin(), entry->actions.end());
         for (Action* action : actions)
             action->retain();
         Node* target = entry->target;
@@ -140,6 +145,10 @@ void ActionManager::update(float dt) {
             action->release();
         target->release();
     }
+    entries.clear();
+    entries.swap(_entrySnapshot);
+    actions.clear();
+    actions.swap(_actionSnapshot);
     _updating = false;
     for (auto it = _entries.begin(); it != _entries.end();) {
         if ((*it)->actions.empty()) {

@@ -51,6 +51,9 @@ private:
 
     std::vector<Entry*> _entries;
     std::unordered_map<Node*, Entry*> _index;
+    // Storage for update's snapshots, kept between frames.
+    std::vector<Entry*> _entrySnapshot;
+    std::vector<Action*> _actionSnapshot;
     bool _updating = false;
 };
 

@@ -192,7 +192,10 @@ void Scheduler::update(float dt) {
 void Scheduler::runUpdates(std::vector<UpdateEntry*>& list, float dt) {
     // Entries are only erased outside update and new ones are fresh, so indices stay valid
     // even though insertions can move them: walk a snapshot.
-    std::vector<UpdateEntry*> snapshot(list);
+    // The snapshot borrows the last frame's storage (a nested run would find none and make its own).
+    std::vector<UpdateEntry*> snapshot;
+    snapshot.swap(_updateSnapshot);
+    snapshot.assign(list.begin(), list.end());
     for (UpdateEntry* entry : snapshot) {
         if (entry->dead || entry->paused || entry->fresh) continue;
         Ref* target = entry->target;
@@ -200,10 +203,14 @@ void Scheduler::runUpdates(std::vector<UpdateEntry*>& list, float dt) {
         (target->*(entry->method))(dt);
         target->release();
     }
+    snapshot.clear();
+    snapshot.swap(_updateSnapshot);
 }
 
 void Scheduler::runTimers(float dt) {
-    std::vector<TimerTarget*> targets(_timerTargets);
+    std::vector<TimerTarget*> targets;
+    targets.swap(_timerSnapshot);
+    targets.assign(_timerTargets.begin(), _timerTargets.end());
     for (TimerTarget* entry : targets) {
         if (entry->dead || entry->paused) continue;
         // Timers added meanwhile are fresh and skipped; index-based so appends are safe.
@@ -229,6 +236,8 @@ void Scheduler::runTimers(float dt) {
             if (last) _needsGarbage = true;
         }
     }
+    targets.clear();
+    targets.swap(_timerSnapshot);
 }
 
 void Scheduler::collectGarbage() {

@@ -105,6 +105,9 @@ private:
     std::unordered_map<Ref*, UpdateEntry*> _updateIndex;
     std::vector<TimerTarget*> _timerTargets;
     std::unordered_map<Ref*, TimerTarget*> _timerIndex;
+    // Storage for the per-frame snapshots, kept between frames.
+    std::vector<UpdateEntry*> _updateSnapshot;
+    std::vector<TimerTarget*> _timerSnapshot;
     // Pause requests for targets that have nothing scheduled yet are not kept (as for nodes,
     // which pass their state when they schedule).
     ActionManager* _actionManager = nullptr;
