@@ -146,8 +146,11 @@ void LabelBMFont::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     std::uint8_t a = _displayedOpacity;
     Color4B c(std::uint8_t(_displayedColor.r * a / 255), std::uint8_t(_displayedColor.g * a / 255),
               std::uint8_t(_displayedColor.b * a / 255), a);
-    std::vector<Vertex> verts;
-    std::vector<std::uint16_t> idx;
+    // The renderer copies what it is given: one scratch pair serves every label of the frame.
+    static thread_local std::vector<Vertex> verts;
+    static thread_local std::vector<std::uint16_t> idx;
+    verts.clear();
+    idx.clear();
     verts.reserve(_glyphs.size() * 4);
     idx.reserve(_glyphs.size() * 6);
     for (const Glyph& g : _glyphs) {
