@@ -198,7 +198,11 @@ void ZoPhysics::unbindBody(b2Body* body) {
 
 void ZoPhysics::unbindNode(Node* node) {
     if (!node || _world->IsLocked()) return;
+    // Coins go one by one every frame: the list borrows a spare's storage (a nested call from a
+    // node's teardown finds none and makes its own).
+    static std::vector<b2Body*> spare;
     std::vector<b2Body*> doomed;
+    doomed.swap(spare);
     for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext())
         if (nodeOfBody(b) == node) doomed.push_back(b);
     // Keep the node alive across its last release so callers may still use it.
@@ -206,6 +210,8 @@ void ZoPhysics::unbindNode(Node* node) {
     for (b2Body* b : doomed)
         destroyBody(b);
     node->autorelease();
+    doomed.clear();
+    doomed.swap(spare);
 }
 
 void ZoPhysics::unbindAll() {
