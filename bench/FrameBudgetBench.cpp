@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
 #include "engine/scene/Scene.h"
+#include "kit/WyUtils.h"
 #include "scenarios/battle/BattleHarness.h"
 
 // GCC sees free() of memory from operator new once both are inlined here; they pair by design.
@@ -107,6 +108,10 @@ battle_test::BattleHarness& game() {
             save->getNewRole(hero);
         for (int weapon = 3002; weapon <= 3006; ++weapon)
             save->getNewWeapon(weapon);
+        // Today's login reward taken and no time away: no popup covers the battle.
+        const int now = static_cast<int>(getCurrentSecTime());
+        save->baseInfo["lastLoginRewardTime"] = now;
+        save->baseInfo["gameTime"] = now;
     });
     return *shared;
 }
@@ -144,8 +149,33 @@ void topUp() {
     const auto& coins = battle->getGoldDrops();
     for (std::size_t i = kCoins; i < coins.size(); ++i)
         coins[i]->setTag(kDropExpired);
-    if (coins.size() < kCoins)
+    if (coins.size() < kCoins) {
         battle->makeGoldDrops(static_cast<int>(kCoins - coins.size()), kDropEnemyHit, battle->getEnemy());
+        // A coin finds its texture when first drawn: that belongs to the frame that made it.
+        engine::Director* director = engine::Director::getInstance();
+        engine::Renderer* renderer = director->getRenderer();
+        renderer->beginFrame();
+        director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
+        renderer->endFrame();
+    }
+}
+
+// Marks the bullets and coins alive now, so that a frame that made new ones can be told apart.
+int gLivingMark = 0;
+void markLiving() {
+    GameMainLayer* battle = game().battle();
+    for (Bullet* bullet : battle->getBullets())
+        bullet->setUserData(&gLivingMark);
+    for (SpineModel* coin : battle->getGoldDrops())
+        coin->setUserData(&gLivingMark);
+}
+bool spawnedSinceMark() {
+    GameMainLayer* battle = game().battle();
+    for (Bullet* bullet : battle->getBullets())
+        if (bullet->getUserData() != &gLivingMark) return true;
+    for (SpineModel* coin : battle->getGoldDrops())
+        if (coin->getUserData() != &gLivingMark) return true;
+    return false;
 }
 
 // One frame, kept out of line so a profiler can collect exactly this.
@@ -165,8 +195,8 @@ void reportStage(benchmark::State& state) {
     state.counters["coins"] = static_cast<double>(battle->getGoldDrops().size());
 }
 
-// Whole frames on the null backend; also the allocations a frame makes, in frames that spawn
-// (bullets fired, coins spilled) and in all frames.
+// Whole frames on the null backend; also the allocations a frame makes: over all frames, and
+// over the quiet ones that fired no bullet and spilled no coin.
 void BM_WorstBattleFrame(benchmark::State& state) {
     startWorstStage(static_cast<int>(state.range(0)));
     std::size_t allocations = 0;
@@ -177,8 +207,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         topUp();
-        const std::size_t bulletsBefore = game().battle()->getBullets().size();
-        const std::size_t coinsBefore = game().battle()->getGoldDrops().size();
+        markLiving();
         gAllocations = 0;
         gAllocatedBytes = 0;
         gCounting = true;
@@ -189,9 +218,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         allocations += gAllocations;
         bytes += gAllocatedBytes;
         ++frames;
-        // A frame that neither fired nor spilled coins.
-        GameMainLayer* battle = game().battle();
-        if (battle->getBullets().size() <= bulletsBefore && battle->getGoldDrops().size() <= coinsBefore) {
+        if (!spawnedSinceMark()) {
             ++quietFrames;
             quietAllocations += gAllocations;
         }

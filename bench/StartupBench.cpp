@@ -1,0 +1,94 @@
+// Start-up: from the host's start of the game to the first frame in which the battle screen is on
+// stage and takes touches, cold, as the desktop host runs it (null backend, recording audio, a
+// fresh save). The caches are process-wide, so each process measures one start: scripts/bench runs
+// the program several times and takes the median. The advertisement wait is left out: the host
+// announces a loaded advertisement at once. Then every sprite sheet is loaded and the peak resident
+// memory of the process is read.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "host/CommandLine.h"
+#include "host/GameStart.h"
+#include "host/services/HostServices.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Depth-first: the battle screen, once it is on stage and takes touches.
+bool battleIsInteractive(engine::Node* node) {
+    if (!node) return false;
+    if (auto* battle = dynamic_cast<GameMainLayer*>(node))
+        return battle->isRunning() && battle->isTouchEnabled();
+    for (engine::Node* child : node->getChildren())
+        if (battleIsInteractive(child)) return true;
+    return false;
+}
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void BM_ColdStartToBattle(benchmark::State& state) {
+    testing_support::TempDir save;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({SWINGSHOT_ASSETS_DIR});
+    files->setWritablePath(save.path());
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(414, 736);
+    engine::AudioEngine::getInstance()->useRecordingBackend();
+
+    host::Options options;
+    options.headless = true;
+    options.saveDir = save.path();
+    options.adSeconds = 0.0;
+    options.adSecondsGiven = true;
+
+    int frames = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        if (!host::startGame(options)) {
+            state.SkipWithError("the game failed to start");
+            break;
+        }
+        // Headless frames are not paced: the logo's short load delay costs only its frames.
+        while (!battleIsInteractive(director->getRunningScene()) && frames < 6000) {
+            director->mainLoop();
+            ++frames;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(took.count());
+    }
+    state.counters["frames"] = frames;
+    state.counters["startPeakMB"] = peakResidentMegabytes();
+
+    // Every sheet, as the shop and the popups would add them.
+    std::error_code error;
+    int sheets = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(SWINGSHOT_ASSETS_DIR) + "/TP", error)) {
+        if (entry.path().extension() != ".plist") continue;
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("TP/" +
+                                                                         entry.path().filename().string());
+        ++sheets;
+    }
+    state.counters["sheets"] = sheets;
+    state.counters["peakMB"] = peakResidentMegabytes();
+    host::HostServices::shutdown();
+}
+BENCHMARK(BM_ColdStartToBattle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
