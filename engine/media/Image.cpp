@@ -69,9 +69,13 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
         SDL_FreeSurface(loaded);
         return fail("bad image size");
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return fail("cannot convert pixels");
+    // An RGBA picture already has the layout we keep: converting it would only copy it once more.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return fail("cannot convert pixels");
+    }
     out.width = rgba->w;
     out.height = rgba->h;
     out.pixels.resize(std::size_t(out.width) * out.height * 4);

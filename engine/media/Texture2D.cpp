@@ -15,17 +15,38 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     return t;
 }
 
+namespace {
+
+// Sheets are mostly opaque or clear pixels, which (c * a + 127) / 255 leaves as c or makes 0:
+// those skip the arithmetic.
+void premultiplyPixels(std::vector<std::uint8_t>& px) {
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        const unsigned a = px[i + 3];
+        if (a == 255) continue;
+        if (a == 0) {
+            px[i] = px[i + 1] = px[i + 2] = 0;
+            continue;
+        }
+        px[i] = std::uint8_t((px[i] * a + 127) / 255);
+        px[i + 1] = std::uint8_t((px[i + 1] * a + 127) / 255);
+        px[i + 2] = std::uint8_t((px[i + 2] * a + 127) / 255);
+    }
+}
+
+} // namespace
+
 Texture2D* Texture2D::newWithImage(const Image& image, bool premultiply) {
     if (image.empty()) return nullptr;
     std::vector<std::uint8_t> px = image.pixels;
-    if (premultiply) {
-        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
-            unsigned a = px[i + 3];
-            px[i] = std::uint8_t((px[i] * a + 127) / 255);
-            px[i + 1] = std::uint8_t((px[i + 1] * a + 127) / 255);
-            px[i + 2] = std::uint8_t((px[i + 2] * a + 127) / 255);
-        }
-    }
+    if (premultiply) premultiplyPixels(px);
+    return newWithPixels(image.width, image.height, std::move(px), premultiply);
+}
+
+Texture2D* Texture2D::newWithImage(Image&& image, bool premultiply) {
+    if (image.empty()) return nullptr;
+    std::vector<std::uint8_t> px = std::move(image.pixels);
+    image.pixels.clear();
+    if (premultiply) premultiplyPixels(px);
     return newWithPixels(image.width, image.height, std::move(px), premultiply);
 }
 

@@ -22,6 +22,8 @@ public:
                                        bool premultiplied);
     // The same as the two above but answering a reference the caller owns (not autoreleased).
     static Texture2D* newWithImage(const Image& image, bool premultiply = true);
+    // The same, taking the image's pixels instead of copying them (the image is left empty).
+    static Texture2D* newWithImage(Image&& image, bool premultiply = true);
     static Texture2D* newWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
                                     bool premultiplied);
     ~Texture2D() override;

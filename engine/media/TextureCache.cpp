@@ -1,5 +1,6 @@
 #include "engine/media/TextureCache.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -72,7 +73,7 @@ Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string
         log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
         return nullptr;
     }
-    Texture2D* t = Texture2D::newWithImage(image, true);
+    Texture2D* t = Texture2D::newWithImage(std::move(image), true);
     if (!t) return nullptr;
     t->setPath(full);
     _textures[full] = t;
