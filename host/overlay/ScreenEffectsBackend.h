@@ -43,6 +43,7 @@ private:
     float _pixelsPerPoint = 0.f;
     engine::Point _offset;
     std::vector<engine::Vertex> _shifted;
+    std::vector<std::uint16_t> _rebased;
     SolidMesh _overlay;
     bool _overlayDrawn = false;
     int _overlaySeconds = 0;

@@ -2,6 +2,8 @@
 #include "engine/runtime/Director.h"
 #include "host/overlay/ScreenShake.h"
 
+#include <algorithm>
+
 namespace host {
 
 inline ScreenEffectsBackend::ScreenEffectsBackend(engine::RenderBackend* inner, AdOverlaySource adSource,
@@ -37,11 +39,23 @@ inline void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
         _inner->drawBatch(batch);
         return;
     }
-    _shifted.assign(batch.vertices, batch.vertices + batch.vertexCount);
+    // Only the vertices this batch uses: the renderer hands every batch the frame's whole array.
+    std::size_t lo = batch.vertexCount, hi = 0;
+    for (std::size_t i = 0; i < batch.indexCount; ++i) {
+        lo = std::min<std::size_t>(lo, batch.indices[i]);
+        hi = std::max<std::size_t>(hi, batch.indices[i]);
+    }
+    if (batch.indexCount == 0 || hi >= batch.vertexCount) return;
+    _shifted.assign(batch.vertices + lo, batch.vertices + hi + 1);
     for (engine::Vertex& v : _shifted)
         v.position = engine::Point(v.position.x + _offset.x, v.position.y + _offset.y);
+    _rebased.resize(batch.indexCount);
+    for (std::size_t i = 0; i < batch.indexCount; ++i)
+        _rebased[i] = static_cast<std::uint16_t>(batch.indices[i] - lo);
     engine::DrawBatch moved = batch;
     moved.vertices = _shifted.data();
+    moved.vertexCount = _shifted.size();
+    moved.indices = _rebased.data();
     // Clipped content moves with its clip, as if the whole screen moved.
     if (moved.clipped)
         moved.clip.origin = engine::Point(moved.clip.origin.x + _offset.x, moved.clip.origin.y + _offset.y);

@@ -58,18 +58,24 @@ struct Screen {
         renderer.setDesignSize(kDesign);
         renderer.setBackend(&effects);
     }
-    void frame(const engine::Rect& painted = engine::Rect(0, 0, 1242, 2208)) {
+    // Each rectangle is its own batch (the blend alternates), as in a real frame.
+    void frame(std::initializer_list<engine::Rect> painted = {engine::Rect(0, 0, 1242, 2208)}) {
         renderer.beginFrame();
-        engine::Vertex q[4];
-        const Point corners[4] = {{painted.getMinX(), painted.getMinY()},
-                                  {painted.getMaxX(), painted.getMinY()},
-                                  {painted.getMinX(), painted.getMaxY()},
-                                  {painted.getMaxX(), painted.getMaxY()}};
-        for (int i = 0; i < 4; ++i) {
-            q[i].position = corners[i];
-            q[i].color = kWhite;
+        bool alpha = true;
+        for (const engine::Rect& r : painted) {
+            engine::Vertex q[4];
+            const Point corners[4] = {{r.getMinX(), r.getMinY()},
+                                      {r.getMaxX(), r.getMinY()},
+                                      {r.getMinX(), r.getMaxY()},
+                                      {r.getMaxX(), r.getMaxY()}};
+            for (int i = 0; i < 4; ++i) {
+                q[i].position = corners[i];
+                q[i].color = kWhite;
+            }
+            renderer.addQuad(
+                nullptr, alpha ? engine::BlendFunc::ALPHA_NON_PREMULTIPLIED : engine::BlendFunc::DISABLE, q);
+            alpha = !alpha;
         }
-        renderer.addQuad(nullptr, engine::BlendFunc::ALPHA_NON_PREMULTIPLIED, q);
         renderer.endFrame();
     }
     Color4B px(int x, int y) const { return surface.pixelAt(x, y); }
@@ -342,19 +348,23 @@ TEST(ScreenShake, OffsetsForAFifthOfASecondThenReturns) {
 TEST(ScreenShake, MovesThePictureAndPutsItBack) {
     host::ScreenShake shake;
     Screen screen(host::AdOverlaySource(), &shake);
-    // The left half painted: its edge is at pixel column 69.
-    const engine::Rect half(0, 0, 621, 2208);
-    screen.frame(half);
+    // The left half painted (its edge at pixel column 69) and, in a second batch, a block whose
+    // left edge is at column 100.
+    const engine::Rect half(0, 0, 621, 2208), block(900, 0, 180, 900);
+    screen.frame({half, block});
     const std::vector<std::uint8_t> still = screen.surface.getPixels();
     EXPECT_TRUE(near(screen.px(68, 100), kWhite));
     EXPECT_FALSE(near(screen.px(70, 100), kWhite));
+    EXPECT_TRUE(near(screen.px(100, 200), kWhite));
 
     shake.request(false);
-    screen.frame(half); // first step: 3 pixels right
+    screen.frame({half, block}); // first step: 3 pixels right
     EXPECT_TRUE(near(screen.px(71, 100), kWhite)) << str(screen.px(71, 100));
     EXPECT_FALSE(near(screen.px(73, 100), kWhite));
+    EXPECT_FALSE(near(screen.px(102, 200), kWhite)) << "the second batch moves too";
+    EXPECT_TRUE(near(screen.px(103, 200), kWhite));
     for (int i = 1; i < host::ScreenShake::kFrames; ++i)
-        screen.frame(half);
+        screen.frame({half, block});
     EXPECT_EQ(screen.surface.getPixels(), still);
 }
 
