@@ -11,8 +11,9 @@ STAGES = 150
 FIRST_ATTACK_FRACTION = 0.75  # share of shots reaching the enemy (obstacles absorb the rest)
 COIN_PICKUP = 0.25            # share of hit coins the pacing hero walks into
 WIN_PICKUP = 0.35             # share of victory-shower coins picked up
-HP_RATIO = 0.82               # stage hit points / the simulated player's damage
-BOSS_HP_RATIO = 0.97          # bosses need nearly everything (sometimes a second try)
+HP_RATIO = 0.55               # stage hit points / the simulated player's damage (obstacles and misses take the rest)
+BOSS_HP_RATIO = 0.68          # bosses need most of the magazine (sometimes a second try)
+FREE_LEVEL_EVERY = 5          # these levels are offered only for an advertisement
 FIRST_STAGE_HP = 120.0        # stage 1: 30 shots of 10 win with room to spare
 
 # Gold a won stage pays at stage n when the player keeps up.
@@ -206,7 +207,7 @@ def simulate(weapons):
                 p, b = owned[current]
                 cap = capacity_of(w, p, b)
                 newer = [wid for wid in sorted(weapons) if wid not in owned
-                         and weapons[wid]["lockLevel"] <= n + (1 if won else 0)
+                         and weapons[wid]["lockLevel"] < n + (1 if won else 0)
                          and capacity_of(weapons[wid], 1, 1) >= cap * 0.95]
                 if newer:
                     wid = newer[-1]
@@ -220,9 +221,10 @@ def simulate(weapons):
                     if price <= gold + SAVE_STAGES * earned:
                         break  # saving for it
                 options = []
-                if p < w["powerMaxLevel"]:
+                # The simulated player watches no advertisements: a free level blocks the way.
+                if p < w["powerMaxLevel"] and p % FREE_LEVEL_EVERY != 0:
                     options.append((w["powerCostBase"] * w["powerCostGrowth"] ** (p - 1), "power"))
-                if b < w["bulletMaxLevel"]:
+                if b < w["bulletMaxLevel"] and b % FREE_LEVEL_EVERY != 0:
                     options.append((w["bulletCostBase"] * w["bulletCostGrowth"] ** (b - 1), "bullet"))
                 gp = 1.7 ** gold_buff * 100
                 if gold_buff < 50 and gp < 0.3 * earned:
