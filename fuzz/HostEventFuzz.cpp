@@ -71,7 +71,8 @@ void bootOnce() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bootOnce();
     std::vector<std::string> fields = fuzzing::splitAtNul(data, size);
-    for (std::size_t i = 0; i < fields.size(); i += 2) {
+    // At most 64 events an input: each takes a frame, and short runs keep the search fast.
+    for (std::size_t i = 0; i < fields.size() && i < 128; i += 2) {
         const std::string& name = fields[i];
         const std::string argument = i + 1 < fields.size() ? fields[i + 1] : std::string();
         WyPlatformCallC(name, argument);
