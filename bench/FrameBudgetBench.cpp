@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
 #include "data/JsonRead.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
@@ -233,16 +235,50 @@ void BM_WorstBattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstBattleFrame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
-// The battle screen's own frame step alone (no physics, skeleton steps, actions or drawing).
-void BM_WorstBattleUpdate(benchmark::State& state) {
+// The same frames in two parts: the physics step (taken out of the frame and run first, where the
+// scheduler runs it) and the rest of the frame. Counters in milliseconds per frame.
+void BM_WorstBattleFramePhysicsApart(benchmark::State& state) {
     startWorstStage(static_cast<int>(state.range(0)));
-    GameMainLayer* battle = game().battle();
+    ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    physics->stop();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration inPhysics{};
+    Clock::duration inRest{};
     for (auto _ : state) {
         state.PauseTiming();
         topUp();
         state.ResumeTiming();
+        const Clock::time_point begin = Clock::now();
+        physics->_step(1.f / 60.f);
+        const Clock::time_point stepped = Clock::now();
+        measuredFrame();
+        inPhysics += stepped - begin;
+        inRest += Clock::now() - stepped;
+    }
+    physics->start();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["physicsMs"] = std::chrono::duration<double, std::milli>(inPhysics).count() / frames;
+    state.counters["restMs"] = std::chrono::duration<double, std::milli>(inRest).count() / frames;
+    reportStage(state);
+}
+BENCHMARK(BM_WorstBattleFramePhysicsApart)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The battle screen's own frame step alone (no skeleton steps, actions or drawing). The physics
+// world still steps before it, untimed: bodies made since the last step sit in the world's move
+// list, which every body removal searches, so skipping the step would inflate the removals.
+void BM_WorstBattleUpdate(benchmark::State& state) {
+    startWorstStage(static_cast<int>(state.range(0)));
+    GameMainLayer* battle = game().battle();
+    ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    physics->stop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUp();
+        physics->_step(1.f / 60.f);
+        state.ResumeTiming();
         battle->update(1.f / 60.f);
     }
+    physics->start();
     reportStage(state);
 }
 BENCHMARK(BM_WorstBattleUpdate)->Arg(4)->Unit(benchmark::kMillisecond);
