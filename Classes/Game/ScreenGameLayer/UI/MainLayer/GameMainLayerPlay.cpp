@@ -1,6 +1,7 @@
 // The battle screen's game play: touches that fire, bullets, hits, coins and their pickup.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
@@ -118,6 +119,12 @@ void GameMainLayer::removeBulletAt(std::size_t i) {
 void GameMainLayer::stepBullets() {
     const float w = screenW();
     const float h = screenH();
+    // Nothing moves the obstacles or the enemy while the bullets are walked, and only a hit
+    // changes them: their rectangles are found once per frame and again after each hit.
+    static std::vector<Rect> obstacleRects;
+    bool obstacleRectsKnown = false;
+    Rect enemyRect;
+    bool enemyRectKnown = false;
     std::size_t i = 0;
     while (i < _bullets.size()) {
         Bullet* bullet = _bullets[i];
@@ -134,12 +141,21 @@ void GameMainLayer::stepBullets() {
                             ? bullet->getRotation()
                             : headingTowards(pos, target);
 
+        if (!obstacleRectsKnown) {
+            obstacleRects.clear();
+            for (ObstacleTeam* team : _obstacleTeams) {
+                for (Obstacle* obstacle : team->getTeamers())
+                    obstacleRects.push_back(obstacle->getCollideRect());
+            }
+            obstacleRectsKnown = true;
+        }
         bool consumed = false;
+        std::size_t rectIndex = 0;
         for (ObstacleTeam* team : _obstacleTeams) {
             const engine::RefVector<Obstacle>& members = team->getTeamers();
             for (std::size_t k = 0; k < members.size(); ++k) {
                 Obstacle* obstacle = members[k];
-                if (!obstacle->getCollideRect().intersectsRect(rect)) continue;
+                if (!obstacleRects[rectIndex++].intersectsRect(rect)) continue;
                 // Keep the obstacle alive through its own removal below.
                 obstacle->retain();
                 obstacle->playBeatenAnimation(bullet->getWeaponId());
@@ -153,12 +169,20 @@ void GameMainLayer::stepBullets() {
             if (consumed) break;
         }
         if (consumed) {
+            obstacleRectsKnown = false;
+            enemyRectKnown = false;
             removeBulletAt(i);
             continue;
         }
 
         const float r = heading * 3.14f / 180.f;
-        if (_enemy && _enemy->getCollideRect().intersectsRect(rect)) {
+        if (_enemy && !enemyRectKnown) {
+            enemyRect = _enemy->getCollideRect();
+            enemyRectKnown = true;
+        }
+        if (_enemy && enemyRect.intersectsRect(rect)) {
+            obstacleRectsKnown = false;
+            enemyRectKnown = false;
             const int weaponId = bullet->getWeaponId();
             const double power = bullet->getPower();
             _enemy->playBeatenAnimation(weaponId);
