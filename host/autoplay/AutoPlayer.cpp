@@ -2,9 +2,11 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <thread>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
@@ -58,6 +60,12 @@ constexpr std::uint64_t kShopAdWaitFrames = 60ull * 20ull;
 // The heroes of the hero table.
 constexpr int kFirstHero = 1001;
 constexpr int kLastHero = 1006;
+// A weapon unlocking within this many won stages has its price kept back from buffs.
+constexpr int kReserveStages = 3;
+// One shop choice is given up for the visit after this many taps, or a few times as many frames
+// of its button missing (the panel may still be building it).
+constexpr int kShopTapsPerChoice = 6;
+constexpr int kShopGiveUp = kShopTapsPerChoice * 15;
 
 AutoPlayer* gCurrent = nullptr;
 
@@ -77,13 +85,6 @@ WyButton* tabWithTag(const std::vector<WyButton*>& tabs, int tag) {
 }
 
 // One thing the shop sells, and where its button is.
-struct Upgrade {
-    enum Where { WeaponRow, HeroRow, Buff } where = WeaponRow;
-    engine::SEL_CallFuncN method = nullptr;
-    int id = 0; // weapon or hero id; the buff tab for buffs
-    double price = 0.0;
-};
-
 const char* buffKeyOf(int tab) {
     return tab == kLevelUpTabSpeedBuff ? "speedBuffLevel" : "goldBuffLevel";
 }
@@ -191,6 +192,9 @@ bool AutoPlayer::tick(std::uint64_t frame) {
     ScreenUI* ui = ScreenUI::instance();
     const bool fighting = battle->getBattleState() == Fighting;
     if (fighting) {
+        // The shop is closed while a stage is fought: the next one is a new visit even if it
+        // happens to be allocated where the last one was.
+        _shop = nullptr;
         const int stage = GamePersistence::getInstance()->getCurStage();
         if (stage != _fightingStage) _stageStartFrame = frame;
         _fightingStage = stage;
@@ -359,107 +363,48 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
         _shop = shop;
         _shopActions = 0;
         _shopFrames = 0;
+        _shopTries.clear();
+        _shopLastChoice.clear();
     }
     ++_shopFrames;
     if (shop->isPanelMoving()) return;
     // A free level-up's advertisement is on: leaving now would lose its reward.
     if (!shop->getPendingFreeOffer().isNone() && _shopFrames < kShopAdWaitFrames) return;
 
-    GamePersistence* save = GamePersistence::getInstance();
-    GameStatic* tables = GameStatic::getInstance();
-    const bool adsOn = adsWantedFor(shop);
     Upgrade best;
-    bool found = false;
-    double savingFor = 0.0;
-    auto consider = [&](Upgrade::Where where, engine::SEL_CallFuncN method, int id, double price,
-                        bool affordable) {
-        if (!affordable) return;
-        // Cheapest first; among equals the earlier kind (weapons, heroes, buffs).
-        if (found && !(price < best.price)) return;
-        best = Upgrade{where, method, id, price};
-        found = true;
-    };
-
-    if (_shopActions < kShopActionLimit) {
-        // Weapons: every row of the list is built, scrolled into view or not.
-        if (MyScrollView* list = shop->getWeaponListView()) {
-            struct RowKind {
-                engine::SEL_CallFuncN method;
-                double (GamePersistence::*price)(int);
-            };
-            const RowKind kinds[] = {
-                {engine::callfuncN_selector(&LevelUpLayer::buyWeapon), &GamePersistence::getWeaponPrice},
-                {engine::callfuncN_selector(&LevelUpLayer::lvUpPower), &GamePersistence::getPowerLvUpPrice},
-                {engine::callfuncN_selector(&LevelUpLayer::lvUpBullet), &GamePersistence::getBulletLvUpPrice},
-                {engine::callfuncN_selector(&LevelUpLayer::lvUpPowerForFree), nullptr},
-                {engine::callfuncN_selector(&LevelUpLayer::lvUpBulletForFree), nullptr},
-            };
-            for (const RowKind& kind : kinds) {
-                for (WyButton* button : probe::buttonsCalling(list, kind.method)) {
-                    if (!button->isTouchEnabled()) continue;
-                    const int id = button->getTag();
-                    if (kind.price) {
-                        const double price = (save->*kind.price)(id);
-                        consider(Upgrade::WeaponRow, kind.method, id, price, save->enoughGold(price));
-                    } else {
-                        consider(Upgrade::WeaponRow, kind.method, id, 0.0, adsOn);
-                    }
-                }
-            }
-        }
-        // A better weapon on sale is worth saving for: nothing else is bought with gold meanwhile.
-        if (MyScrollView* list = shop->getWeaponListView()) {
-            for (WyButton* button : probe::buttonsCalling(list, &LevelUpLayer::buyWeapon)) {
-                if (!button->isTouchEnabled()) continue;
-                const double price = save->getWeaponPrice(button->getTag());
-                if (!savingFor || price < savingFor) savingFor = price;
-            }
-        }
-        if (savingFor > 0.0) {
-            found = false;
-            if (save->enoughGold(savingFor)) {
-                for (WyButton* button :
-                     probe::buttonsCalling(shop->getWeaponListView(), &LevelUpLayer::buyWeapon))
-                    if (button->isTouchEnabled() && save->getWeaponPrice(button->getTag()) == savingFor)
-                        consider(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::buyWeapon),
-                                 button->getTag(), savingFor, true);
-            }
-        }
-        // Heroes, from the save: their list is built only when its tab is first chosen.
-        for (int id = kFirstHero; id <= kLastHero; ++id) {
-            if (save->getCurStage() <= tables->getRoleUnloclStage(id)) continue;
-            if (!save->roleOwned(id)) {
-                const double price = save->getRolePrice(id);
-                consider(Upgrade::HeroRow, engine::callfuncN_selector(&LevelUpLayer::buyRole), id, price,
-                         save->enoughDiamond(price));
-            } else if (save->isRoleMaxLevel(id)) {
-                continue;
-            } else if (save->isRoleLevelUpFree(id)) {
-                consider(Upgrade::HeroRow, engine::callfuncN_selector(&LevelUpLayer::lvUpRoleForFree), id,
-                         0.0, adsOn);
-            } else {
-                const double price = save->getRoleLvUpPrice(id);
-                consider(Upgrade::HeroRow, engine::callfuncN_selector(&LevelUpLayer::lvUpRole), id, price,
-                         save->enoughDiamond(price));
-            }
-        }
-        for (int tab : {kLevelUpTabSpeedBuff, kLevelUpTabGoldBuff}) {
-            if (savingFor > 0.0) break;
-            const char* key = buffKeyOf(tab);
-            if (save->isBuffMaxLevel(key)) continue;
-            const double price = save->getBuffLvUpPrice(key);
-            consider(Upgrade::Buff, engine::callfuncN_selector(&LevelUpLayer::lvUpBuff), tab, price,
-                     save->enoughGold(price));
-        }
-    }
-
-    auto tapCounted = [this](WyButton* button) {
-        if (tapWhenSteady(button)) ++_shopActions;
-    };
+    const bool found = _shopActions < kShopActionLimit && chooseUpgrade(shop, best);
     if (!found) {
+        if (_shopLastChoice != "leave") {
+            trace("shop: nothing more to buy with %s gold, %s diamonds; next stage",
+                  RkGetFormatNumber(GamePersistence::getInstance()->getCurGold()).c_str(),
+                  RkGetFormatNumber(GamePersistence::getInstance()->getCurDiamond()).c_str());
+            _shopLastChoice = "leave";
+        }
         tapWhenSteady(shop->getRestartButton());
         return;
     }
+    const std::string choice = best.what + std::string(" ") + std::to_string(best.id) + " for " +
+                               RkGetFormatNumber(best.price) + (best.diamonds ? " diamonds" : " gold");
+    if (choice != _shopLastChoice) {
+        trace("shop: %s", choice.c_str());
+        _shopLastChoice = choice;
+    }
+
+    // A choice that goes nowhere (its button missing, dead or never changing the save) is given up
+    // for this visit, so one stuck button never holds back the rest.
+    const std::string key = choice;
+    auto failed = [&](const char* why, int weight) {
+        int& tries = _shopTries[key];
+        const bool before = tries >= kShopGiveUp;
+        tries += weight;
+        if (!before && tries >= kShopGiveUp) trace("shop: giving up %s (%s)", choice.c_str(), why);
+    };
+    auto tapCounted = [&](WyButton* button) {
+        if (tapWhenSteady(button)) {
+            ++_shopActions;
+            failed("taps change nothing", kShopGiveUp / kShopTapsPerChoice);
+        }
+    };
     if (best.where == Upgrade::Buff) {
         if (shop->getCurDownMenuTag() != best.id) {
             tapCounted(tabWithTag(shop->getDownTabButtons(), best.id));
@@ -469,7 +414,7 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
         if (button) {
             tapCounted(button);
         } else {
-            ++_shopActions; // shown but not pressable: do not wait on it for ever
+            failed("no button", 1);
         }
         return;
     }
@@ -489,8 +434,8 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
         for (WyButton* button : probe::buttonsCalling(view, best.method))
             if (button->getTag() == best.id) target = button;
     }
-    if (!target) {
-        ++_shopActions;
+    if (!target || !target->isTouchEnabled()) {
+        failed("no button", 1);
         return;
     }
     if (probe::isScrolledAway(target)) {
@@ -504,6 +449,138 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
         return;
     }
     tapCounted(target);
+}
+
+bool AutoPlayer::chooseUpgrade(LevelUpLayer* shop, Upgrade& best) {
+    GamePersistence* save = GamePersistence::getInstance();
+    GameStatic* tables = GameStatic::getInstance();
+    const bool adsOn = adsWantedFor(shop);
+    std::vector<Upgrade> offers;
+    auto offer = [&](Upgrade::Where where, engine::SEL_CallFuncN method, int id, double price, bool diamonds,
+                     const char* what) {
+        Upgrade u{where, method, id, price, diamonds, what};
+        const std::string key = what + std::string(" ") + std::to_string(id) + " for " +
+                                RkGetFormatNumber(price) + (diamonds ? " diamonds" : " gold");
+        auto tried = _shopTries.find(key);
+        if (tried != _shopTries.end() && tried->second >= kShopGiveUp) return;
+        offers.push_back(u);
+    };
+
+    // Weapons, from the save: the list's rows follow it. A weapon is worth levelling only while
+    // someone carries it; a new one is worth buying only when it is newer than the one in use
+    // (buying puts it in use).
+    const int inUse = save->getCurWeaponId();
+    int saveFor = 0;
+    std::vector<int> weapons;
+    for (const std::string& name : tables->weaponTable.getMemberNames())
+        weapons.push_back(std::atoi(name.c_str()));
+    std::sort(weapons.begin(), weapons.end());
+    // The next weapon to unlock, when only a few stages away: buffs leave its price.
+    double reserve = 0.0;
+    int nextUnlock = 0;
+    for (int id : weapons) {
+        if (id <= 0) continue;
+        const int unlock = tables->getWeaponUnloclStage(id);
+        if (save->getCurStage() <= unlock) {
+            if (id > inUse && !save->weaponOwned(id) && (!nextUnlock || unlock < nextUnlock)) {
+                nextUnlock = unlock;
+                if (unlock + 1 - save->getCurStage() <= kReserveStages) reserve = save->getWeaponPrice(id);
+            }
+            continue;
+        }
+        if (!save->weaponOwned(id)) {
+            if (id > inUse) saveFor = id; // the newest on sale
+            continue;
+        }
+        if (!_battle || _battle->getWeaponOwnerId(id) <= 0) continue;
+        if (!save->isPowerMaxLevel(id)) {
+            if (save->isPoweLevelUpFree(id)) {
+                if (adsOn)
+                    offer(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::lvUpPowerForFree), id,
+                          0.0, false, "free power level of");
+            } else {
+                offer(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::lvUpPower), id,
+                      save->getPowerLvUpPrice(id), false, "power level of");
+            }
+        }
+        if (!save->isBulletMaxLevel(id)) {
+            if (save->isBulletLevelUpFree(id)) {
+                if (adsOn)
+                    offer(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::lvUpBulletForFree),
+                          id, 0.0, false, "free bullet level of");
+            } else {
+                offer(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::lvUpBullet), id,
+                      save->getBulletLvUpPrice(id), false, "bullet level of");
+            }
+        }
+    }
+    const std::size_t weaponOffers = offers.size();
+    if (saveFor)
+        offer(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::buyWeapon), saveFor,
+              save->getWeaponPrice(saveFor), false, "weapon");
+    // A weapon given up for this visit (its button never worked) is not saved for.
+    const bool saving = offers.size() > weaponOffers;
+
+    // Heroes, paid in diamonds.
+    for (int id = kFirstHero; id <= kLastHero; ++id) {
+        if (save->getCurStage() <= tables->getRoleUnloclStage(id)) continue;
+        if (!save->roleOwned(id)) {
+            offer(Upgrade::HeroRow, engine::callfuncN_selector(&LevelUpLayer::buyRole), id,
+                  save->getRolePrice(id), true, "hero");
+        } else if (save->isRoleMaxLevel(id)) {
+            continue;
+        } else if (save->isRoleLevelUpFree(id)) {
+            if (adsOn)
+                offer(Upgrade::HeroRow, engine::callfuncN_selector(&LevelUpLayer::lvUpRoleForFree), id, 0.0,
+                      true, "free level of hero");
+        } else {
+            offer(Upgrade::HeroRow, engine::callfuncN_selector(&LevelUpLayer::lvUpRole), id,
+                  save->getRoleLvUpPrice(id), true, "level of hero");
+        }
+    }
+    for (int tab : {kLevelUpTabSpeedBuff, kLevelUpTabGoldBuff}) {
+        const char* key = buffKeyOf(tab);
+        if (save->isBuffMaxLevel(key)) continue;
+        offer(Upgrade::Buff, engine::callfuncN_selector(&LevelUpLayer::lvUpBuff), tab,
+              save->getBuffLvUpPrice(key), false, tab == kLevelUpTabSpeedBuff ? "speed buff" : "gold buff");
+    }
+
+    // Free first, then diamonds (they buy nothing else), then the newer weapon once affordable;
+    // while saving for it no other gold is spent; otherwise the cheapest gold upgrade (a buff only
+    // when it leaves the next weapon's price). Among equals the earlier kind wins (weapons, heroes, buffs).
+    const Upgrade* pick = nullptr;
+    auto better = [&](const Upgrade& u) { return !pick || u.price < pick->price; };
+    for (const Upgrade& u : offers)
+        if (u.price == 0.0 && better(u)) pick = &u;
+    for (const Upgrade& u : offers)
+        if (!pick && u.diamonds && save->enoughDiamond(u.price) && better(u)) pick = &u;
+    if (pick) {
+        best = *pick;
+        return true;
+    }
+    if (saving) {
+        const Upgrade& weapon = offers[weaponOffers];
+        if (!save->enoughGold(weapon.price)) return false;
+        best = weapon;
+        return true;
+    }
+    const double spare = save->getCurGold() - reserve;
+    for (const Upgrade& u : offers)
+        if (!u.diamonds && u.price > 0.0 && save->enoughGold(u.price) &&
+            (u.where != Upgrade::Buff || u.price <= spare) && better(u))
+            pick = &u;
+    if (!pick) return false;
+    best = *pick;
+    return true;
+}
+
+void AutoPlayer::trace(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    engine::log::debug("autoplay", "frame %llu: %s", static_cast<unsigned long long>(_frame), text);
 }
 
 void AutoPlayer::battleCleared(engine::Ref*) {

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/base/Callback.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -89,6 +91,16 @@ private:
         engine::Point at;
     };
 
+    // One thing the shop sells, and where its button is.
+    struct Upgrade {
+        enum Where { WeaponRow, HeroRow, Buff } where = WeaponRow;
+        engine::SEL_CallFuncN method = nullptr;
+        int id = 0; // weapon or hero id; the buff tab for buffs
+        double price = 0.0;
+        bool diamonds = false; // paid in diamonds rather than gold
+        const char* what = "";
+    };
+
     GameMainLayer* findBattle();
     void press();
     void lift();
@@ -97,6 +109,10 @@ private:
     bool handlePopup(UIPopup* popup);
     bool handleLoginReward();
     void handleShop(LevelUpLayer* shop);
+    // The next thing to buy in the shop, false when nothing is worth it or affordable.
+    bool chooseUpgrade(LevelUpLayer* shop, Upgrade& best);
+    // A line about the player's decisions, shown with --verbose.
+    void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void handleBattle();
     // Taps the button once it has stood still for a few frames.
     bool tapWhenSteady(WyButton* button);
@@ -138,6 +154,9 @@ private:
     const LevelUpLayer* _shop = nullptr;
     int _shopActions = 0;
     std::uint64_t _shopFrames = 0;
+    // Taps per choice in this visit (a choice names its price, so a bought level starts afresh).
+    std::map<std::string, int> _shopTries;
+    std::string _shopLastChoice;
     std::string _lastResult;
     std::vector<Rest> _rests;
     bool _summarised = false;

@@ -9,12 +9,16 @@ import math
 
 STAGES = 150
 FIRST_ATTACK_FRACTION = 0.75  # share of shots reaching the enemy (obstacles absorb the rest)
-COIN_PICKUP = 0.25            # share of hit coins the pacing hero walks into
-WIN_PICKUP = 0.35             # share of victory-shower coins picked up
-HP_RATIO = 0.55               # stage hit points / the simulated player's damage (obstacles and misses take the rest)
-BOSS_HP_RATIO = 0.68          # bosses need most of the magazine (sometimes a second try)
+COIN_PICKUP = 0.17            # share of hit coins the pacing hero walks into (measured with the built-in player)
+WIN_PICKUP = 0.23             # share of victory-shower coins picked up (likewise)
+HP_RATIO = 0.65               # stage hit points / the simulated player's damage (obstacles and misses take the rest)
+BOSS_HP_RATIO = 0.8          # bosses need most of the magazine (sometimes a second try)
 FREE_LEVEL_EVERY = 5          # these levels are offered only for an advertisement
 FIRST_STAGE_HP = 120.0        # stage 1: 30 shots of 10 win with room to spare
+HP_STEP = 1.25                # a stage's hit points are at most this many times the last stage's
+BOSS_HP_STEP = 1.5            # likewise for a boss, against the stage before it
+FIRST_WEAPON_PRICE = 30.0     # never charged (the first weapon is owned from the start); the
+                              # login and offline rewards scale with the best owned weapon's price
 
 # Gold a won stage pays at stage n when the player keeps up.
 def stage_gold_target(n):
@@ -83,7 +87,7 @@ def weapon_rows():
             "bulletRotate": rotate,
             "hitEffect": effect,
             "dropValue": round_sig(drop_value),
-            "price": 0.0 if tier == 0 else round_sig(gold * PRICE_STAGES),
+            "price": FIRST_WEAPON_PRICE if tier == 0 else round_sig(gold * PRICE_STAGES),
             "powerBase": round_sig(power_base),
             "powerGrowth": round_sig(power_growth),
             "bulletBase": bullets,
@@ -187,6 +191,10 @@ def simulate(weapons):
         cap = capacity_of(w, p, b)
         ratio = BOSS_HP_RATIO if is_boss(n) else HP_RATIO
         hp = FIRST_STAGE_HP if n == 1 else max(ratio * cap, prev_hp * 1.01)
+        if n > 1:
+            # A new weapon lifts the curve over a few stages, not at once: a player who is
+            # still saving for it can win on with the old one.
+            hp = min(hp, prev_hp * (BOSS_HP_STEP if is_boss(n) else HP_STEP))
         hp = float(round_sig(hp))
         if not is_boss(n):
             prev_hp = hp

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -117,6 +118,35 @@ TEST(WholeLoop, TenStagesFromANewSaveAreSavedAndRecordedInOrder) {
         previous = event;
     }
     EXPECT_EQ(ends, 10);
+}
+
+// "1.23K" -> 1230.
+double amount(const std::string& text) {
+    const double value = std::stod(text);
+    return !text.empty() && text.back() == 'K'   ? value * 1000.0
+           : !text.empty() && text.back() == 'M' ? value * 1e6
+                                                 : value;
+}
+
+// Without advertisements the player spends what it earns and keeps winning: it neither saves for
+// ever nor stops shopping after a long visit.
+TEST(WholeLoop, WithoutAdvertisementsFortyResultsReachStageThirtyAndTheGoldIsSpent) {
+    testing_support::TempDir dir;
+    GameRun run = runGame({"--headless", "--autoplay", "--stages", "40", "--seed", "7", "--ads", "none",
+                           "--save-dir", dir.path() + "/save", "--quiet"});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 41u);
+    int highest = 0;
+    for (int i = 0; i < 40; ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(run.lines[i], m, kResult)) << run.lines[i];
+        if (m[2].str() != "lost") highest = std::max(highest, std::stoi(m[1]));
+    }
+    EXPECT_GE(highest, 30);
+    std::smatch m;
+    const std::regex gold("gold ([0-9.]+[KM]?) earned, ([0-9.]+[KM]?) spent");
+    ASSERT_TRUE(std::regex_search(run.lines[40], m, gold)) << run.lines[40];
+    EXPECT_GE(amount(m[2]), 0.7 * amount(m[1])) << run.lines[40];
 }
 
 TEST(WholeLoop, WithAdvertisementsTheOffersAreTaken) {
