@@ -2,8 +2,6 @@
 // particle files and the bitmap font. A screenshot of a few of them can be written for a look.
 #include <dirent.h>
 
-#include <fstream>
-
 #include "RenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -12,6 +10,7 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "support/BuildTextureKey.h"
 
 using namespace engine;
 
@@ -30,26 +29,6 @@ std::vector<std::string> filesIn(const std::string& dir, const std::string& suff
     return out;
 }
 
-// The key the build hands the game, read from the build's settings (the generator used the same).
-bool useBuildKey() {
-    std::ifstream cache(std::string(SWINGSHOT_BINARY_DIR) + "/CMakeCache.txt");
-    std::uint32_t k[4];
-    int found = 0;
-    std::string line;
-    while (std::getline(cache, line)) {
-        for (int i = 0; i < 4; ++i) {
-            std::string key = "SWINGSHOT_TEXTURE_KEY_" + std::to_string(i) + ":STRING=";
-            if (line.compare(0, key.size(), key) == 0) {
-                k[i] = std::uint32_t(std::stoul(line.substr(key.size()), nullptr, 0));
-                ++found;
-            }
-        }
-    }
-    if (found != 4) return false;
-    TextureCache::setArchiveKey(k[0], k[1], k[2], k[3]);
-    return true;
-}
-
 } // namespace
 
 TEST_F(RenderTest, ShippedSheetsParticlesAndFontLoadCleanly) {
@@ -57,7 +36,7 @@ TEST_F(RenderTest, ShippedSheetsParticlesAndFontLoadCleanly) {
     std::vector<std::string> sheets = filesIn(assets + "/TP", ".plist");
     if (sheets.empty()) GTEST_SKIP() << "no generated assets";
     FileUtils::getInstance()->setSearchPaths({assets + "/"});
-    if (!useBuildKey()) GTEST_SKIP() << "no archive key in the build settings";
+    if (!testing_support::useBuildTextureKey()) GTEST_SKIP() << "no archive key in the build settings";
     std::vector<std::string> lines;
     log::setSink([&](const std::string& l) { lines.push_back(l); });
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();

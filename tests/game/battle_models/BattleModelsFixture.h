@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,24 +15,9 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "game/kit/KitTestSupport.h"
+#include "support/BuildTextureKey.h"
 
 namespace battle_test {
-
-// The sheets' archive key as this build was configured with it (the game gets it at compile time).
-inline void useConfiguredArchiveKey() {
-    std::ifstream cache(std::string(SWINGSHOT_BINARY_DIR) + "/CMakeCache.txt");
-    std::stringstream text;
-    text << cache.rdbuf();
-    const std::string all = text.str();
-    std::uint32_t key[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        const std::string tag = "SWINGSHOT_TEXTURE_KEY_" + std::to_string(i) + ":STRING=";
-        auto at = all.find(tag);
-        ASSERT_NE(at, std::string::npos) << tag;
-        key[i] = static_cast<std::uint32_t>(std::stoul(all.substr(at + tag.size()), nullptr, 0));
-    }
-    engine::TextureCache::setArchiveKey(key[0], key[1], key[2], key[3]);
-}
 
 // A shooter whose volleys are recorded instead of handed to a battle screen.
 class RecordingAttacker : public Attacker {
@@ -59,7 +42,7 @@ class BattleModels : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Random::seed(7);
-        useConfiguredArchiveKey();
+        ASSERT_TRUE(testing_support::useBuildTextureKey()) << "no texture key in the build settings";
         GameStatic::getInstance()->loadConfigs();
         engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
         for (const char* sheet :

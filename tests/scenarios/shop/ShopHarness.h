@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -33,6 +32,7 @@
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
 #include "shell/WyPlatformDelegate.h"
+#include "support/BuildTextureKey.h"
 #include "support/Harness.h"
 
 // The battle screen's notices, once the alert exists.
@@ -226,7 +226,7 @@ public:
 
 protected:
     void onBoot() override {
-        useBuildKey();
+        testing_support::useBuildTextureKey();
         engine::Random::seed(7);
         engine::AudioEngine::getInstance()->useRecordingBackend();
         engine::SettingsStore::getInstance()->open(savePath());
@@ -245,24 +245,6 @@ protected:
     }
 
 private:
-    // The sheets are archives under the build's texture key, read from the build's settings.
-    static void useBuildKey() {
-        std::ifstream cache(std::string(SWINGSHOT_BINARY_DIR) + "/CMakeCache.txt");
-        std::uint32_t k[4] = {0, 0, 0, 0};
-        int found = 0;
-        std::string line;
-        while (std::getline(cache, line)) {
-            for (int i = 0; i < 4; ++i) {
-                const std::string key = "SWINGSHOT_TEXTURE_KEY_" + std::to_string(i) + ":STRING=";
-                if (line.compare(0, key.size(), key) == 0) {
-                    k[i] = static_cast<std::uint32_t>(std::stoul(line.substr(key.size()), nullptr, 0));
-                    ++found;
-                }
-            }
-        }
-        if (found == 4) engine::TextureCache::setArchiveKey(k[0], k[1], k[2], k[3]);
-    }
-
     SaveEdit _edit;
     std::vector<std::pair<std::string, std::string>> _commands;
     GameMainLayer* _battle = nullptr;
