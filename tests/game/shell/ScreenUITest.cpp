@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/GamePersistence.h"
 #include "engine/scene/LayerColor.h"
 #include "game/kit/KitTestSupport.h"
 #include "shell/GameLayer.h"
@@ -14,10 +15,14 @@ using kit_test::GameHarness;
 namespace {
 std::vector<std::string> served;
 
-// The game scene with its root layer, on stage.
+// The game scene with its root layer, on stage, for a player who took today's login reward and
+// is not owed an offline reward, so the battle screen opens nothing of its own.
 class ShellHarness : public GameHarness {
 public:
     ShellHarness() {
+        GamePersistence* save = GamePersistence::getInstance();
+        save->updateLoginRewardInfo();
+        save->updateGameTime();
         runScene(GameLayer::scene());
         served.clear();
     }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Enemy.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
@@ -20,14 +22,23 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
+#include "kit/WyButton.h"
+#include "screens/BulletSupply.h"
+#include "screens/CollectionLayer.h"
+#include "screens/LevelUpLayer.h"
+#include "screens/RkAlertView.h"
+#include "screens/UnlockItem.h"
 #include "shell/GameLayer.h"
+#include "shell/ScreenUI.h"
 #include "support/Harness.h"
 
 namespace battle_test {
 
 // The whole game, headless, from the root layer on (the logo's wait is skipped): the real tables
 // and assets, a fresh save in a temporary folder, recording audio, a fixed seed and a host that
-// records every command. A save edit given to the constructor runs before the battle screen is built.
+// records every command. The player has taken today's login reward and is owed no offline reward,
+// so no popup takes the touches. A save edit given to the constructor runs after that and before
+// the battle screen is built.
 class BattleHarness : public testing_support::Harness {
 public:
     using SaveEdit = std::function<void(GamePersistence*)>;
@@ -70,6 +81,43 @@ public:
         return done();
     }
 
+    // Plays the popups between two stages as a player who takes no offer: gives the bullet supply
+    // up, collects the stage reward plainly, dismisses notices and leaves the shop for the next
+    // stage. Taps the top popup once it has been open for 3 s (its buttons settled), then once a
+    // second while it stays; at most one tap per call.
+    void answerPopups() {
+        const auto& popups = ScreenUI::instance()->getGameLayerChildren();
+        engine::Layer* top = popups.empty() ? nullptr : popups.at(popups.size() - 1);
+        if (top != _popup) {
+            _popup = top;
+            _popupFrames = 0;
+        }
+        if (!top || ++_popupFrames < 180 || _popupFrames % 60 != 0) return;
+        WyButton* button = nullptr;
+        if (auto* alert = dynamic_cast<RkAlertView*>(top)) button = alert->getOkButton();
+        if (auto* supply = dynamic_cast<BulletSupply*>(top)) button = supply->getCloseButton();
+        if (auto* collection = dynamic_cast<CollectionLayer*>(top)) button = collection->getCollectButton();
+        if (auto* notice = dynamic_cast<UnlockItem*>(top)) button = findFirst<WyButton>(notice);
+        if (auto* shop = dynamic_cast<LevelUpLayer*>(top)) {
+            if (shop->isPanelMoving()) return;
+            button = shop->getRestartButton();
+        }
+        ASSERT_NE(button, nullptr) << "a popup the battle tests do not expect";
+        tapNode(button);
+    }
+
+    // Steps, answering the popups between stages, until the predicate holds or the frames run
+    // out; answers whether it held.
+    bool playUntil(const std::function<bool()>& done, int maxFrames) {
+        return stepUntil(
+            [&] {
+                if (done()) return true;
+                answerPopups();
+                return false;
+            },
+            maxFrames);
+    }
+
     // Takes every obstacle off the stage, so bullets fly straight at the enemy.
     void clearObstacles() {
         for (ObstacleTeam* team : _battle->getObstacleTeams()) {
@@ -107,8 +155,11 @@ protected:
         _audio = engine::AudioEngine::getInstance()->useRecordingBackend();
         engine::SettingsStore::getInstance()->open(savePath());
         GameStatic::getInstance()->loadConfigs();
-        GamePersistence::getInstance()->initLoad();
-        if (_edit) _edit(GamePersistence::getInstance());
+        GamePersistence* save = GamePersistence::getInstance();
+        save->initLoad();
+        save->updateLoginRewardInfo();
+        save->updateGameTime();
+        if (_edit) _edit(save);
         engine::JavaBridge::registerStaticMethod(
             "com/quorvan/jniSub/WyNativeInterface", "NativeInvoke", engine::JavaBridge::kStringStringToString,
             [this](const std::string& command, const std::string& argument) {
@@ -123,6 +174,8 @@ private:
     engine::RecordingAudioBackend* _audio = nullptr;
     std::vector<std::pair<std::string, std::string>> _commands;
     GameMainLayer* _battle = nullptr;
+    engine::Layer* _popup = nullptr; // the top popup answerPopups last saw, compared only
+    int _popupFrames = 0;
 };
 
 } // namespace battle_test

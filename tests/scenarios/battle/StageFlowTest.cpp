@@ -101,8 +101,8 @@ TEST_P(BattleLastBullet, EndsOnlyWhenTheLastBulletIsGone) {
 
 INSTANTIATE_TEST_SUITE_P(LastBulletKills, BattleLastBullet, ::testing::Bool());
 
-// A lost stage is offered the bullet supply (given up at once for now) and the same stage comes
-// back; nothing of the old stage stays behind.
+// A lost stage is offered the bullet supply (the player gives it up, collects and leaves the shop)
+// and the same stage comes back; nothing of the old stage stays behind.
 TEST(BattleStage, LostStageIsPlayedAgain) {
     BattleHarness game;
     GameMainLayer* battle = game.battle();
@@ -112,7 +112,7 @@ TEST(BattleStage, LostStageIsPlayedAgain) {
     ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() == Lost; }, kStageFrames));
     game.touchUp(game.firePoint());
     EXPECT_EQ(game.analyticsCount("Stage_Lose", "1"), 1);
-    ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() == Fighting; }, 10 * 60));
+    ASSERT_TRUE(game.playUntil([&] { return battle->getBattleState() == Fighting; }, 30 * 60));
     EXPECT_EQ(game.save()->getCurStage(), 1);
     EXPECT_EQ(battle->getHero()->getBulletsCnt(), game.save()->getWeaponBullets(3001));
     EXPECT_TRUE(battle->getGoldDrops().empty());
@@ -169,6 +169,7 @@ TEST(BattleStage, LongSessionReturnsToRestingCounts) {
             ++results;
             continue;
         }
+        game.answerPopups();
         game.step();
     }
     EXPECT_GE(results, 8);

@@ -5,6 +5,7 @@
 #include "kit/WyUtils.h"
 #include "screens/LoginReward.h"
 #include "screens/OfflineReward.h"
+#include "screens/RkAlertView.h"
 
 using namespace popups_test;
 
@@ -136,18 +137,36 @@ TEST(LoginReward, AdvertisementMultipliesTodaysAmountOnce) {
     EXPECT_EQ(game.findFirst<LoginReward>(), nullptr);
 }
 
-class LoginAdAnswer : public testing::TestWithParam<const char*> {};
+struct AdFailure {
+    const char* event;
+    // Whether the battle screen answers it with the "No Advertisements" alert.
+    bool alert;
+};
+
+class LoginAdAnswer : public testing::TestWithParam<AdFailure> {};
 
 TEST_P(LoginAdAnswer, LeavesBothButtonsUsableAndALateAnswerPaysNothing) {
     PopupGame game(firstStart());
     LoginReward* panel = openLogin(game);
     game.press(panel->getAdButton());
     EXPECT_FALSE(panel->getAdButton()->isTouchEnabled());
-    game.hostEvent(GetParam());
+    game.hostEvent(GetParam().event);
     EXPECT_TRUE(panel->getAdButton()->isTouchEnabled());
     EXPECT_TRUE(panel->getFetchButton()->isTouchEnabled());
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 0.0);
     EXPECT_NE(game.findFirst<LoginReward>(), nullptr);
+    // The alert is served before the panel: the player dismisses it first.
+    const std::vector<RkAlertView*> alerts = game.findAll<RkAlertView>();
+    if (GetParam().alert) {
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts.front()->getText(), "No Advertisements");
+        game.stepSeconds(0.6); // dropped in, so the button is where the finger lands
+        game.press(alerts.front()->getOkButton());
+        game.stepSeconds(0.6);
+        EXPECT_EQ(game.findFirst<RkAlertView>(), nullptr);
+    } else {
+        EXPECT_TRUE(alerts.empty());
+    }
     // An answer nobody asked for pays nothing; a new request still can.
     game.hostEvent("rewardAdsOver", "1");
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 0.0);
@@ -157,7 +176,12 @@ TEST_P(LoginAdAnswer, LeavesBothButtonsUsableAndALateAnswerPaysNothing) {
     EXPECT_GE(game.save()->getCurGold(), 2 * kPrice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, LoginAdAnswer, testing::Values("adsNotAvaliable", "rewardAdsShowFaied"));
+INSTANTIATE_TEST_SUITE_P(Failures, LoginAdAnswer,
+                         testing::Values(AdFailure{"adsNotAvaliable", true},
+                                         AdFailure{"rewardAdsShowFaied", false}),
+                         [](const testing::TestParamInfo<AdFailure>& info) {
+                             return std::string(info.param.event);
+                         });
 
 TEST(LoginReward, AfterCollectingTheOfflineRewardFollowsWhenDue) {
     Start s = firstStart();

@@ -17,22 +17,30 @@ namespace {
 struct Shot {
     const char* name;
     std::function<void(PopupGame&)> open;
+    // The player comes back owed an offline reward (the battle screen opens it on entry).
+    bool away = false;
 };
+
+OfflineReward* openOffline(PopupGame& game) {
+    return game.opened<OfflineReward>([] { return OfflineReward::show(); });
+}
 
 class PopupPictures : public testing::TestWithParam<Shot> {};
 } // namespace
 
 // Each popup drawn by the software backend after it settled (saved beside the build for a look);
-// the popup's middle is not left blank.
+// the popup's middle is not left blank. Only the popup drawn is open: another popup's backdrop
+// under it would darken the picture.
 TEST_P(PopupPictures, DrawsSomething) {
     Start s;
     s.save = [](GamePersistence* save) { save->getNewWeapon(3004); };
-    s.away = 3 * 3600 + 60;
+    if (GetParam().away) s.away = 3 * 3600 + 60;
     PopupGame game(s);
     engine::SoftwareBackend backend(621, 1104);
     engine::Director::getInstance()->setRenderBackend(&backend);
     backend.setDesignSize(engine::Director::getInstance()->getWinSize());
     GetParam().open(game);
+    EXPECT_LE(ScreenUI::instance()->getGameLayerChildren().size(), 1u);
     game.stepSeconds(3.5);
     backend.savePng(std::string(SWINGSHOT_BINARY_DIR) + "/popup_" + GetParam().name + ".png");
     int lit = 0;
@@ -48,14 +56,15 @@ TEST_P(PopupPictures, DrawsSomething) {
 INSTANTIATE_TEST_SUITE_P(
     Each, PopupPictures,
     testing::Values(Shot{"login", [](PopupGame&) { LoginReward::show(); }},
-                    Shot{"offline", [](PopupGame&) { OfflineReward::show(); }},
+                    Shot{"offline", [](PopupGame& g) { openOffline(g); }, true},
                     Shot{"wheel",
                          [](PopupGame& g) {
-                             OfflineReward* p = OfflineReward::show();
+                             OfflineReward* p = openOffline(g);
                              g.stepSeconds(0.6);
                              g.press(p->getAdButton());
                              g.hostEvent("rewardAdsOver", "3");
-                         }},
+                         },
+                         true},
                     Shot{"collection",
                          [](PopupGame& g) {
                              CollectionLayer* p = CollectionLayer::create();
