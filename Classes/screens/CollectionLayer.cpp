@@ -7,9 +7,7 @@
 #include "engine/scene/LabelBMFont.h"
 #include "kit/WyActions.h"
 #include "kit/WyButton.h"
-#include "kit/WySound.h"
 #include "kit/WyUtils.h"
-#include "screens/LuckyWheel.h"
 #include "screens/PopupParts.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
@@ -106,8 +104,6 @@ void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGol
     _content = engine::Node::create();
     _content->setPosition(Point(0, h));
     addChild(_content);
-    _wheelModel = nullptr;
-    _wheelBtn = nullptr;
 
     addFrameSprite(_content, "fight_win.png", Point(w / 2, h * 0.8f));
     if (SpineModel* granny = SpineModel::createWithFileName("nainai", "default", true)) {
@@ -154,62 +150,48 @@ void CollectionLayer::showColletionBtn() {
 
 void CollectionLayer::adCollection(engine::Ref* sender) {
     setButtonLive(dynamic_cast<WyButton*>(sender), false);
-    if (_collected) return;
-    _waitingForAd = true;
+    if (!_wheel.askForAd()) return;
     showRewardAds(RkStringFromInteger(3));
     flurryRecord("StageCollection_withAds", "null");
 }
 
 void CollectionLayer::showBigWheel(engine::Ref*) {
-    // Message 2 also answers the offline reward's request: act only on our own, and only once.
-    if (!_waitingForAd || _collected || _wheelModel || !_content) return;
-    _waitingForAd = false;
-    _content->removeAllChildrenWithCleanup(true);
+    if (!_wheel.showWheel(_content, getTouchPriority(), this,
+                          engine::callfuncN_selector(&CollectionLayer::bigWheelRoll),
+                          spine_complete_selector(&CollectionLayer::rollOver)))
+        return;
     _collectBtn = nullptr;
     _adBtn = nullptr;
-    LuckyWheelParts wheel = makeLuckyWheel(_content, getTouchPriority(), this,
-                                           engine::callfuncN_selector(&CollectionLayer::bigWheelRoll),
-                                           spine_complete_selector(&CollectionLayer::rollOver));
-    _wheelModel = wheel.model;
-    _wheelBtn = wheel.spinButton;
 }
 
 void CollectionLayer::bigWheelRoll(engine::Ref* sender) {
     setButtonLive(dynamic_cast<WyButton*>(sender), false);
-    if (_spun) return;
-    _spun = true;
-    const LuckyWheelOutcome outcome = drawLuckyWheelOutcome();
-    _baseAmount *= outcome.multiple;
-    _bonusAmount *= outcome.multiple;
-    if (_wheelModel) _wheelModel->playAnimation(0, luckyWheelAnimation(outcome), false);
-    WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
-    flurryRecord("StageCollection_roll", RkStringFromInteger(outcome.multiple));
-    if (!_wheelModel) rollOver(nullptr, std::string());
+    const int multiple = _wheel.spin();
+    if (multiple == 0) return;
+    _baseAmount *= multiple;
+    _bonusAmount *= multiple;
+    flurryRecord("StageCollection_roll", RkStringFromInteger(multiple));
+    // Without the wheel's animation nothing would end the spin.
+    if (!_wheel.model()) rollOver(nullptr, std::string());
 }
 
 void CollectionLayer::rollOver(SpineModel*, const std::string&) {
-    if (!_spun || _spinOver || !_wheelBtn) return;
-    _spinOver = true;
-    engine::Node* parent = _wheelBtn->getParent();
-    const Point position = _wheelBtn->getPosition();
-    _wheelBtn->removeFromParentAndCleanup(true);
-    _wheelBtn = addFrameButton(parent, "offlineRewardBtn.png", getTouchPriority(), this,
-                               &CollectionLayer::collection, position);
-    addPair(_wheelBtn, _baseAmount, _bonusAmount, kCollectButtonPair);
+    WyButton* collect =
+        _wheel.finishSpin(getTouchPriority(), this, engine::callfuncN_selector(&CollectionLayer::collection));
+    addPair(collect, _baseAmount, _bonusAmount, kCollectButtonPair);
 }
 
 void CollectionLayer::collection(engine::Ref* sender) {
     auto* button = dynamic_cast<WyButton*>(sender);
     setButtonLive(button, false);
-    if (_collected || !_content) return;
-    _collected = true;
+    if (!_content || !_wheel.collect()) return;
     setButtonLive(_adBtn, false);
     if (button) showCollectEffect(button);
     GamePersistence::getInstance()->addGold(_baseAmount + _bonusAmount);
     _content->runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.6f), engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
          engine::CallFunc::create(this, &CollectionLayer::collectionOver)}));
-    const bool afterWheel = _spinOver && button == _wheelBtn;
+    const bool afterWheel = _wheel.isSpinOver() && button == _wheel.button();
     if (!afterWheel && _battle && _battle->getShowInterstitial()) showInterstitialAds();
     flurryRecord("StageCollection_withoutAds", "null");
 }
@@ -221,6 +203,6 @@ void CollectionLayer::collectionOver() {
 }
 
 void CollectionLayer::showAdsFailed(engine::Ref*) {
-    _waitingForAd = false;
-    if (!_collected) setButtonLive(_adBtn, true);
+    _wheel.adFailed();
+    if (!_wheel.isPaid()) setButtonLive(_adBtn, true);
 }

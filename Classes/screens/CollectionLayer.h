@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "screens/LuckyWheel.h"
 #include "shell/UIPopup.h"
 
 class GameMainLayer;
-class SpineModel;
 class WyButton;
 
 // The stage collection after a stage: pays the stage's gold plus the gold bonus, plainly (the
@@ -53,20 +53,15 @@ public:
     GameMainLayer* getBattle() const { return _battle; }
     WyButton* getAdButton() const { return _adBtn; }
     WyButton* getCollectButton() const { return _collectBtn; }
-    SpineModel* getWheelModel() const { return _wheelModel; }
-    WyButton* getWheelButton() const { return _wheelBtn; }
+    SpineModel* getWheelModel() const { return _wheel.model(); }
+    WyButton* getWheelButton() const { return _wheel.button(); }
 
 private:
     engine::Node* _content = nullptr;
     GameMainLayer* _battle = nullptr;
     WyButton* _adBtn = nullptr;
-    SpineModel* _wheelModel = nullptr;
-    WyButton* _wheelBtn = nullptr;
     WyButton* _collectBtn = nullptr;
     double _baseAmount = 0.0;
     double _bonusAmount = 0.0;
-    bool _waitingForAd = false;
-    bool _spun = false;
-    bool _spinOver = false;
-    bool _collected = false;
+    LuckyWheelFlow _wheel;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Random.h"
 #include "kit/WyButton.h"
+#include "kit/WySound.h"
 #include "screens/PopupParts.h"
 
 namespace {
@@ -60,4 +61,46 @@ LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref*
     parts.spinButton =
         addFrameButton(content, "bigWheelRoll.png", priority, target, spin, engine::Point(w / 2, h * 0.28f));
     return parts;
+}
+
+bool LuckyWheelFlow::askForAd() {
+    if (_paid) return false;
+    _waitingForAd = true;
+    return true;
+}
+
+bool LuckyWheelFlow::showWheel(engine::Node* content, int priority, engine::Ref* target,
+                               engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver) {
+    if (!_waitingForAd || _paid || _model || !content) return false;
+    _waitingForAd = false;
+    content->removeAllChildrenWithCleanup(true);
+    const LuckyWheelParts wheel = makeLuckyWheel(content, priority, target, spin, rollOver);
+    _model = wheel.model;
+    _button = wheel.spinButton;
+    return true;
+}
+
+int LuckyWheelFlow::spin() {
+    if (_spun) return 0;
+    _spun = true;
+    const LuckyWheelOutcome outcome = drawLuckyWheelOutcome();
+    if (_model) _model->playAnimation(0, luckyWheelAnimation(outcome), false);
+    WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
+    return outcome.multiple;
+}
+
+WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect) {
+    if (!_spun || _spinOver || !_button) return nullptr;
+    _spinOver = true;
+    engine::Node* parent = _button->getParent();
+    const engine::Point position = _button->getPosition();
+    _button->removeFromParentAndCleanup(true);
+    _button = addFrameButton(parent, "offlineRewardBtn.png", priority, target, collect, position);
+    return _button;
+}
+
+bool LuckyWheelFlow::collect() {
+    if (_paid) return false;
+    _paid = true;
+    return true;
 }

@@ -40,3 +40,41 @@ struct LuckyWheelParts {
 // the spin button "bigWheelRoll.png" at (W/2, 0.28H) calling target->spin.
 LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref* target,
                                engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver);
+
+// What a reward popup keeps while its reward goes through the advertisement and the wheel. The
+// advertisement's reward (message 2) answers whichever popup asked, so a popup acts on it only after
+// asking itself; it spins once and pays once. The nodes it answers belong to the popup's content.
+class LuckyWheelFlow {
+public:
+    // The advertisement button was pressed: the next message 2 is ours. False (nothing asked) once paid.
+    bool askForAd();
+    // The advertisement could not be shown: the request is over.
+    void adFailed() { _waitingForAd = false; }
+    // Message 2: when this popup asked and has neither paid nor shown the wheel, replaces content's
+    // children with the wheel (see makeLuckyWheel) and answers true.
+    bool showWheel(engine::Node* content, int priority, engine::Ref* target, engine::SEL_CallFuncN spin,
+                   SEL_SpineComplete rollOver);
+    // Spin button: the first press draws the outcome, plays its animation and the wheel's sound and
+    // answers its multiple; later presses answer 0. Without a model nothing ends the spin by itself.
+    int spin();
+    // The spin is over: the spin button becomes a collect button "offlineRewardBtn.png" in its place
+    // calling target->collect, answered so the popup can label it; null when there is nothing to finish.
+    WyButton* finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect);
+    // A collect button was pressed: true the first time only.
+    bool collect();
+
+    bool isPaid() const { return _paid; }
+    bool isSpinOver() const { return _spinOver; }
+    // The wheel's model, null before the wheel shows (or when its files are missing).
+    SpineModel* model() const { return _model; }
+    // The spin button, then the collect button that replaced it; null before the wheel shows.
+    WyButton* button() const { return _button; }
+
+private:
+    SpineModel* _model = nullptr;
+    WyButton* _button = nullptr;
+    bool _waitingForAd = false;
+    bool _spun = false;
+    bool _spinOver = false;
+    bool _paid = false;
+};

@@ -6,9 +6,7 @@
 #include "engine/scene/LabelBMFont.h"
 #include "kit/WyActions.h"
 #include "kit/WyButton.h"
-#include "kit/WySound.h"
 #include "kit/WyUtils.h"
-#include "screens/LuckyWheel.h"
 #include "screens/PopupParts.h"
 #include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
@@ -55,8 +53,6 @@ void OfflineReward::makeContent() {
     _content = engine::Node::create();
     _content->setPosition(Point(0, h));
     addChild(_content);
-    _wheelModel = nullptr;
-    _wheelBtn = nullptr;
 
     addFrameSprite(_content, "offlineRewardTitle.png", Point(w / 2, h * 0.8f));
     if (SpineModel* granny = SpineModel::createWithFileName("nainai", "default", true)) {
@@ -103,55 +99,40 @@ void OfflineReward::showRewardBtn() {
 
 void OfflineReward::adCollection(engine::Ref* sender) {
     setButtonLive(dynamic_cast<WyButton*>(sender), false);
-    if (_collected) return;
-    _waitingForAd = true;
+    if (!_wheel.askForAd()) return;
     showRewardAds(RkStringFromInteger(3));
     flurryRecord("OffLineReward_withAds", "null");
 }
 
 void OfflineReward::showBigWheel(engine::Ref*) {
-    // Message 2 also answers the stage collection's request: act only on our own, and only once.
-    if (!_waitingForAd || _collected || _wheelModel) return;
-    _waitingForAd = false;
-    _content->removeAllChildrenWithCleanup(true);
+    if (!_wheel.showWheel(_content, getTouchPriority(), this,
+                          engine::callfuncN_selector(&OfflineReward::bigWheelRoll),
+                          spine_complete_selector(&OfflineReward::rollOver)))
+        return;
     _collectBtn = nullptr;
     _adBtn = nullptr;
-    LuckyWheelParts wheel = makeLuckyWheel(_content, getTouchPriority(), this,
-                                           engine::callfuncN_selector(&OfflineReward::bigWheelRoll),
-                                           spine_complete_selector(&OfflineReward::rollOver));
-    _wheelModel = wheel.model;
-    _wheelBtn = wheel.spinButton;
 }
 
 void OfflineReward::bigWheelRoll(engine::Ref* sender) {
     setButtonLive(dynamic_cast<WyButton*>(sender), false);
-    if (_spun) return;
-    _spun = true;
-    const LuckyWheelOutcome outcome = drawLuckyWheelOutcome();
-    _rewardAmount *= outcome.multiple;
-    if (_wheelModel) _wheelModel->playAnimation(0, luckyWheelAnimation(outcome), false);
-    WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
-    flurryRecord("OffLineReward_roll", RkStringFromInteger(outcome.multiple));
+    const int multiple = _wheel.spin();
+    if (multiple == 0) return;
+    _rewardAmount *= multiple;
+    flurryRecord("OffLineReward_roll", RkStringFromInteger(multiple));
     // Without the wheel's animation nothing would end the spin.
-    if (!_wheelModel) rollOver(nullptr, std::string());
+    if (!_wheel.model()) rollOver(nullptr, std::string());
 }
 
 void OfflineReward::rollOver(SpineModel*, const std::string&) {
-    if (!_spun || _spinOver || !_wheelBtn) return;
-    _spinOver = true;
-    engine::Node* parent = _wheelBtn->getParent();
-    const Point position = _wheelBtn->getPosition();
-    _wheelBtn->removeFromParentAndCleanup(true);
-    _wheelBtn = addFrameButton(parent, "offlineRewardBtn.png", getTouchPriority(), this,
-                               &OfflineReward::collection, position);
-    addAmountLabel(_wheelBtn, _rewardAmount, 0.4f);
+    WyButton* collect =
+        _wheel.finishSpin(getTouchPriority(), this, engine::callfuncN_selector(&OfflineReward::collection));
+    addAmountLabel(collect, _rewardAmount, 0.4f);
 }
 
 void OfflineReward::collection(engine::Ref* sender) {
     auto* button = dynamic_cast<WyButton*>(sender);
     setButtonLive(button, false);
-    if (_collected) return;
-    _collected = true;
+    if (!_wheel.collect()) return;
     setButtonLive(_adBtn, false);
     if (button) showCollectEffect(button);
     GamePersistence::getInstance()->addGold(_rewardAmount);
@@ -167,6 +148,6 @@ void OfflineReward::collectionOver() {
 }
 
 void OfflineReward::showAdsFailed(engine::Ref*) {
-    _waitingForAd = false;
-    if (!_collected) setButtonLive(_adBtn, true);
+    _wheel.adFailed();
+    if (!_wheel.isPaid()) setButtonLive(_adBtn, true);
 }

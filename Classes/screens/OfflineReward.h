@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "screens/LuckyWheel.h"
 #include "shell/UIPopup.h"
 
-class SpineModel;
 class WyButton;
 
 // The offline reward: gold for the whole hours away (at most 10), slid in from the top with a
@@ -46,18 +46,13 @@ public:
     engine::Node* getContent() const { return _content; }
     WyButton* getAdButton() const { return _adBtn; }
     WyButton* getCollectButton() const { return _collectBtn; }
-    SpineModel* getWheelModel() const { return _wheelModel; }
-    WyButton* getWheelButton() const { return _wheelBtn; }
+    SpineModel* getWheelModel() const { return _wheel.model(); }
+    WyButton* getWheelButton() const { return _wheel.button(); }
 
 private:
     double _rewardAmount = 0.0;
     engine::Node* _content = nullptr;
     WyButton* _adBtn = nullptr;
     WyButton* _collectBtn = nullptr;
-    SpineModel* _wheelModel = nullptr;
-    WyButton* _wheelBtn = nullptr;
-    bool _waitingForAd = false;
-    bool _spun = false;
-    bool _spinOver = false;
-    bool _collected = false;
+    LuckyWheelFlow _wheel;
 };
