@@ -76,35 +76,14 @@ void LevelUpLayer::makeRoleCell(engine::Node* cell) {
     GameStatic* tables = GameStatic::getInstance();
 
     if (save->getCurStage() <= tables->getRoleUnloclStage(id)) {
-        engine::Sprite* background = levelUpSprite(cell, "menuCellBg_jy.png", Point());
-        if (background) {
-            const Size size = background->getContentSize();
-            cell->setContentSize(size);
-            background->setPosition(Point(0.5f * size.width, 0.5f * size.height));
-        }
-        const Size c = cell->getContentSize();
-        if (engine::Sprite* holder = levelUpSprite(cell, "weaponIconDi_jy.png", Point())) {
-            const Size hs = holder->getContentSize();
-            holder->setPosition(Point(0.6f * hs.width, 0.5f * c.height));
-            levelUpSprite(holder, levelUpFrameName("role_icon_jy_%d.png", id),
-                          Point(0.5f * hs.width, 0.5f * hs.height));
-            levelUpSprite(holder, "lock.png", Point(hs.width, 0.f), Point(1.f, 0.f));
-        }
-        levelUpLabel(cell, levelUpText(tables->getRoleName(id)), Point(0.3f * c.width, 0.65f * c.height),
-                     kLeftMiddle);
-        levelUpLabel(cell, levelUpFrameName("unlock level: %d", tables->getRoleUnloclStage(id) + 1),
-                     Point(0.3f * c.width, 0.35f * c.height), kLeftMiddle);
+        levelUpLockedRow(cell, levelUpFrameName("role_icon_jy_%d.png", id),
+                         levelUpText(tables->getRoleName(id)), tables->getRoleUnloclStage(id));
         return;
     }
 
     WyButton* background = addCellBackground(cell, id, _roleListView, &LevelUpLayer::roleSelected);
     const Size c = cell->getContentSize();
-    if (engine::Sprite* holder = levelUpSprite(cell, "weaponIconDi.png", Point())) {
-        const Size hs = holder->getContentSize();
-        holder->setPosition(Point(0.6f * hs.width, 0.5f * c.height));
-        levelUpSprite(holder, levelUpFrameName("role_icon_%d.png", id),
-                      Point(0.5f * hs.width, 0.5f * hs.height));
-    }
+    levelUpIconHolder(cell, "weaponIconDi.png", levelUpFrameName("role_icon_%d.png", id), c.height);
     engine::Node* info = engine::Node::create();
     cell->addChild(info);
     const Point nameAt(0.3f * c.width, 0.8f * c.height);

@@ -34,6 +34,34 @@ engine::LabelBMFont* levelUpLabel(engine::Node* parent, const std::string& text,
     return label;
 }
 
+engine::Sprite* levelUpIconHolder(engine::Node* cell, const char* holder, const std::string& icon,
+                                  float cellHeight) {
+    engine::Sprite* sprite = levelUpSprite(cell, holder, engine::Point());
+    if (!sprite) return nullptr;
+    const engine::Size hs = sprite->getContentSize();
+    sprite->setPosition(engine::Point(0.6f * hs.width, 0.5f * cellHeight));
+    levelUpSprite(sprite, icon, engine::Point(0.5f * hs.width, 0.5f * hs.height));
+    return sprite;
+}
+
+void levelUpLockedRow(engine::Node* cell, const std::string& icon, const std::string& name, int unlockStage) {
+    if (!cell) return;
+    const engine::Point leftMiddle(0.f, 0.5f);
+    if (engine::Sprite* background = levelUpSprite(cell, "menuCellBg_jy.png", engine::Point())) {
+        const engine::Size size = background->getContentSize();
+        cell->setContentSize(size);
+        background->setPosition(engine::Point(0.5f * size.width, 0.5f * size.height));
+    }
+    const engine::Size c = cell->getContentSize();
+    if (engine::Sprite* holder = levelUpIconHolder(cell, "weaponIconDi_jy.png", icon, c.height)) {
+        const engine::Size hs = holder->getContentSize();
+        levelUpSprite(holder, "lock.png", engine::Point(hs.width, 0.f), engine::Point(1.f, 0.f));
+    }
+    levelUpLabel(cell, name, engine::Point(0.3f * c.width, 0.65f * c.height), leftMiddle);
+    levelUpLabel(cell, levelUpFrameName("unlock level: %d", unlockStage + 1),
+                 engine::Point(0.3f * c.width, 0.35f * c.height), leftMiddle);
+}
+
 void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos) {
     if (!parent) return;
     for (int i = 1; i <= 3; ++i) {

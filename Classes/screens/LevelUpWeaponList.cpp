@@ -70,36 +70,16 @@ void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
     GameStatic* tables = GameStatic::getInstance();
 
     if (save->getCurStage() <= tables->getWeaponUnloclStage(id)) {
-        engine::Sprite* background = levelUpSprite(cell, "menuCellBg_jy.png", Point());
-        if (background) {
-            const Size size = background->getContentSize();
-            cell->setContentSize(size);
-            background->setPosition(Point(0.5f * size.width, 0.5f * size.height));
-        }
-        const Size c = cell->getContentSize();
-        if (engine::Sprite* holder = levelUpSprite(cell, "weaponIconDi_jy.png", Point())) {
-            const Size hs = holder->getContentSize();
-            holder->setPosition(Point(0.6f * hs.width, 0.5f * c.height));
-            levelUpSprite(holder, levelUpFrameName("weapon_icon_jy_%d.png", id),
-                          Point(0.5f * hs.width, 0.5f * hs.height));
-            levelUpSprite(holder, "lock.png", Point(hs.width, 0.f), Point(1.f, 0.f));
-        }
-        levelUpLabel(cell, levelUpText(tables->getWeaponName(id)), Point(0.3f * c.width, 0.65f * c.height),
-                     kLeftMiddle);
-        levelUpLabel(cell, levelUpFrameName("unlock level: %d", tables->getWeaponUnloclStage(id) + 1),
-                     Point(0.3f * c.width, 0.35f * c.height), kLeftMiddle);
+        levelUpLockedRow(cell, levelUpFrameName("weapon_icon_jy_%d.png", id),
+                         levelUpText(tables->getWeaponName(id)), tables->getWeaponUnloclStage(id));
         return;
     }
 
     WyButton* background = addCellBackground(cell, id, _weaponListView, &LevelUpLayer::weaponSelected);
     const Size c = cell->getContentSize();
-    engine::Sprite* holder = levelUpSprite(cell, "weaponIconDi.png", Point());
+    engine::Sprite* holder =
+        levelUpIconHolder(cell, "weaponIconDi.png", levelUpFrameName("weapon_icon_%d.png", id), c.height);
     const Size hs = holder ? holder->getContentSize() : Size();
-    if (holder) {
-        holder->setPosition(Point(0.6f * hs.width, 0.5f * c.height));
-        levelUpSprite(holder, levelUpFrameName("weapon_icon_%d.png", id),
-                      Point(0.5f * hs.width, 0.5f * hs.height));
-    }
     engine::Node* stats = engine::Node::create();
     cell->addChild(stats);
     const Point powerAt(1.2f * hs.width, 0.7f * c.height);
