@@ -11,8 +11,10 @@ STAGES = 150
 FIRST_ATTACK_FRACTION = 0.75  # share of shots reaching the enemy (obstacles absorb the rest)
 COIN_PICKUP = 0.17            # share of hit coins the pacing hero walks into (measured with the built-in player)
 WIN_PICKUP = 0.23             # share of victory-shower coins picked up (likewise)
-HP_RATIO = 0.65               # stage hit points / the simulated player's damage (obstacles and misses take the rest)
-BOSS_HP_RATIO = 0.8          # bosses need most of the magazine (sometimes a second try)
+# Stage hit points / the simulated player's magazine damage. The real player also buys buffs, so
+# this sits near 1; at 1.0 a player without advertisements (levels capped at 5) stalls in the 30s.
+HP_RATIO = 0.85
+BOSS_HP_RATIO = 0.95          # bosses need more of the magazine
 FREE_LEVEL_EVERY = 5          # these levels are offered only for an advertisement
 FIRST_STAGE_HP = 120.0        # stage 1: 30 shots of 10 win with room to spare
 HP_STEP = 1.25                # a stage's hit points are at most this many times the last stage's

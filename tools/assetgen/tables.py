@@ -86,7 +86,9 @@ def balance_markdown(records):
              % (balance.HP_RATIO * 100),
              "(%.0f%% on boss stages), so a player who buys what they can afford wins at the first or"
              % (balance.BOSS_HP_RATIO * 100),
-             "second attempt.", "",
+             "second attempt. A stage's hit points rise at most %.2fx over the stage before (%.1fx"
+             % (balance.HP_STEP, balance.BOSS_HP_STEP),
+             "for a boss), so a new weapon lifts the curve over a few stages.", "",
              "| stage | enemy hp | player damage | gold won | weapon | power lv | bullet lv | buys |",
              "|---|---|---|---|---|---|---|---|"]
     for rec in records:
