@@ -87,13 +87,7 @@ void Director::setNextScene() {
         if (next) next->release();
         return;
     }
-    if (_runningScene) {
-        Scene* old = _runningScene;
-        _runningScene = nullptr;
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    leaveRunningScene();
     _runningScene = next;
     if (_runningScene) _runningScene->onEnter();
 }
@@ -244,6 +238,16 @@ void Director::enterForeground() {
     if (_appDelegate) _appDelegate->applicationWillEnterForeground();
 }
 
+void Director::leaveRunningScene() {
+    if (!_runningScene) return;
+    // Cleared first, so whatever the old scene does on its way out sees no running scene.
+    Scene* old = _runningScene;
+    _runningScene = nullptr;
+    old->onExit();
+    old->cleanup();
+    old->release();
+}
+
 void Director::reset() {
     {
         std::lock_guard<std::mutex> lock(_inputMutex);
@@ -257,13 +261,7 @@ void Director::reset() {
         _nextScene = nullptr;
         next->release();
     }
-    if (_runningScene) {
-        Scene* old = _runningScene;
-        _runningScene = nullptr;
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    leaveRunningScene();
     if (_notificationNode) _notificationNode->cleanup();
     setNotificationNode(nullptr);
     AutoreleasePool::getInstance()->clear();

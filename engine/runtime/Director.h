@@ -122,6 +122,8 @@ private:
     void queueInput(InputKind kind, int id, const Point& view);
     void dispatchInput(const QueuedInput& input);
     void setNextScene();
+    // Takes the running scene off the stage (exit, clean-up) and lets it go.
+    void leaveRunningScene();
     void drawScene();
 
     Size _designSize{1242.f, 2208.f};
