@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "ActionFixture.h"
+#include "support/ActionFixture.h"
 
 using namespace engine;
 

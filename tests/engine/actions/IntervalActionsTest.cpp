@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ActionFixture.h"
+#include "support/ActionFixture.h"
 
 using namespace engine;
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Ref.h"
-#include "engine/runtime/ActionManager.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "kit/WyActions.h"
+#include "support/ActionFixture.h"
 
 namespace {
 
@@ -18,32 +17,13 @@ public:
     engine::Ref* last = nullptr;
 };
 
-// One node on a running root, stepped through the director's action manager at 60 frames a second.
-class WyActionsTest : public ::testing::Test {
+// One node at (100, 200) on a running root, stepped through the director's action manager.
+class WyActionsTest : public ActionFixture {
 protected:
     void SetUp() override {
-        root = engine::Node::create();
-        root->retain();
-        root->onEnter();
-        node = engine::Node::create();
-        root->addChild(node);
+        ActionFixture::SetUp();
         node->setPosition(100, 200);
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    void TearDown() override {
-        root->onExit();
-        root->cleanup();
-        root->release();
-        engine::AutoreleasePool::getInstance()->clear();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Director::getInstance()->getActionManager()->update(1.0f / 60.0f);
-            engine::AutoreleasePool::getInstance()->clear();
-        }
-    }
-    engine::Node* root = nullptr;
-    engine::Node* node = nullptr;
     Recorder recorder;
 };
 
