@@ -26,6 +26,9 @@ enum {
     kLevelUpTabNone = 99,
 };
 
+// One of a weapon's two levels (power, bullets): what the shop's weapon rows tell apart.
+struct LevelUpWeaponStat;
+
 // A free level-up offered for a rewarded advertisement: what it levels, named by the message that
 // grants it (9 weapon power, 10 weapon bullets, 11 hero level), and the weapon or hero id.
 struct LevelUpFreeOffer {
@@ -175,6 +178,15 @@ private:
     engine::Point lvUpEffectPoint(engine::Node* button, float dy) const;
     // Refreshes what shows a price after the discount hero changed.
     void afterDiscountChange();
+    // A weapon row's control for the stat at pos: the max mark, the free offer or the paid level-up.
+    void addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
+                              const engine::Point& pos);
+    // Paid level-up of the stat for the row button's weapon (tag), in gold.
+    void lvUpWeaponStat(engine::Ref* sender, const LevelUpWeaponStat& stat);
+    // Asks for the stat's free level-up advertisement.
+    void lvUpWeaponStatForFree(engine::Ref* sender, const LevelUpWeaponStat& stat);
+    // The advertisement granted the stat's pending free level-up.
+    void lvUpWeaponStatForFreeSuc(const LevelUpWeaponStat& stat);
 
     GameMainLayer* _battle = nullptr;
     engine::Node* _upgradePanel = nullptr;

@@ -44,6 +44,49 @@ void addPrice(WyButton* button, double price, float x, float y) {
 
 } // namespace
 
+struct LevelUpWeaponStat {
+    bool (GamePersistence::*isMaxLevel)(int);
+    bool (GamePersistence::*isLevelUpFree)(int);
+    double (GamePersistence::*lvUpPrice)(int);
+    void (GamePersistence::*levelUp)(int);
+    // The free offer's kind (its message) and advertisement placement.
+    int offerKind;
+    int placement;
+    // The level-up effect's height above the button, in button heights.
+    float effectLift;
+    const char* event;
+    const char* freeEvent;
+    void (LevelUpLayer::*lvUp)(engine::Ref*);
+    void (LevelUpLayer::*lvUpForFree)(engine::Ref*);
+};
+
+namespace {
+
+const LevelUpWeaponStat kPowerStat{&GamePersistence::isPowerMaxLevel,
+                                   &GamePersistence::isPoweLevelUpFree,
+                                   &GamePersistence::getPowerLvUpPrice,
+                                   &GamePersistence::levelUpPower,
+                                   kMsgAdRewardPowerLevelUp,
+                                   4,
+                                   -0.5f,
+                                   "levelUp_weaponPower",
+                                   "levelUp_weaponPowerForFree",
+                                   &LevelUpLayer::lvUpPower,
+                                   &LevelUpLayer::lvUpPowerForFree};
+const LevelUpWeaponStat kBulletStat{&GamePersistence::isBulletMaxLevel,
+                                    &GamePersistence::isBulletLevelUpFree,
+                                    &GamePersistence::getBulletLvUpPrice,
+                                    &GamePersistence::levelUpBullet,
+                                    kMsgAdRewardBulletLevelUp,
+                                    5,
+                                    0.5f,
+                                    "levelUp_weaponBullet",
+                                    "levelUp_weaponBulletForFree",
+                                    &LevelUpLayer::lvUpBullet,
+                                    &LevelUpLayer::lvUpBulletForFree};
+
+} // namespace
+
 void LevelUpLayer::showWeaponList() {
     if (_roleListView) _roleListView->setVisible(false);
     if (_weaponListView) {
@@ -107,33 +150,8 @@ void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
         return;
     }
 
-    const Point powerControlAt(0.8f * c.width, powerAt.y);
-    if (save->isPowerMaxLevel(id)) {
-        levelUpSprite(cell, "weaponLvMax.png", powerControlAt);
-    } else if (save->isPoweLevelUpFree(id)) {
-        addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{kMsgAdRewardPowerLevelUp, id},
-                           _weaponListView, &LevelUpLayer::lvUpPowerForFree, powerControlAt);
-    } else {
-        const double price = save->getPowerLvUpPrice(id);
-        WyButton* up =
-            addRowButton(cell, save->enoughGold(price) ? "weaponCanLvUp.png" : "weaponCanNotLvUp.png", id,
-                         _weaponListView, &LevelUpLayer::lvUpPower, powerControlAt);
-        addPrice(up, price, 0.38f, 0.55f);
-    }
-
-    const Point bulletControlAt(0.8f * c.width, bulletAt.y);
-    if (save->isBulletMaxLevel(id)) {
-        levelUpSprite(cell, "weaponLvMax.png", bulletControlAt);
-    } else if (save->isBulletLevelUpFree(id)) {
-        addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{kMsgAdRewardBulletLevelUp, id},
-                           _weaponListView, &LevelUpLayer::lvUpBulletForFree, bulletControlAt);
-    } else {
-        const double price = save->getBulletLvUpPrice(id);
-        WyButton* up =
-            addRowButton(cell, save->enoughGold(price) ? "weaponCanLvUp.png" : "weaponCanNotLvUp.png", id,
-                         _weaponListView, &LevelUpLayer::lvUpBullet, bulletControlAt);
-        addPrice(up, price, 0.38f, 0.55f);
-    }
+    addWeaponStatControl(cell, id, kPowerStat, Point(0.8f * c.width, powerAt.y));
+    addWeaponStatControl(cell, id, kBulletStat, Point(0.8f * c.width, bulletAt.y));
 
     const int owner = _battle ? _battle->getWeaponOwnerId(id) : 0;
     if (owner > 0 && holder)
@@ -179,72 +197,78 @@ void LevelUpLayer::buyWeapon(engine::Ref* sender) {
     flurryRecord("buy_weapon", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
 }
 
-void LevelUpLayer::lvUpPower(engine::Ref* sender) {
+void LevelUpLayer::addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
+                                        const engine::Point& pos) {
+    GamePersistence* save = GamePersistence::getInstance();
+    if ((save->*stat.isMaxLevel)(id)) {
+        levelUpSprite(cell, "weaponLvMax.png", pos);
+    } else if ((save->*stat.isLevelUpFree)(id)) {
+        addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{stat.offerKind, id}, _weaponListView,
+                           stat.lvUpForFree, pos);
+    } else {
+        const double price = (save->*stat.lvUpPrice)(id);
+        WyButton* up =
+            addRowButton(cell, save->enoughGold(price) ? "weaponCanLvUp.png" : "weaponCanNotLvUp.png", id,
+                         _weaponListView, stat.lvUp, pos);
+        addPrice(up, price, 0.38f, 0.55f);
+    }
+}
+
+void LevelUpLayer::lvUpWeaponStat(engine::Ref* sender, const LevelUpWeaponStat& stat) {
     auto* button = dynamic_cast<WyButton*>(sender);
     if (!button) return;
     const int id = button->getTag();
     GamePersistence* save = GamePersistence::getInstance();
-    const double price = save->getPowerLvUpPrice(id);
+    const double price = (save->*stat.lvUpPrice)(id);
     if (!save->enoughGold(price)) {
         WyMessageManager::getInstance()->postMessage(kMsgNotEnoughGold);
         return;
     }
     save->costGold(price);
-    save->levelUpPower(id);
+    (save->*stat.levelUp)(id);
     updateSelfGold();
-    makeLvUpEffect(lvUpEffectPoint(button, -0.5f * button->getContentSize().height));
+    makeLvUpEffect(lvUpEffectPoint(button, stat.effectLift * button->getContentSize().height));
     makeWeaponList(false);
-    flurryRecord("levelUp_weaponPower", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+    flurryRecord(stat.event, levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+}
+
+void LevelUpLayer::lvUpWeaponStatForFree(engine::Ref* sender, const LevelUpWeaponStat& stat) {
+    auto* button = dynamic_cast<WyButton*>(sender);
+    if (!button) return;
+    const int id = button->getTag();
+    requestFreeOffer(button, LevelUpFreeOffer{stat.offerKind, id}, RkStringFromInteger(stat.placement));
+    flurryRecord(stat.freeEvent, levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+}
+
+void LevelUpLayer::lvUpWeaponStatForFreeSuc(const LevelUpWeaponStat& stat) {
+    const LevelUpFreeOffer offer = takePendingOffer(stat.offerKind);
+    if (offer.isNone()) return;
+    (GamePersistence::getInstance()->*stat.levelUp)(offer.id);
+    if (WyButton* button = freeOfferButton(offer))
+        makeLvUpEffect(lvUpEffectPoint(button, stat.effectLift * button->getContentSize().height));
+    makeWeaponList(false);
+}
+
+void LevelUpLayer::lvUpPower(engine::Ref* sender) {
+    lvUpWeaponStat(sender, kPowerStat);
 }
 
 void LevelUpLayer::lvUpBullet(engine::Ref* sender) {
-    auto* button = dynamic_cast<WyButton*>(sender);
-    if (!button) return;
-    const int id = button->getTag();
-    GamePersistence* save = GamePersistence::getInstance();
-    const double price = save->getBulletLvUpPrice(id);
-    if (!save->enoughGold(price)) {
-        WyMessageManager::getInstance()->postMessage(kMsgNotEnoughGold);
-        return;
-    }
-    save->costGold(price);
-    save->levelUpBullet(id);
-    updateSelfGold();
-    makeLvUpEffect(lvUpEffectPoint(button, 0.5f * button->getContentSize().height));
-    makeWeaponList(false);
-    flurryRecord("levelUp_weaponBullet", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+    lvUpWeaponStat(sender, kBulletStat);
 }
 
 void LevelUpLayer::lvUpPowerForFree(engine::Ref* sender) {
-    auto* button = dynamic_cast<WyButton*>(sender);
-    if (!button) return;
-    const int id = button->getTag();
-    requestFreeOffer(button, LevelUpFreeOffer{kMsgAdRewardPowerLevelUp, id}, RkStringFromInteger(4));
-    flurryRecord("levelUp_weaponPowerForFree", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+    lvUpWeaponStatForFree(sender, kPowerStat);
 }
 
 void LevelUpLayer::lvUpBulletForFree(engine::Ref* sender) {
-    auto* button = dynamic_cast<WyButton*>(sender);
-    if (!button) return;
-    const int id = button->getTag();
-    requestFreeOffer(button, LevelUpFreeOffer{kMsgAdRewardBulletLevelUp, id}, RkStringFromInteger(5));
-    flurryRecord("levelUp_weaponBulletForFree", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
+    lvUpWeaponStatForFree(sender, kBulletStat);
 }
 
 void LevelUpLayer::lvUpPowerForFreeSuc(engine::Ref*) {
-    const LevelUpFreeOffer offer = takePendingOffer(kMsgAdRewardPowerLevelUp);
-    if (offer.isNone()) return;
-    GamePersistence::getInstance()->levelUpPower(offer.id);
-    if (WyButton* button = freeOfferButton(offer))
-        makeLvUpEffect(lvUpEffectPoint(button, -0.5f * button->getContentSize().height));
-    makeWeaponList(false);
+    lvUpWeaponStatForFreeSuc(kPowerStat);
 }
 
 void LevelUpLayer::lvUpBulletForFreeSuc(engine::Ref*) {
-    const LevelUpFreeOffer offer = takePendingOffer(kMsgAdRewardBulletLevelUp);
-    if (offer.isNone()) return;
-    GamePersistence::getInstance()->levelUpBullet(offer.id);
-    if (WyButton* button = freeOfferButton(offer))
-        makeLvUpEffect(lvUpEffectPoint(button, 0.5f * button->getContentSize().height));
-    makeWeaponList(false);
+    lvUpWeaponStatForFreeSuc(kBulletStat);
 }
