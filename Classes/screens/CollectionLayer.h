@@ -29,15 +29,21 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    // Advertisement button: asks for placement 3.
     void adCollection(engine::Ref* sender);
+    // Message 2: the wheel replaces the content.
     void showBigWheel(engine::Ref* argument = nullptr);
+    // Spin button: draws the outcome, multiplies both amounts and plays its animation.
     void bigWheelRoll(engine::Ref* sender);
+    // The wheel's animation finished: the spin button becomes a collect button with the new amounts.
     void rollOver(SpineModel* model, const std::string& animationName);
+    // Collect buttons: pays base and bonus, then slides away and opens the shop.
     void collection(engine::Ref* sender);
     // Opens the upgrade shop on the battle, then closes.
     void collectionOver();
     // Reveals the plain collect button, if it is still there.
     void showColletionBtn();
+    // Messages 3 and 4: the advertisement button is live again, if still shown.
     void showAdsFailed(engine::Ref* argument = nullptr);
 
     // base x (gold buff rate / 100 + hero gold buff / 100), the quotients in single precision.
