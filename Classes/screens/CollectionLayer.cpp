@@ -95,35 +95,21 @@ void CollectionLayer::makeContent(GameMainLayer* battle) {
 
 void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGold) {
     if (_content) return;
-    const engine::Size screen = popupScreenSize();
-    const float w = screen.width;
-    const float h = screen.height;
     _battle = battle;
     _baseAmount = stageGold;
     _bonusAmount = bonusOf(_baseAmount);
     _content = engine::Node::create();
-    _content->setPosition(Point(0, h));
+    _content->setPosition(Point(0, popupScreenSize().height));
     addChild(_content);
 
-    addFrameSprite(_content, "fight_win.png", Point(w / 2, h * 0.8f));
-    if (SpineModel* granny = SpineModel::createWithFileName("nainai", "default", true)) {
-        granny->playAnimation(0, "shouji", true);
-        granny->setPosition(Point(w / 2, h / 2));
-        _content->addChild(granny);
-    }
-    _adBtn = addFrameButton(_content, "offlineRewardAdBtn.png", getTouchPriority(), this,
-                            &CollectionLayer::adCollection, Point(w / 2, h * 0.35f));
+    const RewardPage page = makeRewardPage(_content, "fight_win.png", getTouchPriority(), this,
+                                           engine::callfuncN_selector(&CollectionLayer::adCollection),
+                                           engine::callfuncN_selector(&CollectionLayer::collection),
+                                           engine::callfunc_selector(&CollectionLayer::showColletionBtn));
+    _adBtn = page.adButton;
+    _collectBtn = page.collectButton;
     addPair(_adBtn, _baseAmount, _bonusAmount, kAdButtonPair);
-    _collectBtn = addFrameButton(_content, "offlineRewardBtn.png", getTouchPriority(), this,
-                                 &CollectionLayer::collection, Point(w / 2, h * 0.25f));
-    if (_collectBtn) {
-        _collectBtn->setVisible(false);
-        _collectBtn->setScale(0.f);
-        addPair(_collectBtn, _baseAmount, _bonusAmount, kCollectButtonPair);
-    }
-    _content->runAction(
-        engine::Sequence::create({bounceTo(0.5f, Point(0, 0)), engine::DelayTime::create(1.5f),
-                                  engine::CallFunc::create(this, &CollectionLayer::showColletionBtn)}));
+    addPair(_collectBtn, _baseAmount, _bonusAmount, kCollectButtonPair);
 }
 
 void CollectionLayer::onEnter() {
@@ -143,9 +129,7 @@ void CollectionLayer::onExit() {
 }
 
 void CollectionLayer::showColletionBtn() {
-    if (!_collectBtn) return;
-    _collectBtn->setVisible(true);
-    _collectBtn->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));
+    revealRewardButton(_collectBtn);
 }
 
 void CollectionLayer::adCollection(engine::Ref* sender) {

@@ -46,33 +46,19 @@ bool OfflineReward::init() {
 }
 
 void OfflineReward::makeContent() {
-    const engine::Size screen = popupScreenSize();
-    const float w = screen.width;
-    const float h = screen.height;
     _rewardAmount = GamePersistence::getInstance()->getOfflineReward();
     _content = engine::Node::create();
-    _content->setPosition(Point(0, h));
+    _content->setPosition(Point(0, popupScreenSize().height));
     addChild(_content);
 
-    addFrameSprite(_content, "offlineRewardTitle.png", Point(w / 2, h * 0.8f));
-    if (SpineModel* granny = SpineModel::createWithFileName("nainai", "default", true)) {
-        granny->playAnimation(0, "shouji", true);
-        granny->setPosition(Point(w / 2, h / 2));
-        _content->addChild(granny);
-    }
-    _adBtn = addFrameButton(_content, "offlineRewardAdBtn.png", getTouchPriority(), this,
-                            &OfflineReward::adCollection, Point(w / 2, h * 0.35f));
+    const RewardPage page = makeRewardPage(_content, "offlineRewardTitle.png", getTouchPriority(), this,
+                                           engine::callfuncN_selector(&OfflineReward::adCollection),
+                                           engine::callfuncN_selector(&OfflineReward::collection),
+                                           engine::callfunc_selector(&OfflineReward::showRewardBtn));
+    _adBtn = page.adButton;
+    _collectBtn = page.collectButton;
     addAmountLabel(_adBtn, _rewardAmount, 0.34f);
-    _collectBtn = addFrameButton(_content, "offlineRewardBtn.png", getTouchPriority(), this,
-                                 &OfflineReward::collection, Point(w / 2, h * 0.25f));
-    if (_collectBtn) {
-        _collectBtn->setVisible(false);
-        _collectBtn->setScale(0.f);
-        addAmountLabel(_collectBtn, _rewardAmount, 0.4f);
-    }
-    _content->runAction(
-        engine::Sequence::create({bounceTo(0.5f, Point(0, 0)), engine::DelayTime::create(1.5f),
-                                  engine::CallFunc::create(this, &OfflineReward::showRewardBtn)}));
+    addAmountLabel(_collectBtn, _rewardAmount, 0.4f);
 }
 
 void OfflineReward::onEnter() {
@@ -92,9 +78,7 @@ void OfflineReward::onExit() {
 }
 
 void OfflineReward::showRewardBtn() {
-    if (!_collectBtn) return;
-    _collectBtn->setVisible(true);
-    _collectBtn->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));
+    revealRewardButton(_collectBtn);
 }
 
 void OfflineReward::adCollection(engine::Ref* sender) {

@@ -1,5 +1,6 @@
 #include "screens/PopupParts.h"
 
+#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
@@ -45,4 +46,38 @@ engine::FiniteTimeAction* bounceTo(float seconds, const engine::Point& pos) {
 
 void setButtonLive(WyButton* button, bool live) {
     if (button) button->setTouchEnabled(live);
+}
+
+RewardPage makeRewardPage(engine::Node* content, const char* title, int priority, engine::Ref* target,
+                          engine::SEL_CallFuncN ad, engine::SEL_CallFuncN collect,
+                          engine::SEL_CallFunc revealed) {
+    RewardPage page;
+    if (!content) return page;
+    const engine::Size screen = popupScreenSize();
+    const float w = screen.width;
+    const float h = screen.height;
+    addFrameSprite(content, title, engine::Point(w / 2, h * 0.8f));
+    if (SpineModel* granny = SpineModel::createWithFileName("nainai", "default", true)) {
+        granny->playAnimation(0, "shouji", true);
+        granny->setPosition(engine::Point(w / 2, h / 2));
+        content->addChild(granny);
+    }
+    page.adButton = addFrameButton(content, "offlineRewardAdBtn.png", priority, target, ad,
+                                   engine::Point(w / 2, h * 0.35f));
+    page.collectButton = addFrameButton(content, "offlineRewardBtn.png", priority, target, collect,
+                                        engine::Point(w / 2, h * 0.25f));
+    if (page.collectButton) {
+        page.collectButton->setVisible(false);
+        page.collectButton->setScale(0.f);
+    }
+    content->runAction(
+        engine::Sequence::create({bounceTo(0.5f, engine::Point(0, 0)), engine::DelayTime::create(1.5f),
+                                  engine::CallFunc::create(target, revealed)}));
+    return page;
+}
+
+void revealRewardButton(WyButton* button) {
+    if (!button) return;
+    button->setVisible(true);
+    button->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));
 }

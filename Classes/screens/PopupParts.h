@@ -36,3 +36,19 @@ WyButton* addFrameButton(engine::Node* parent, const char* frame, int priority, 
 engine::FiniteTimeAction* bounceTo(float seconds, const engine::Point& pos);
 // Switches a button's touch handling on or off; nothing for null.
 void setButtonLive(WyButton* button, bool live);
+
+// What the first page of the offline reward and the stage collection answers.
+struct RewardPage {
+    WyButton* adButton = nullptr;
+    WyButton* collectButton = nullptr;
+};
+// Builds that page into content (W, H the screen size): the title frame at (W/2, 0.8H), the
+// character "nainai" playing "shouji" at the centre, the advertisement button "offlineRewardAdBtn.png"
+// at (W/2, 0.35H) calling target->ad and the collect button "offlineRewardBtn.png" at (W/2, 0.25H)
+// calling target->collect, hidden at scale 0. Then content bounces in from where it stands to (0, 0)
+// in 0.5 s and, 1.5 s later, calls target->revealed.
+RewardPage makeRewardPage(engine::Node* content, const char* title, int priority, engine::Ref* target,
+                          engine::SEL_CallFuncN ad, engine::SEL_CallFuncN collect,
+                          engine::SEL_CallFunc revealed);
+// Shows a hidden button, scaling it up to 1 with a bounce over 0.5 s; nothing for null.
+void revealRewardButton(WyButton* button);
