@@ -37,7 +37,21 @@ const char* pngStructureProblem(const std::uint8_t* data, std::size_t size) {
     }
     return first ? "damaged PNG header" : "truncated PNG";
 }
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 } // namespace
+
+bool peekPngSize(const std::uint8_t* data, std::size_t size, bool wholeFile, int& width, int& height) {
+    width = height = 0;
+    if (!data || size < kPngHeadBytes || std::memcmp(data, kPngSignature, 8) != 0) return false;
+    if (bigEndian32(data + 8) < 8 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const std::uint32_t w = bigEndian32(data + 16);
+    const std::uint32_t h = bigEndian32(data + 20);
+    if (w == 0 || h == 0 || w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide)) return false;
+    if (wholeFile && pngStructureProblem(data, size)) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
 
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
     out = Image();

@@ -61,12 +61,47 @@ Texture2D* Texture2D::newWithPixels(int width, int height, std::vector<std::uint
     return t;
 }
 
+Texture2D* Texture2D::newDeferred(int width, int height, std::function<bool(Image&)> decode,
+                                  bool premultiply) {
+    if (width <= 0 || height <= 0 || !decode) return nullptr;
+    auto* t = new Texture2D();
+    t->_width = width;
+    t->_height = height;
+    t->_premultiplied = premultiply;
+    t->_decode = std::move(decode);
+    t->_decoded.store(false, std::memory_order_release);
+    return t;
+}
+
+void Texture2D::decodeNow() const {
+    std::call_once(_decodeOnce, [this] {
+        std::function<bool(Image&)> decode = std::move(_decode);
+        _decode = nullptr;
+        Image image;
+        const std::size_t bytes = std::size_t(_width) * _height * 4;
+        if (decode && decode(image) && image.width == _width && image.height == _height &&
+            image.pixels.size() == bytes) {
+            _pixels = std::move(image.pixels);
+            if (_premultiplied) premultiplyPixels(_pixels);
+        } else {
+            // Callers size their reads by the texture's size: a failed decode stays clear, not short.
+            _pixels.assign(bytes, 0);
+        }
+        _decoded.store(true, std::memory_order_release);
+    });
+}
+
 Texture2D::~Texture2D() {
     if (backendHandle && releaseBackendHandle) releaseBackendHandle(this);
 }
 
 void Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied) {
     if (width < 0 || height < 0 || rgba.size() != std::size_t(width) * height * 4) return;
+    // New pixels replace the pending ones: the encoded bytes are not decoded for nothing.
+    std::call_once(_decodeOnce, [this] {
+        _decode = nullptr;
+        _decoded.store(true, std::memory_order_release);
+    });
     _width = width;
     _height = height;
     _pixels = std::move(rgba);

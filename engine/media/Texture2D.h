@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,13 @@ public:
     static Texture2D* newWithImage(Image&& image, bool premultiply = true);
     static Texture2D* newWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
                                     bool premultiplied);
+    // A texture of a known size whose pixels come from decode() on the first call that reads
+    // them (once, whichever thread asks first; premultiplied when asked). decode owns whatever
+    // encoded bytes it needs and is dropped once it has run. When it fails, or answers a picture
+    // of another size, the texture stays fully transparent at its size. Null for a bad size or
+    // no decoder; the caller owns the reference.
+    static Texture2D* newDeferred(int width, int height, std::function<bool(Image&)> decode,
+                                  bool premultiply = true);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }
@@ -37,8 +47,14 @@ public:
     void setAntiAlias(bool on) { _antiAlias = on; }
     bool isAntiAlias() const { return _antiAlias; }
 
-    // RGBA8, top row first; valid while the texture lives and until the next update.
-    const std::vector<std::uint8_t>& getPixels() const { return _pixels; }
+    // RGBA8, top row first; valid while the texture lives and until the next update. Decodes a
+    // deferred texture on first use; safe to call from several threads at once.
+    const std::vector<std::uint8_t>& getPixels() const {
+        if (!_decoded.load(std::memory_order_acquire)) decodeNow();
+        return _pixels;
+    }
+    // False while a deferred texture still holds its encoded bytes.
+    bool isDecoded() const { return _decoded.load(std::memory_order_acquire); }
     // Replaces the pixels (labels and render textures re-render); bumps the version.
     void updatePixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied);
     // Grows on every pixel change, so a backend knows to upload again.
@@ -56,13 +72,18 @@ public:
 
 private:
     Texture2D() = default;
+    void decodeNow() const;
 
     int _width = 0;
     int _height = 0;
     bool _premultiplied = false;
     bool _antiAlias = true;
     unsigned _version = 1;
-    std::vector<std::uint8_t> _pixels;
+    // Decoding fills these once, from whichever thread reads the pixels first.
+    mutable std::vector<std::uint8_t> _pixels;
+    mutable std::function<bool(Image&)> _decode;
+    mutable std::once_flag _decodeOnce;
+    mutable std::atomic<bool> _decoded{true};
     std::string _path;
 };
 

@@ -104,9 +104,9 @@ std::vector<std::uint8_t> encodeTextureArchive(const std::uint8_t* png, std::siz
     return out;
 }
 
-bool decodeTextureArchive(const std::uint8_t* data, std::size_t size, const std::uint32_t key[4],
-                          std::vector<std::uint8_t>& png, std::string* error) {
-    png.clear();
+bool openTextureArchive(const std::uint8_t* data, std::size_t size, const std::uint32_t key[4],
+                        TextureArchiveStream& stream, std::string* error) {
+    stream = TextureArchiveStream();
     if (size < kTextureArchiveHeaderSize || !isTextureArchive(data, size))
         return fail(error, "not a texture archive");
     if (readLe32(data + 4) != kTextureArchiveVersion) return fail(error, "unknown archive version");
@@ -123,28 +123,60 @@ bool decodeTextureArchive(const std::uint8_t* data, std::size_t size, const std:
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = readLe32(data + kTextureArchiveHeaderSize + i * 4);
     xxteaDecrypt(words.data(), words.size(), key);
-    std::vector<std::uint8_t> z(payload);
+    stream.zlib.resize(payload);
     for (std::size_t i = 0; i < words.size(); ++i)
-        writeLe32(&z[i * 4], words[i]);
+        writeLe32(&stream.zlib[i * 4], words[i]);
+    stream.zlibSize = zlibSize;
+    stream.pngSize = pngSize;
+    return true;
+}
 
-    png.resize(pngSize);
+namespace {
+constexpr const char* kInflateFailed = "cannot inflate (wrong key or damaged data)";
+
+// Inflates into out (sized by the caller); whole asks for the stream's end and its checksum.
+bool inflateInto(const TextureArchiveStream& stream, std::vector<std::uint8_t>& out, bool whole) {
+    if (stream.zlib.size() < stream.zlibSize || out.empty()) return false;
     z_stream s{};
-    if (inflateInit(&s) != Z_OK) {
-        png.clear();
-        return fail(error, "inflate unavailable");
-    }
-    s.next_in = z.data();
-    s.avail_in = zlibSize;
-    s.next_out = png.data();
-    s.avail_out = pngSize;
-    int rc = inflate(&s, Z_FINISH);
-    bool ok = rc == Z_STREAM_END && s.total_out == pngSize;
+    if (inflateInit(&s) != Z_OK) return false;
+    s.next_in = const_cast<Bytef*>(stream.zlib.data());
+    s.avail_in = stream.zlibSize;
+    s.next_out = out.data();
+    s.avail_out = uInt(out.size());
+    int rc = inflate(&s, whole ? Z_FINISH : Z_SYNC_FLUSH);
+    bool ok = whole ? rc == Z_STREAM_END && s.total_out == out.size()
+                    : (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR) && s.total_out == out.size();
     inflateEnd(&s);
-    if (!ok) {
-        png.clear();
-        return fail(error, "cannot inflate (wrong key or damaged data)");
+    return ok;
+}
+} // namespace
+
+bool inflateTextureArchiveHead(const TextureArchiveStream& stream, std::size_t headBytes,
+                               std::vector<std::uint8_t>& head, std::string* error) {
+    head.assign(std::min<std::size_t>(headBytes, stream.pngSize), 0);
+    if (!inflateInto(stream, head, false)) {
+        head.clear();
+        return fail(error, kInflateFailed);
     }
     return true;
+}
+
+bool inflateTextureArchive(const TextureArchiveStream& stream, std::vector<std::uint8_t>& png,
+                           std::string* error) {
+    png.assign(stream.pngSize, 0);
+    if (!inflateInto(stream, png, true)) {
+        png.clear();
+        return fail(error, kInflateFailed);
+    }
+    return true;
+}
+
+bool decodeTextureArchive(const std::uint8_t* data, std::size_t size, const std::uint32_t key[4],
+                          std::vector<std::uint8_t>& png, std::string* error) {
+    png.clear();
+    TextureArchiveStream stream;
+    if (!openTextureArchive(data, size, key, stream, error)) return false;
+    return inflateTextureArchive(stream, png, error);
 }
 
 } // namespace engine

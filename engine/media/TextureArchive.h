@@ -54,6 +54,29 @@ bool isTextureArchive(const std::uint8_t* data, std::size_t size);
 std::vector<std::uint8_t> encodeTextureArchive(const std::uint8_t* png, std::size_t size,
                                                const std::uint32_t key[4]);
 
+// An archive's compressed stream, decrypted, not yet inflated.
+struct TextureArchiveStream {
+    std::vector<std::uint8_t> zlib; // the padded payload, decrypted
+    std::uint32_t zlibSize = 0;     // bytes of zlib that hold the stream
+    std::uint32_t pngSize = 0;      // bytes the stream inflates to
+};
+
+// Checks an archive's header and decrypts its payload into stream. Answers false with a short
+// reason (as decodeTextureArchive) on a bad magic, version or size; stream is then empty.
+bool openTextureArchive(const std::uint8_t* data, std::size_t size, const std::uint32_t key[4],
+                        TextureArchiveStream& stream, std::string* error = nullptr);
+
+// Inflates the first headBytes (at most the PNG's size) of an opened stream into head, which
+// is cheap and catches a wrong key. False, with the same reason as a full inflate, when the
+// stream is damaged that early.
+bool inflateTextureArchiveHead(const TextureArchiveStream& stream, std::size_t headBytes,
+                               std::vector<std::uint8_t>& head, std::string* error = nullptr);
+
+// Inflates a whole opened stream into the PNG bytes it holds. False, with png empty and a
+// short reason in *error, on a damaged stream or a wrong key.
+bool inflateTextureArchive(const TextureArchiveStream& stream, std::vector<std::uint8_t>& png,
+                           std::string* error = nullptr);
+
 // Decodes an archive into the PNG bytes it holds. Answers false with a short reason in
 // *error (when given) on a bad magic, version, size, key or stream; png is then empty.
 bool decodeTextureArchive(const std::uint8_t* data, std::size_t size, const std::uint32_t key[4],

@@ -1,5 +1,7 @@
 #include "engine/media/TextureCache.h"
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,23 +59,82 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return loadFromFile(full, name);
 }
 
+namespace {
+
+// The decoder of a deferred texture: owns the encoded bytes until it runs, and reports a late
+// failure once, in the same words as a failure at load.
+std::function<bool(Image&)> pngDecoder(std::vector<std::uint8_t> png, std::string name) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
+    return [bytes, name](Image& image) {
+        std::string why;
+        bool ok = decodeImage(bytes->data(), bytes->size(), image, &why);
+        bytes->clear();
+        bytes->shrink_to_fit();
+        if (!ok) log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
+        return ok;
+    };
+}
+
+std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::string name) {
+    auto held = std::make_shared<TextureArchiveStream>(std::move(stream));
+    return [held, name](Image& image) {
+        std::string why;
+        std::vector<std::uint8_t> png;
+        bool opened = inflateTextureArchive(*held, png, &why);
+        *held = TextureArchiveStream();
+        if (!opened) {
+            log::warnOnce("texture", "cannot open archive %s: %s", name.c_str(), why.c_str());
+            return false;
+        }
+        if (!decodeImage(png.data(), png.size(), image, &why)) {
+            log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
+            return false;
+        }
+        return true;
+    };
+}
+
+} // namespace
+
 Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string& name) {
     std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
     std::string why;
+    // Only the size is read now; the pixels are decoded when something first draws or reads
+    // them. Anything the cheap checks do not accept takes the full path below, which reports it.
+    Texture2D* t = nullptr;
+    int w = 0, h = 0;
     if (isTextureArchive(data.data(), data.size())) {
-        std::vector<std::uint8_t> png;
-        if (!decodeTextureArchive(data.data(), data.size(), g_key, png, &why)) {
+        TextureArchiveStream stream;
+        if (!openTextureArchive(data.data(), data.size(), g_key, stream, &why)) {
             log::warnOnce("texture", "cannot open archive %s: %s", name.c_str(), why.c_str());
             return nullptr;
         }
-        data.swap(png);
+        std::vector<std::uint8_t> head;
+        if (!inflateTextureArchiveHead(stream, kPngHeadBytes, head, &why)) {
+            log::warnOnce("texture", "cannot open archive %s: %s", name.c_str(), why.c_str());
+            return nullptr;
+        }
+        if (peekPngSize(head.data(), head.size(), false, w, h)) {
+            t = Texture2D::newDeferred(w, h, archiveDecoder(std::move(stream), name), true);
+        } else {
+            std::vector<std::uint8_t> png;
+            if (!inflateTextureArchive(stream, png, &why)) {
+                log::warnOnce("texture", "cannot open archive %s: %s", name.c_str(), why.c_str());
+                return nullptr;
+            }
+            data.swap(png);
+        }
+    } else if (peekPngSize(data.data(), data.size(), true, w, h)) {
+        t = Texture2D::newDeferred(w, h, pngDecoder(std::move(data), name), true);
     }
-    Image image;
-    if (!decodeImage(data.data(), data.size(), image, &why)) {
-        log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
-        return nullptr;
+    if (!t) {
+        Image image;
+        if (!decodeImage(data.data(), data.size(), image, &why)) {
+            log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
+            return nullptr;
+        }
+        t = Texture2D::newWithImage(std::move(image), true);
     }
-    Texture2D* t = Texture2D::newWithImage(std::move(image), true);
     if (!t) return nullptr;
     t->setPath(full);
     _textures[full] = t;
