@@ -92,9 +92,7 @@ void BirdDiamond::getDiamdonSuc(engine::Ref*) {
     setButtonLive(_closeBtn, false);
     GamePersistence::getInstance()->addDiamond(kBirdDiamonds);
     if (_diamondBtn) showCollectEffect(_diamondBtn);
-    _content->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.6f), engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
-         engine::CallFunc::create(this, &BirdDiamond::collectionOver)}));
+    slideAwayThen(_content, 0.6f, this, &BirdDiamond::collectionOver);
 }
 
 void BirdDiamond::collectionOver() {
@@ -110,9 +108,7 @@ void BirdDiamond::closeLayer(engine::Ref* sender) {
     _done = true;
     _waitingForAd = false;
     setButtonLive(_diamondBtn, false);
-    _content->runAction(engine::Sequence::createWithTwoActions(
-        engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
-        engine::CallFunc::create(static_cast<UIPopup*>(this), &UIPopup::onClose)));
+    slideAwayThen(_content, 0.f, static_cast<UIPopup*>(this), &UIPopup::onClose);
 }
 
 void BirdDiamond::showAdsFailed(engine::Ref*) {

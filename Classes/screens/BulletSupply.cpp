@@ -80,9 +80,7 @@ void BulletSupply::onExit() {
 }
 
 void BulletSupply::showBulletSupplyCloseBtn() {
-    if (!_closeBtn || _done) return;
-    _closeBtn->setVisible(true);
-    _closeBtn->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));
+    if (!_done) revealPopupButton(_closeBtn);
 }
 
 void BulletSupply::getExtraBullet(engine::Ref* sender) {
@@ -99,9 +97,7 @@ void BulletSupply::getExtraBulletSuc(engine::Ref*) {
     _done = true;
     setButtonLive(_closeBtn, false);
     _content->stopAllActions();
-    _content->runAction(engine::Sequence::createWithTwoActions(
-        engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
-        engine::CallFunc::create(this, &BulletSupply::bulletSupplied)));
+    slideAwayThen(_content, 0.f, this, &BulletSupply::bulletSupplied);
 }
 
 void BulletSupply::bulletSupplied() {
@@ -117,9 +113,7 @@ void BulletSupply::closeBulletSupply(engine::Ref* sender) {
     _done = true;
     _waitingForAd = false;
     setButtonLive(_supplyBtn, false);
-    _content->runAction(engine::Sequence::createWithTwoActions(
-        engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
-        engine::CallFunc::create(this, &BulletSupply::hideBattleUI)));
+    slideAwayThen(_content, 0.f, this, &BulletSupply::hideBattleUI);
     flurryRecord("BulletSupply_giveUp", "null");
 }
 

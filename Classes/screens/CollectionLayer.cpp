@@ -129,7 +129,7 @@ void CollectionLayer::onExit() {
 }
 
 void CollectionLayer::showColletionBtn() {
-    revealRewardButton(_collectBtn);
+    revealPopupButton(_collectBtn);
 }
 
 void CollectionLayer::adCollection(engine::Ref* sender) {
@@ -172,9 +172,7 @@ void CollectionLayer::collection(engine::Ref* sender) {
     setButtonLive(_adBtn, false);
     if (button) showCollectEffect(button);
     GamePersistence::getInstance()->addGold(_baseAmount + _bonusAmount);
-    _content->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.6f), engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
-         engine::CallFunc::create(this, &CollectionLayer::collectionOver)}));
+    slideAwayThen(_content, 0.6f, this, &CollectionLayer::collectionOver);
     const bool afterWheel = _wheel.isSpinOver() && button == _wheel.button();
     if (!afterWheel && _battle && _battle->getShowInterstitial()) showInterstitialAds();
     flurryRecord("StageCollection_withoutAds", "null");

@@ -78,7 +78,7 @@ void OfflineReward::onExit() {
 }
 
 void OfflineReward::showRewardBtn() {
-    revealRewardButton(_collectBtn);
+    revealPopupButton(_collectBtn);
 }
 
 void OfflineReward::adCollection(engine::Ref* sender) {
@@ -120,9 +120,7 @@ void OfflineReward::collection(engine::Ref* sender) {
     setButtonLive(_adBtn, false);
     if (button) showCollectEffect(button);
     GamePersistence::getInstance()->addGold(_rewardAmount);
-    _content->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.6f), engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
-         engine::CallFunc::create(this, &OfflineReward::collectionOver)}));
+    slideAwayThen(_content, 0.6f, this, &OfflineReward::collectionOver);
     flurryRecord("OffLineReward_withoutAds", "null");
 }
 

@@ -76,7 +76,17 @@ RewardPage makeRewardPage(engine::Node* content, const char* title, int priority
     return page;
 }
 
-void revealRewardButton(WyButton* button) {
+void slideAwayThen(engine::Node* node, float delay, engine::Ref* target, engine::SEL_CallFunc done) {
+    if (!node) return;
+    engine::FiniteTimeAction* away = engine::MoveTo::create(0.5f, engine::Point(0, popupScreenSize().height));
+    engine::FiniteTimeAction* then = engine::CallFunc::create(target, done);
+    if (delay > 0.f)
+        node->runAction(engine::Sequence::create({engine::DelayTime::create(delay), away, then}));
+    else
+        node->runAction(engine::Sequence::createWithTwoActions(away, then));
+}
+
+void revealPopupButton(WyButton* button) {
     if (!button) return;
     button->setVisible(true);
     button->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));

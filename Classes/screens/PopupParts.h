@@ -34,6 +34,11 @@ WyButton* addFrameButton(engine::Node* parent, const char* frame, int priority, 
 }
 // A move to pos over the seconds with bounce-out easing.
 engine::FiniteTimeAction* bounceTo(float seconds, const engine::Point& pos);
+// Slides node up off the screen (to (0, H)) in 0.5 s, after delay seconds, then calls target->done.
+void slideAwayThen(engine::Node* node, float delay, engine::Ref* target, engine::SEL_CallFunc done);
+template <class T> void slideAwayThen(engine::Node* node, float delay, T* target, void (T::*done)()) {
+    slideAwayThen(node, delay, target, engine::callfunc_selector(done));
+}
 // Switches a button's touch handling on or off; nothing for null.
 void setButtonLive(WyButton* button, bool live);
 
@@ -51,4 +56,4 @@ RewardPage makeRewardPage(engine::Node* content, const char* title, int priority
                           engine::SEL_CallFuncN ad, engine::SEL_CallFuncN collect,
                           engine::SEL_CallFunc revealed);
 // Shows a hidden button, scaling it up to 1 with a bounce over 0.5 s; nothing for null.
-void revealRewardButton(WyButton* button);
+void revealPopupButton(WyButton* button);

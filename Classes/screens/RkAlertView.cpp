@@ -45,7 +45,5 @@ void RkAlertView::closeBtnDown(engine::Ref*) {
     if (_closing || !_panel) return;
     _closing = true;
     setButtonLive(_okBtn, false);
-    _panel->runAction(engine::Sequence::createWithTwoActions(
-        engine::MoveTo::create(0.5f, Point(0, popupScreenSize().height)),
-        engine::CallFunc::create(static_cast<UIPopup*>(this), &UIPopup::onClose)));
+    slideAwayThen(_panel, 0.f, static_cast<UIPopup*>(this), &UIPopup::onClose);
 }
