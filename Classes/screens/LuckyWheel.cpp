@@ -8,6 +8,31 @@
 #include "screens/PopupParts.h"
 
 namespace {
+// What showing the wheel builds in a popup's content node.
+struct LuckyWheelParts {
+    SpineModel* model = nullptr;
+    WyButton* spinButton = nullptr;
+};
+
+LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref* target,
+                               engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver) {
+    LuckyWheelParts parts;
+    if (!content) return parts;
+    const engine::Size screen = popupScreenSize();
+    const float w = screen.width;
+    const float h = screen.height;
+    addFrameSprite(content, "bigWheelTitle.png", engine::Point(w / 2, h * 0.78f));
+    parts.model = SpineModel::createWithFileName("zhuanpan", "default", true);
+    if (parts.model) {
+        parts.model->setPosition(engine::Point(w / 2, h * 0.57f));
+        parts.model->setCompleteListener(target, rollOver);
+        content->addChild(parts.model);
+    }
+    parts.spinButton =
+        addFrameButton(content, "bigWheelRoll.png", priority, target, spin, engine::Point(w / 2, h * 0.28f));
+    return parts;
+}
+
 int multipleOfLowBits(std::uint32_t draw) {
     std::uint32_t r = draw & 7u;
     if (r <= 4) return 2;
@@ -42,25 +67,6 @@ std::string luckyWheelAnimation(const LuckyWheelOutcome& outcome) {
 
 int loginRewardMultipleOf(std::uint32_t draw) {
     return multipleOfLowBits(draw);
-}
-
-LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref* target,
-                               engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver) {
-    LuckyWheelParts parts;
-    if (!content) return parts;
-    const engine::Size screen = popupScreenSize();
-    const float w = screen.width;
-    const float h = screen.height;
-    addFrameSprite(content, "bigWheelTitle.png", engine::Point(w / 2, h * 0.78f));
-    parts.model = SpineModel::createWithFileName("zhuanpan", "default", true);
-    if (parts.model) {
-        parts.model->setPosition(engine::Point(w / 2, h * 0.57f));
-        parts.model->setCompleteListener(target, rollOver);
-        content->addChild(parts.model);
-    }
-    parts.spinButton =
-        addFrameButton(content, "bigWheelRoll.png", priority, target, spin, engine::Point(w / 2, h * 0.28f));
-    return parts;
 }
 
 bool LuckyWheelFlow::askForAd() {

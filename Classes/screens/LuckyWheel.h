@@ -29,18 +29,6 @@ std::string luckyWheelAnimation(const LuckyWheelOutcome& outcome);
 // The multiplier of the login reward's advertisement: lowest 3 bits 0-4 give 2, 5-6 give 5, 7 gives 10.
 int loginRewardMultipleOf(std::uint32_t draw);
 
-// What showing the wheel builds in a popup's content node.
-struct LuckyWheelParts {
-    SpineModel* model = nullptr;
-    WyButton* spinButton = nullptr;
-};
-
-// Builds the wheel into content (W, H the screen size): the title "bigWheelTitle.png" at
-// (W/2, 0.78H), the model at (W/2, 0.57H) reporting finished animations to target->rollOver, and
-// the spin button "bigWheelRoll.png" at (W/2, 0.28H) calling target->spin.
-LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref* target,
-                               engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver);
-
 // What a reward popup keeps while its reward goes through the advertisement and the wheel. The
 // advertisement's reward (message 2) answers whichever popup asked, so a popup acts on it only after
 // asking itself; it spins once and pays once. The nodes it answers belong to the popup's content.
@@ -51,7 +39,9 @@ public:
     // The advertisement could not be shown: the request is over.
     void adFailed() { _waitingForAd = false; }
     // Message 2: when this popup asked and has neither paid nor shown the wheel, replaces content's
-    // children with the wheel (see makeLuckyWheel) and answers true.
+    // children with the wheel and answers true. W, H the screen size: the title "bigWheelTitle.png" at
+    // (W/2, 0.78H), the model at (W/2, 0.57H) reporting finished animations to target->rollOver, and
+    // the spin button "bigWheelRoll.png" at (W/2, 0.28H) calling target->spin.
     bool showWheel(engine::Node* content, int priority, engine::Ref* target, engine::SEL_CallFuncN spin,
                    SEL_SpineComplete rollOver);
     // Spin button: the first press draws the outcome, plays its animation and the wheel's sound and

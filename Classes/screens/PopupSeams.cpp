@@ -18,10 +18,6 @@ void showOfflineReward() {
     OfflineReward::show();
 }
 
-double collectionPayout(double stageGold) {
-    return stageGold + CollectionLayer::bonusOf(stageGold);
-}
-
 void showCollectionLayer(GameMainLayer* battle) {
     if (battle) CollectionLayer::show(battle);
 }

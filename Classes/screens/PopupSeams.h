@@ -24,6 +24,3 @@ void showBirdDiamond(GameMainLayer* battle);
 void showSetingsLayer();
 // A notice with the text and an OK button.
 void showAlert(const char* text);
-
-// Gold the collection pays for the stage gold: base + base x (gold buff rate + hero gold buff) / 100.
-double collectionPayout(double stageGold);
