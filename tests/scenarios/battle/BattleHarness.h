@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -30,6 +29,7 @@
 #include "screens/UnlockItem.h"
 #include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
+#include "support/BuildTextureKey.h"
 #include "support/Harness.h"
 
 namespace battle_test {
@@ -128,29 +128,9 @@ public:
 
     static int bodyCount() { return ZoPhysics::sharedPhysics()->getWorld()->GetBodyCount(); }
 
-    // The texture archive key the build hands the game, read from the build's settings.
-    static bool useBuildKey() {
-        std::ifstream cache(std::string(SWINGSHOT_BINARY_DIR) + "/CMakeCache.txt");
-        std::uint32_t k[4] = {0, 0, 0, 0};
-        int found = 0;
-        std::string line;
-        while (std::getline(cache, line)) {
-            for (int i = 0; i < 4; ++i) {
-                std::string key = "SWINGSHOT_TEXTURE_KEY_" + std::to_string(i) + ":STRING=";
-                if (line.compare(0, key.size(), key) == 0) {
-                    k[i] = static_cast<std::uint32_t>(std::stoul(line.substr(key.size()), nullptr, 0));
-                    ++found;
-                }
-            }
-        }
-        if (found != 4) return false;
-        engine::TextureCache::setArchiveKey(k[0], k[1], k[2], k[3]);
-        return true;
-    }
-
 protected:
     void onBoot() override {
-        useBuildKey();
+        testing_support::useBuildTextureKey();
         engine::Random::seed(_seed);
         _audio = engine::AudioEngine::getInstance()->useRecordingBackend();
         engine::SettingsStore::getInstance()->open(savePath());

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -33,6 +32,7 @@
 #include "shell/WyAsync.h"
 #include "shell/WyPlatform.h"
 #include "shell/WyPlatformDelegate.h"
+#include "support/BuildTextureKey.h"
 #include "support/Harness.h"
 
 namespace popups_test {
@@ -131,7 +131,7 @@ public:
 
 protected:
     void onBoot() override {
-        EXPECT_TRUE(useBuildKey());
+        EXPECT_TRUE(testing_support::useBuildTextureKey());
         setenv("TZ", "UTC", 1);
         tzset();
         engine::Clock::setFixedTime(kFirstStart);
@@ -152,26 +152,6 @@ protected:
     }
 
 private:
-    // The sheets are archives: the key the build hands the game, read from the build's settings.
-    static bool useBuildKey() {
-        std::ifstream cache(std::string(SWINGSHOT_BINARY_DIR) + "/CMakeCache.txt");
-        std::uint32_t k[4] = {0, 0, 0, 0};
-        int found = 0;
-        std::string line;
-        while (std::getline(cache, line)) {
-            for (int i = 0; i < 4; ++i) {
-                const std::string key = "SWINGSHOT_TEXTURE_KEY_" + std::to_string(i) + ":STRING=";
-                if (line.compare(0, key.size(), key) == 0) {
-                    k[i] = static_cast<std::uint32_t>(std::stoul(line.substr(key.size()), nullptr, 0));
-                    ++found;
-                }
-            }
-        }
-        if (found != 4) return false;
-        engine::TextureCache::setArchiveKey(k[0], k[1], k[2], k[3]);
-        return true;
-    }
-
     engine::RecordingAudioBackend* _audio = nullptr;
     std::vector<std::pair<std::string, std::string>> _commands;
 };
