@@ -174,7 +174,8 @@ int runApp(const Options& options, const std::string& executablePath) {
     files->setWritablePath(saveDir);
     // Playing on without the store would show a new player and save nothing: stop instead.
     if (!engine::SettingsStore::getInstance()->open(saveDir)) {
-        report("cannot open the save in '" + saveDir + "' (in use by another running copy?); nothing was changed");
+        report("cannot open the save in '" + saveDir +
+               "' (in use by another running copy?); nothing was changed");
         return 1;
     }
     engine::Clock::setOffset(options.clockOffset);
