@@ -24,16 +24,6 @@ WyLayer::~WyLayer() {
     engine::TextureCache::getInstance()->removeUnusedTextures();
 }
 
-WyLayer* WyLayer::create() {
-    auto* layer = new WyLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool WyLayer::init() {
     return engine::Layer::init();
 }

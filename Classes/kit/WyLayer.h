@@ -21,7 +21,7 @@ public:
     WyLayer();
     ~WyLayer() override;
 
-    static WyLayer* create();
+    ENGINE_CREATE_FUNC(WyLayer)
     bool init() override;
 
     // Priority handed to the touch dispatcher at registration; lower values are served first.

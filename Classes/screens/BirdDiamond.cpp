@@ -18,16 +18,6 @@ namespace {
 constexpr double kBirdDiamonds = 5;
 }
 
-BirdDiamond* BirdDiamond::create() {
-    auto* popup = new BirdDiamond();
-    if (popup->init()) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
-
 BirdDiamond* BirdDiamond::show(GameMainLayer* battle) {
     BirdDiamond* popup = create();
     if (!popup) return nullptr;

@@ -10,7 +10,7 @@ class WyButton;
 // once, only for its own request, and never once it has begun to close.
 class BirdDiamond : public UIPopup {
 public:
-    static BirdDiamond* create();
+    ENGINE_CREATE_FUNC(BirdDiamond)
     // Creates the popup for the battle, builds it and adds it above the screens.
     static BirdDiamond* show(GameMainLayer* battle);
 

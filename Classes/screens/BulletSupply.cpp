@@ -12,16 +12,6 @@
 
 using engine::Point;
 
-BulletSupply* BulletSupply::create() {
-    auto* popup = new BulletSupply();
-    if (popup->init()) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
-
 BulletSupply* BulletSupply::show(GameMainLayer* battle) {
     BulletSupply* popup = create();
     if (!popup) return nullptr;

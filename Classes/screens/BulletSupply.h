@@ -10,7 +10,7 @@ class WyButton;
 // Exactly one of the two happens, and only the answer to its own request supplies.
 class BulletSupply : public UIPopup {
 public:
-    static BulletSupply* create();
+    ENGINE_CREATE_FUNC(BulletSupply)
     // Creates the popup, stores the battle in it and adds it above the screens.
     static BulletSupply* show(GameMainLayer* battle);
 

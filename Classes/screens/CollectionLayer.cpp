@@ -29,16 +29,6 @@ void addPair(WyButton* button, double base, double bonus, const PairLayout& layo
 }
 } // namespace
 
-CollectionLayer* CollectionLayer::create() {
-    auto* popup = new CollectionLayer();
-    if (popup->init()) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
-
 CollectionLayer* CollectionLayer::show(GameMainLayer* battle) {
     CollectionLayer* popup = create();
     if (!popup) return nullptr;

@@ -15,7 +15,7 @@ class WyButton;
 class CollectionLayer : public UIPopup {
 public:
     // A popup after init (no content yet); autoreleased, or null.
-    static CollectionLayer* create();
+    ENGINE_CREATE_FUNC(CollectionLayer)
     // Creates the popup for the battle, builds it and adds it above the screens.
     static CollectionLayer* show(GameMainLayer* battle);
 

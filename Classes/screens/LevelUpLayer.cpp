@@ -63,16 +63,6 @@ engine::LabelBMFont* addCurrencyPlate(engine::Node* bar, const Point& pos, const
 
 } // namespace
 
-LevelUpLayer* LevelUpLayer::create() {
-    auto* shop = new LevelUpLayer();
-    if (shop->init()) {
-        shop->autorelease();
-        return shop;
-    }
-    delete shop;
-    return nullptr;
-}
-
 LevelUpLayer* LevelUpLayer::show(GameMainLayer* battle) {
     LevelUpLayer* shop = create();
     if (!shop) return nullptr;

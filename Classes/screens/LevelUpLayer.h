@@ -52,7 +52,7 @@ struct LevelUpFreeOffer {
 class LevelUpLayer : public UIPopup {
 public:
     // A shop after init, without content; autoreleased, or null.
-    static LevelUpLayer* create();
+    ENGINE_CREATE_FUNC(LevelUpLayer)
     // Creates the shop for the battle screen, builds it and adds it above the screens; the shop
     // or null. This is what the battle screen's showLevelUpLayer opens.
     static LevelUpLayer* show(GameMainLayer* battle);

@@ -33,16 +33,6 @@ std::string dayText(const char* format, int day) {
 }
 } // namespace
 
-LoginReward* LoginReward::create() {
-    auto* panel = new LoginReward();
-    if (panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
 LoginReward* LoginReward::show() {
     LoginReward* panel = create();
     if (panel) ScreenUI::instance()->addScreenUiChild(panel);

@@ -16,7 +16,7 @@ class WyButton;
 class LoginReward : public UILayer {
 public:
     // A panel after init; autoreleased, or null.
-    static LoginReward* create();
+    ENGINE_CREATE_FUNC(LoginReward)
     // Creates the panel and pushes it as a screen (what the battle's reward check does when due).
     static LoginReward* show();
 

@@ -23,16 +23,6 @@ void addAmountLabel(WyButton* button, double amount, float heightFraction) {
 }
 } // namespace
 
-OfflineReward* OfflineReward::create() {
-    auto* popup = new OfflineReward();
-    if (popup->init()) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
-
 OfflineReward* OfflineReward::show() {
     OfflineReward* popup = create();
     if (popup) ScreenUI::instance()->addGameLayerChild(popup);

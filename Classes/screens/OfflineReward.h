@@ -14,7 +14,7 @@ class WyButton;
 class OfflineReward : public UIPopup {
 public:
     // A popup after init; autoreleased, or null.
-    static OfflineReward* create();
+    ENGINE_CREATE_FUNC(OfflineReward)
     // Creates the popup and adds it above the screens.
     static OfflineReward* show();
 

@@ -16,16 +16,6 @@ constexpr float kMusicOnVolume = 0.4f;
 constexpr float kSoundOnVolume = 1.0f;
 } // namespace
 
-SetingsLayer* SetingsLayer::create() {
-    auto* popup = new SetingsLayer();
-    if (popup->init()) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
-
 SetingsLayer* SetingsLayer::show() {
     SetingsLayer* popup = create();
     if (popup) ScreenUI::instance()->addGameLayerChild(popup);

@@ -11,7 +11,7 @@ class WyButton;
 // volumes, and the privacy-policy button. Closes itself when the battle is cleared (message 12).
 class SetingsLayer : public UIPopup {
 public:
-    static SetingsLayer* create();
+    ENGINE_CREATE_FUNC(SetingsLayer)
     // Creates the popup and adds it above the screens.
     static SetingsLayer* show();
 

@@ -22,16 +22,6 @@ std::string iconFrame(const char* format, int id) {
 }
 } // namespace
 
-UnlockItem* UnlockItem::create() {
-    auto* popup = new UnlockItem();
-    if (popup->init()) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
-
 UnlockItem* UnlockItem::show(int weaponId, int heroId) {
     if (weaponId <= 0 && heroId <= 0) return nullptr;
     UnlockItem* popup = create();

@@ -10,7 +10,7 @@ class Sprite;
 // weapon on the left and the hero on the right; closed by its OK button.
 class UnlockItem : public UIPopup {
 public:
-    static UnlockItem* create();
+    ENGINE_CREATE_FUNC(UnlockItem)
     // Creates the notice for the ids (0 or less: none) and adds it above the screens; nothing
     // and null when neither id is above 0.
     static UnlockItem* show(int weaponId, int heroId);

@@ -4,16 +4,6 @@
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 
-UILayer* UILayer::create() {
-    auto* layer = new UILayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool UILayer::init() {
     WyLayer::init();
     setTouchEnabled(true);

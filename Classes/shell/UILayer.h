@@ -6,7 +6,7 @@
 // reaches it. Leaving the stage drops the layer's message-bus subscriptions.
 class UILayer : public WyLayer {
 public:
-    static UILayer* create();
+    ENGINE_CREATE_FUNC(UILayer)
     bool init() override;
 
     // Answers true: the screen takes every touch that reaches it.

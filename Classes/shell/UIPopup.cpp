@@ -13,16 +13,6 @@ constexpr float kDimFade = 0.1f;
 constexpr std::uint8_t kDimOpacity = 150;
 } // namespace
 
-UIPopup* UIPopup::create() {
-    auto* popup = new UIPopup();
-    if (popup->init()) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
-
 bool UIPopup::init() {
     WyLayer::init();
     setTouchEnabled(true);

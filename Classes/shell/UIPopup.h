@@ -14,7 +14,7 @@ constexpr int kUIPopupTouchPriority = -999;
 // plays the close sound unless muted. Leaving the stage drops its message-bus subscriptions.
 class UIPopup : public WyLayer {
 public:
-    static UIPopup* create();
+    ENGINE_CREATE_FUNC(UIPopup)
     bool init() override;
 
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;

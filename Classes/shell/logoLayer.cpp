@@ -29,16 +29,6 @@ engine::Scene* logoLayer::scene() {
     return scene;
 }
 
-logoLayer* logoLayer::create() {
-    auto* layer = new logoLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool logoLayer::init() {
     // Not UILayer's initialisation: the logo takes no touches.
     if (!WyLayer::init()) return false;

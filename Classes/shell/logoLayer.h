@@ -11,7 +11,7 @@ class Scene;
 class logoLayer : public UILayer {
 public:
     static engine::Scene* scene();
-    static logoLayer* create();
+    ENGINE_CREATE_FUNC(logoLayer)
 
     bool init() override;
     void onEnter() override;

@@ -17,16 +17,6 @@ Layer::~Layer() {
     if (_keypadRegistered) Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
 }
 
-Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool Layer::init() {
     setContentSize(Director::getInstance()->getWinSize());
     return true;

@@ -11,7 +11,7 @@ namespace engine {
 // it exits; switching touches on or off while on stage registers or unregisters at once.
 class Layer : public Node, public TouchDelegate, public KeypadDelegate {
 public:
-    static Layer* create();
+    ENGINE_CREATE_FUNC(Layer)
     bool init() override;
     ~Layer() override;
 

@@ -7,16 +7,6 @@ namespace engine {
 
 LayerColor::LayerColor() = default;
 
-LayerColor* LayerColor::create() {
-    auto* layer = new LayerColor();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 LayerColor* LayerColor::create(const Color4B& color) {
     auto* layer = new LayerColor();
     if (layer->initWithColor(color)) {

@@ -9,7 +9,7 @@ namespace engine {
 // times its displayed opacity.
 class LayerColor : public Layer {
 public:
-    static LayerColor* create();
+    ENGINE_CREATE_FUNC(LayerColor)
     // Design-size layer in this colour (the alpha becomes the opacity).
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);

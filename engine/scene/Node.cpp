@@ -56,16 +56,6 @@ private:
 
 Node::Node() = default;
 
-Node* Node::create() {
-    auto* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-
 bool Node::init() {
     return true;
 }

@@ -30,7 +30,7 @@ class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
-    static Node* create();
+    ENGINE_CREATE_FUNC(Node)
     virtual bool init();
     ~Node() override;
 

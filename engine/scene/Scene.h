@@ -7,7 +7,7 @@ namespace engine {
 // The root of what the director shows: the design size, anchored at the origin.
 class Scene : public Node {
 public:
-    static Scene* create();
+    ENGINE_CREATE_FUNC(Scene)
     bool init() override;
 
 protected:

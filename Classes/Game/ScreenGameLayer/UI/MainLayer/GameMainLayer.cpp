@@ -45,16 +45,6 @@ std::string ammoText(int bullets) {
 
 } // namespace
 
-GameMainLayer* GameMainLayer::create() {
-    auto* layer = new GameMainLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 GameMainLayer::GameMainLayer() = default;
 
 GameMainLayer::~GameMainLayer() {

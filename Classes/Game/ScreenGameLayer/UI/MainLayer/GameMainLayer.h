@@ -34,7 +34,7 @@ class SpriteBatchNode;
 class GameMainLayer : public WyLayer {
 public:
     // A screen after init; autoreleased, or null when the base layer cannot initialise.
-    static GameMainLayer* create();
+    ENGINE_CREATE_FUNC(GameMainLayer)
     GameMainLayer();
     ~GameMainLayer() override;
 
