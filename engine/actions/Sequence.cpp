@@ -10,6 +10,7 @@ namespace {
 
 std::vector<FiniteTimeAction*> withoutNulls(std::initializer_list<FiniteTimeAction*> actions) {
     std::vector<FiniteTimeAction*> out;
+    out.reserve(actions.size());
     for (FiniteTimeAction* a : actions)
         if (a) out.push_back(a);
     return out;
@@ -34,6 +35,8 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     float total = 0.f;
     _actions.clear();
     _ends.clear();
+    _actions.reserve(actions.size());
+    _ends.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         _actions.pushBack(a);
@@ -97,6 +100,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0.f;
     _actions.clear();
+    _actions.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         _actions.pushBack(a);

@@ -44,6 +44,11 @@ void AutoreleasePool::clear() {
     for (Ref* object : draining) {
         object->release();
     }
+    // Keep the storage for the next frame unless a release autoreleased something meanwhile.
+    if (_objects.empty()) {
+        draining.clear();
+        _objects.swap(draining);
+    }
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

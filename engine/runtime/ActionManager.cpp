@@ -15,6 +15,39 @@ ActionManager::~ActionManager() {
             action->release();
         delete entry;
     }
+    for (Entry* entry : _spareEntries)
+        delete entry;
+}
+
+ActionManager::Entry* ActionManager::newEntry(Node* target, bool paused) {
+    Entry* entry = nullptr;
+    if (_spareEntries.empty()) {
+        entry = new Entry{target, {}, paused};
+    } else {
+        entry = _spareEntries.back();
+        _spareEntries.pop_back();
+        entry->target = target;
+        entry->actions.clear();
+        entry->paused = paused;
+    }
+    _entries.push_back(entry);
+    if (_spareIndexNodes.empty()) {
+        _index[target] = entry;
+    } else {
+        auto node = std::move(_spareIndexNodes.back());
+        _spareIndexNodes.pop_back();
+        node.key() = target;
+        node.mapped() = entry;
+        _index.insert(std::move(node));
+    }
+    return entry;
+}
+
+void ActionManager::retireEntry(Entry* entry) {
+    auto found = _index.find(entry->target);
+    if (found != _index.end() && found->second == entry) _spareIndexNodes.push_back(_index.extract(found));
+    entry->target = nullptr;
+    _spareEntries.push_back(entry);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -22,9 +55,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Entry* entry = nullptr;
     auto found = _index.find(target);
     if (found == _index.end()) {
-        entry = new Entry{target, {}, paused};
-        _entries.push_back(entry);
-        _index[target] = entry;
+        entry = newEntry(target, paused);
     } else {
         entry = found->second;
         // An emptied entry kept through an update may now stand for a new node.
@@ -38,9 +69,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::eraseEntryIfEmpty(Entry* entry) {
     if (!entry->actions.empty() || _updating) return;
-    _index.erase(entry->target);
     _entries.erase(std::find(_entries.begin(), _entries.end(), entry));
-    delete entry;
+    retireEntry(entry);
 }
 
 void ActionManager::removeAllActions() {
@@ -60,6 +90,14 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (Action* action : actions) {
         action->stop();
         action->release();
+    }
+    // A stop may have run code that changed this target's actions; only an entry still filed
+    // for it is touched. Its storage goes back so the entry stays allocation-free on reuse.
+    auto again = _index.find(target);
+    if (again == _index.end() || again->second != entry) return;
+    if (entry->actions.empty()) {
+        actions.clear();
+        entry->actions.swap(actions);
     }
     eraseEntryIfEmpty(entry);
 }
@@ -152,8 +190,7 @@ void ActionManager::update(float dt) {
     _updating = false;
     for (auto it = _entries.begin(); it != _entries.end();) {
         if ((*it)->actions.empty()) {
-            _index.erase((*it)->target);
-            delete *it;
+            retireEntry(*it);
             it = _entries.erase(it);
         } else {
             ++it;

@@ -48,12 +48,20 @@ private:
         bool paused;
     };
     void eraseEntryIfEmpty(Entry* entry);
+    // Makes (or reuses) the entry of a target that has none, and files it.
+    Entry* newEntry(Node* target, bool paused);
+    // Unfiles an entry and keeps it, with its index node, for the next newEntry.
+    void retireEntry(Entry* entry);
 
     std::vector<Entry*> _entries;
     std::unordered_map<Node*, Entry*> _index;
     // Storage for update's snapshots, kept between frames.
     std::vector<Entry*> _entrySnapshot;
     std::vector<Action*> _actionSnapshot;
+    // Retired entries and index nodes: nodes that gain and lose actions every frame (a coin's
+    // expiry, a floating label) allocate nothing for their bookkeeping once counts are steady.
+    std::vector<Entry*> _spareEntries;
+    std::vector<std::unordered_map<Node*, Entry*>::node_type> _spareIndexNodes;
     bool _updating = false;
 };
 

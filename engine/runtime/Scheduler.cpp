@@ -20,6 +20,8 @@ Scheduler::~Scheduler() {
         delete e;
     for (UpdateEntry* e : _updatesPos)
         delete e;
+    for (UpdateEntry* e : _spareEntries)
+        delete e;
     for (TimerTarget* t : _timerTargets) {
         for (Timer* timer : t->timers)
             delete timer;
@@ -89,11 +91,18 @@ void Scheduler::scheduleUpdate(SEL_Schedule method, Ref* target, int priority, b
         if (!existing->dead && existing->priority == priority) return;
         // A different priority (or a revived entry) moves it to its new place.
         existing->dead = true;
-        _updateIndex.erase(found);
+        unindexUpdate(found);
         _needsGarbage = true;
     }
-    auto* entry = new UpdateEntry{target, method, priority, paused, false, _updating};
-    _updateIndex[target] = entry;
+    UpdateEntry* entry = nullptr;
+    if (_spareEntries.empty()) {
+        entry = new UpdateEntry{target, method, priority, paused, false, _updating};
+    } else {
+        entry = _spareEntries.back();
+        _spareEntries.pop_back();
+        *entry = UpdateEntry{target, method, priority, paused, false, _updating};
+    }
+    indexUpdate(target, entry);
     if (priority < 0) {
         auto it = std::upper_bound(_updatesNeg.begin(), _updatesNeg.end(), priority,
                                    [](int p, const UpdateEntry* e) { return p < e->priority; });
@@ -112,9 +121,25 @@ void Scheduler::unscheduleUpdateForTarget(Ref* target) {
     auto found = _updateIndex.find(target);
     if (found == _updateIndex.end()) return;
     found->second->dead = true;
-    _updateIndex.erase(found);
+    unindexUpdate(found);
     _needsGarbage = true;
     if (!_updating) collectGarbage();
+}
+
+void Scheduler::indexUpdate(Ref* target, UpdateEntry* entry) {
+    if (_spareIndexNodes.empty()) {
+        _updateIndex[target] = entry;
+        return;
+    }
+    auto node = std::move(_spareIndexNodes.back());
+    _spareIndexNodes.pop_back();
+    node.key() = target;
+    node.mapped() = entry;
+    _updateIndex.insert(std::move(node));
+}
+
+void Scheduler::unindexUpdate(std::unordered_map<Ref*, UpdateEntry*>::iterator found) {
+    _spareIndexNodes.push_back(_updateIndex.extract(found));
 }
 
 bool Scheduler::isUpdateScheduled(Ref* target) const {
@@ -245,9 +270,9 @@ void Scheduler::collectGarbage() {
     _needsGarbage = false;
     for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos}) {
         list->erase(std::remove_if(list->begin(), list->end(),
-                                   [](UpdateEntry* e) {
+                                   [this](UpdateEntry* e) {
                                        if (!e->dead) return false;
-                                       delete e;
+                                       _spareEntries.push_back(e);
                                        return true;
                                    }),
                     list->end());

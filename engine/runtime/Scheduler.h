@@ -100,6 +100,8 @@ private:
     void runUpdates(std::vector<UpdateEntry*>& list, float dt);
     void runTimers(float dt);
     void collectGarbage();
+    void indexUpdate(Ref* target, UpdateEntry* entry);
+    void unindexUpdate(std::unordered_map<Ref*, UpdateEntry*>::iterator found);
 
     std::vector<UpdateEntry*> _updatesNeg, _updates0, _updatesPos;
     std::unordered_map<Ref*, UpdateEntry*> _updateIndex;
@@ -108,6 +110,10 @@ private:
     // Storage for the per-frame snapshots, kept between frames.
     std::vector<UpdateEntry*> _updateSnapshot;
     std::vector<TimerTarget*> _timerSnapshot;
+    // Collected update entries and index nodes, reused so that nodes entering and leaving the
+    // scene every frame allocate nothing once the counts are steady.
+    std::vector<UpdateEntry*> _spareEntries;
+    std::vector<std::unordered_map<Ref*, UpdateEntry*>::node_type> _spareIndexNodes;
     // Pause requests for targets that have nothing scheduled yet are not kept (as for nodes,
     // which pass their state when they schedule).
     ActionManager* _actionManager = nullptr;

@@ -56,7 +56,7 @@ void Skin::addAttachment(int slot, const std::string& key, std::unique_ptr<Regio
 }
 
 RegionAttachment* Skin::getAttachment(int slot, const std::string& key) const {
-    auto it = _attachments.find({slot, key});
+    auto it = _attachments.find(AttachmentKeyLess::View(slot, key));
     return it == _attachments.end() ? nullptr : it->second.get();
 }
 

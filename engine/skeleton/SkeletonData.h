@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -56,6 +57,17 @@ struct RegionAttachment {
                               float out[8]) const;
 };
 
+// Orders (slot index, key) pairs as std::pair does; also finds by a key view, so that looking
+// an attachment up builds no string.
+struct AttachmentKeyLess {
+    using is_transparent = void;
+    using Key = std::pair<int, std::string>;
+    using View = std::pair<int, std::string_view>;
+    static View view(const Key& k) { return {k.first, std::string_view(k.second)}; }
+    static const View& view(const View& k) { return k; }
+    template <class A, class B> bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
+};
+
 // Attachments by (slot index, key).
 class Skin {
 public:
@@ -65,13 +77,13 @@ public:
     // The attachment, or null. Valid while the skeleton data lives.
     RegionAttachment* getAttachment(int slot, const std::string& key) const;
     // Every attachment of the skin: (slot, key) -> attachment.
-    const std::map<std::pair<int, std::string>, std::unique_ptr<RegionAttachment>>& getAttachments() const {
-        return _attachments;
-    }
+    using Attachments =
+        std::map<std::pair<int, std::string>, std::unique_ptr<RegionAttachment>, AttachmentKeyLess>;
+    const Attachments& getAttachments() const { return _attachments; }
 
 private:
     std::string _name;
-    std::map<std::pair<int, std::string>, std::unique_ptr<RegionAttachment>> _attachments;
+    Attachments _attachments;
 };
 
 struct EventData {

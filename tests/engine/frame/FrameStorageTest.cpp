@@ -125,6 +125,52 @@ TEST(FrameStorage, SteadyFrameOfABusySceneAllocatesNothing) {
     EXPECT_GT(ticker->ticks, 25);
 }
 
+// Bullets, trails and coins enter with an update and an action and leave a frame later; once
+// the counts are steady their scheduler and action bookkeeping comes from reused storage, and a
+// node that comes back is updated and driven again like a new one.
+TEST(FrameStorage, NodesThatComeAndGoEveryFrameReuseTheirBookkeeping) {
+    testing_support::Harness harness;
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    Ticker* visitors[3];
+    MoveBy* moves[3];
+    for (int k = 0; k < 3; ++k) {
+        visitors[k] = Ticker::create();
+        visitors[k]->retain();
+        moves[k] = MoveBy::create(10.f, Point(600.f, 0.f));
+        moves[k]->retain();
+    }
+    auto cycle = [&] {
+        for (int k = 0; k < 3; ++k) {
+            visitors[k]->setPosition(0.f, 0.f);
+            scene->addChild(visitors[k]);
+            visitors[k]->scheduleUpdate();
+            visitors[k]->runAction(moves[k]);
+        }
+        harness.step(1);
+        for (int k = 0; k < 3; ++k)
+            visitors[k]->removeFromParentAndCleanup(true);
+    };
+    for (int i = 0; i < 5; ++i)
+        cycle();
+
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 0; i < 20; ++i)
+        cycle();
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(visitors[k]->updates, 25);
+        // Each visit restarted the move, which carried the node on during its frame.
+        EXPECT_GT(visitors[k]->getPositionX(), 0.f);
+        EXPECT_EQ(visitors[k]->getNumberOfRunningActions(), 0u);
+        EXPECT_FALSE(visitors[k]->getScheduler()->isUpdateScheduled(visitors[k]));
+        visitors[k]->release();
+        moves[k]->release();
+    }
+}
+
 // A node that reshapes the tree while a walk over its parent's children is under way.
 class Meddler : public Node {
 public:
