@@ -48,6 +48,8 @@ std::string ammoText(int bullets) {
 GameMainLayer::GameMainLayer() = default;
 
 GameMainLayer::~GameMainLayer() {
+    for (SpareStreak& spare : _spareStreaks)
+        spare.streak->release();
     // The world outlives the screen: take every body of ours out of it.
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     for (SpineModel* drop : _goldDrops)

@@ -162,8 +162,12 @@ public:
 private:
     float screenW() const;
     float screenH() const;
-    // Removes bullet i and trail i from the screen and the lists.
+    // Removes bullet i and trail i from the screen and the lists; the trail is kept for reuse.
     void removeBulletAt(std::size_t i);
+    // A kept trail of the weapon, reset to the state of a new one and autoreleased; or null.
+    engine::Node* takeSpareStreak(int weaponId);
+    // Keeps a removed particle trail of the weapon for a later bullet (other nodes are let go).
+    void keepSpareStreak(int weaponId, engine::Node* streak);
     // Destroys coin i's body, removes it and erases it from the list.
     void removeGoldDropAt(std::size_t i);
     // Bullets, trails, coins and bodies still around from a previous stage.
@@ -186,6 +190,12 @@ private:
     std::vector<b2Body*> _ropeBodies;
     engine::RefVector<Bullet> _bullets;
     engine::RefVector<engine::Node> _streaks;
+    // Trails of removed bullets, retained, by the weapon whose trail file made them.
+    struct SpareStreak {
+        int weaponId;
+        engine::Node* streak;
+    };
+    std::vector<SpareStreak> _spareStreaks;
     engine::RefVector<SpineModel> _goldDrops;
     WyProgressBar* _hpBar = nullptr;
     int _battleState = Fighting;

@@ -89,7 +89,8 @@ void GameMainLayer::makeBullet(Attacker* shooter, float angleOffset) {
     _bullets.pushBack(bullet);
 
     // Bullet i and trail i belong together; a missing trail file still takes its place.
-    engine::Node* streak = engine::ParticleSystem::create(shooter->getStreakName().c_str());
+    engine::Node* streak = takeSpareStreak(shooter->getWeaponId());
+    if (!streak) streak = engine::ParticleSystem::create(shooter->getStreakName().c_str());
     if (!streak) streak = engine::Node::create();
     streak->setPosition(bullet->getPosition());
     addChild(streak);
@@ -112,8 +113,43 @@ void GameMainLayer::update(float) {
 void GameMainLayer::removeBulletAt(std::size_t i) {
     _bullets[i]->removeFromParentAndCleanup(true);
     _streaks[i]->removeFromParentAndCleanup(true);
+    keepSpareStreak(_bullets[i]->getWeaponId(), _streaks[i]);
     _bullets.erase(i);
     _streaks.erase(i);
+}
+
+namespace {
+// More than the bullets a stage has in flight at once; beyond it trails are let go.
+constexpr std::size_t kMaxSpareStreaks = 256;
+} // namespace
+
+void GameMainLayer::keepSpareStreak(int weaponId, engine::Node* streak) {
+    // Only real emitters are worth keeping; a stand-in node for a missing file is cheap.
+    auto* emitter = dynamic_cast<engine::ParticleSystem*>(streak);
+    if (!emitter || emitter->getParent() || _spareStreaks.size() >= kMaxSpareStreaks) return;
+    emitter->retain();
+    _spareStreaks.push_back({weaponId, emitter});
+}
+
+engine::Node* GameMainLayer::takeSpareStreak(int weaponId) {
+    for (std::size_t k = _spareStreaks.size(); k-- > 0;) {
+        if (_spareStreaks[k].weaponId != weaponId) continue;
+        auto* emitter = static_cast<engine::ParticleSystem*>(_spareStreaks[k].streak);
+        _spareStreaks[k] = _spareStreaks.back();
+        _spareStreaks.pop_back();
+        // What a new emitter from the file would be: no particles, emitting from the start, and
+        // the node's own state at its defaults (the trail file's settings never change).
+        emitter->resetSystem();
+        emitter->setPosition(0.f, 0.f);
+        emitter->setRotation(0.f);
+        emitter->setScale(1.f);
+        emitter->setVisible(true);
+        emitter->setTag(engine::Node::kInvalidTag);
+        emitter->setUserData(nullptr);
+        emitter->autorelease();
+        return emitter;
+    }
+    return nullptr;
 }
 
 void GameMainLayer::stepBullets() {
