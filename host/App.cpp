@@ -221,6 +221,9 @@ int runApp(const Options& options, const std::string& executablePath) {
     while (!gExitRequested && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
         if (!target->pumpEvents()) break;
+#ifdef SWINGSHOT_HAVE_HOST_SERVICES
+        HostServices::advanceFrame(frame);
+#endif
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);

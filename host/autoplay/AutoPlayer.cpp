@@ -182,9 +182,10 @@ bool AutoPlayer::tick(std::uint64_t frame) {
         requestExit(1);
         return false;
     }
-    // An advertisement (or the first one loading) takes the host real time; a headless run waits
-    // for it at the pace of a device instead of racing past it.
-    if (HostServices::pendingAdRequests() > 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    // An advertisement (or the first one loading) takes the host real time unless it counts game
+    // frames; then a run waits for it at the pace of a device instead of racing past it.
+    if (!HostServices::usesFrameClock() && HostServices::pendingAdRequests() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
     GameMainLayer* battle = findBattle();
     if (!battle || !battle->isRunning()) return true;
     trackGold();

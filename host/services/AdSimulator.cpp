@@ -1,6 +1,7 @@
 #include "host/services/AdSimulator.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -17,9 +18,11 @@ bool parseAdMode(const std::string& text, AdMode* mode) {
     return true;
 }
 
-AdSimulator::AdSimulator(AdMode mode, double seconds, HostEventSink sink)
+AdSimulator::AdSimulator(AdMode mode, double seconds, HostEventSink sink, bool frameClock)
     : _mode(mode), _showTime(std::chrono::duration_cast<Clock::duration>(
                        std::chrono::duration<double>(std::max(0.0, seconds)))),
+      _frameClock(frameClock),
+      _showFrames(static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * 60.0))),
       _sink(std::move(sink)), _lastDue(Clock::now()) {}
 
 AdSimulator::~AdSimulator() {
@@ -61,7 +64,9 @@ void AdSimulator::enqueue(std::string event, std::string argument, bool isAdvert
         if (_stopping) return;
         const Clock::time_point begin = std::max(Clock::now(), _lastDue);
         _lastDue = begin + _showTime;
-        _requests.push_back(Request{std::move(event), std::move(argument), _lastDue, isAdvertisement});
+        _lastDueFrame = std::max(_frame, _lastDueFrame) + _showFrames;
+        _requests.push_back(
+            Request{std::move(event), std::move(argument), _lastDue, _lastDueFrame, isAdvertisement});
     }
     _wake.notify_all();
 }
@@ -74,6 +79,10 @@ bool AdSimulator::isShowing() const {
 double AdSimulator::secondsLeft() const {
     std::lock_guard<std::mutex> guard(_lock);
     if (_requests.empty() || !_requests.front().isAdvertisement) return 0.0;
+    if (_frameClock) {
+        const std::uint64_t due = _requests.front().dueFrame;
+        return due > _frame ? double(due - _frame) / 60.0 : 0.0;
+    }
     const std::chrono::duration<double> left = _requests.front().due - Clock::now();
     return std::max(0.0, left.count());
 }
@@ -83,6 +92,19 @@ std::size_t AdSimulator::pendingCount() const {
     return _requests.size();
 }
 
+bool AdSimulator::frontIsDue() const {
+    if (_requests.empty()) return false;
+    return _frameClock ? _requests.front().dueFrame <= _frame : Clock::now() >= _requests.front().due;
+}
+
+void AdSimulator::advanceFrame(std::uint64_t frame) {
+    if (!_frameClock) return;
+    std::unique_lock<std::mutex> guard(_lock);
+    _frame = std::max(_frame, frame);
+    _wake.notify_all();
+    _progress.wait(guard, [this] { return _stopping || !_started || (!_delivering && !frontIsDue()); });
+}
+
 void AdSimulator::stop() {
     {
         std::lock_guard<std::mutex> guard(_lock);
@@ -90,6 +112,7 @@ void AdSimulator::stop() {
         _requests.clear();
     }
     _wake.notify_all();
+    _progress.notify_all();
     if (_thread.joinable() && _thread.get_id() != std::this_thread::get_id()) _thread.join();
 }
 
@@ -101,17 +124,23 @@ void AdSimulator::run() {
             _wake.wait(guard);
             continue;
         }
-        const Clock::time_point due = _requests.front().due;
-        if (Clock::now() < due) {
-            _wake.wait_until(guard, due);
+        if (!frontIsDue()) {
+            if (_frameClock) {
+                _wake.wait(guard);
+            } else {
+                _wake.wait_until(guard, _requests.front().due);
+            }
             continue;
         }
         Request request = std::move(_requests.front());
         _requests.pop_front();
+        _delivering = true;
         // The sink runs unlocked: it may ask for the next advertisement.
         guard.unlock();
         if (!request.event.empty() && _sink) _sink(request.event, request.argument);
         guard.lock();
+        _delivering = false;
+        _progress.notify_all();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -25,9 +26,13 @@ using HostEventSink = std::function<void(const std::string& name, const std::str
 // rewarded ones with "rewardAdsOver" (the placement asked for), "adsNotAvaliable" or
 // "rewardAdsShowFaied" by mode; interstitials with nothing. Unless the mode is none, start()
 // announces "rewardAdsLoaded" once the first advertisement is ready.
+//
+// With a frame clock (headless runs) the time is counted in game frames at 60 a second instead of
+// real seconds: the host calls advanceFrame before each frame, and the answers due by then are
+// delivered (still from the simulator's thread) before it returns, so a seeded run replays exactly.
 class AdSimulator {
 public:
-    AdSimulator(AdMode mode, double seconds, HostEventSink sink);
+    AdSimulator(AdMode mode, double seconds, HostEventSink sink, bool frameClock = false);
     // Stops the thread; requests not yet answered are dropped.
     ~AdSimulator();
     AdSimulator(const AdSimulator&) = delete;
@@ -42,6 +47,10 @@ public:
     double secondsLeft() const;
     // Requests not yet answered, the one on screen included.
     std::size_t pendingCount() const;
+    // Frame clock only: the game is about to run this frame; returns once every answer due by
+    // then has been delivered. Does nothing with the real clock.
+    void advanceFrame(std::uint64_t frame);
+    bool usesFrameClock() const { return _frameClock; }
     void stop();
 
 private:
@@ -50,19 +59,27 @@ private:
         std::string event; // empty: answer nothing
         std::string argument;
         Clock::time_point due;
+        std::uint64_t dueFrame = 0;
         bool isAdvertisement = true;
     };
 
     void enqueue(std::string event, std::string argument, bool isAdvertisement);
     void run();
+    bool frontIsDue() const;
 
     const AdMode _mode;
     const Clock::duration _showTime;
+    const bool _frameClock;
+    const std::uint64_t _showFrames;
     const HostEventSink _sink;
     mutable std::mutex _lock;
     std::condition_variable _wake;
+    std::condition_variable _progress;
     std::deque<Request> _requests;
     Clock::time_point _lastDue;
+    std::uint64_t _frame = 0;
+    std::uint64_t _lastDueFrame = 0;
+    bool _delivering = false;
     bool _stopping = false;
     bool _started = false;
     std::thread _thread;

@@ -13,6 +13,7 @@ HostServiceOptions hostServiceOptionsFor(const Options& options) {
     services.adSeconds = options.adSeconds;
     services.analyticsPath = options.analytics;
     services.openUrls = !options.headless;
+    services.frameClock = options.headless;
     // A window shakes its picture; a headless run keeps the debug log line.
     if (!options.headless) {
         services.vibrate = [](bool strong) {

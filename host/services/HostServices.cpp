@@ -81,7 +81,7 @@ void HostServices::install(const HostServiceOptions& options) {
     installed->options = options;
     if (!installed->options.deliver) installed->options.deliver = &WyPlatformCallC;
     installed->ads = std::make_unique<AdSimulator>(installed->options.ads, installed->options.adSeconds,
-                                                   installed->options.deliver);
+                                                   installed->options.deliver, installed->options.frameClock);
     AdSimulator* ads = installed->ads.get();
     {
         std::lock_guard<std::mutex> guard(stateLock());
@@ -159,6 +159,22 @@ double HostServices::adSecondsLeft() {
 std::size_t HostServices::pendingAdRequests() {
     std::lock_guard<std::mutex> guard(stateLock());
     return state() ? state()->ads->pendingCount() : 0;
+}
+
+void HostServices::advanceFrame(std::uint64_t frame) {
+    AdSimulator* ads = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(stateLock());
+        if (state()) ads = state()->ads.get();
+    }
+    // Waited for outside the lock; install and shutdown run on this same thread, so the
+    // simulator outlives the call.
+    if (ads) ads->advanceFrame(frame);
+}
+
+bool HostServices::usesFrameClock() {
+    std::lock_guard<std::mutex> guard(stateLock());
+    return state() && state()->ads->usesFrameClock();
 }
 
 } // namespace host

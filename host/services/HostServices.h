@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,8 @@ struct HostServiceOptions {
     HostEventSink deliver;
     // Shakes the window on a vibration (strong for a defeated enemy); empty: a debug log line.
     std::function<void(bool strong)> vibrate;
+    // Advertisements last game frames instead of real seconds (headless runs replay exactly).
+    bool frameClock = false;
 };
 
 // The host services of the desktop application: simulated advertisements, the analytics log,
@@ -47,6 +50,10 @@ public:
     static double adSecondsLeft();
     // Requests the simulator has not answered yet.
     static std::size_t pendingAdRequests();
+    // With the frame clock: the game is about to run this frame; answers due by then are delivered
+    // before it returns. Nothing otherwise.
+    static void advanceFrame(std::uint64_t frame);
+    static bool usesFrameClock();
 
     // Creates path and its parents; "true" when it exists as a directory afterwards, else "false".
     static std::string makeDirectory(const std::string& path);

@@ -1,0 +1,55 @@
+// With the frame clock an advertisement lasts game frames: its answer is delivered, from the
+// simulator's own thread, exactly before the frame it is due in, so seeded runs replay.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/services/AdSimulator.h"
+
+namespace {
+
+struct Delivered {
+    std::mutex lock;
+    std::vector<std::string> events;
+    std::vector<std::thread::id> threads;
+    std::size_t count() {
+        std::lock_guard<std::mutex> guard(lock);
+        return events.size();
+    }
+};
+
+TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
+    Delivered got;
+    host::AdSimulator ads(
+        host::AdMode::Fill, 0.5, // 30 frames
+        [&](const std::string& name, const std::string& argument) {
+            std::lock_guard<std::mutex> guard(got.lock);
+            got.events.push_back(name + ":" + argument);
+            got.threads.push_back(std::this_thread::get_id());
+        },
+        true);
+    ads.start(); // "rewardAdsLoaded" due at frame 30
+    ads.advanceFrame(29);
+    EXPECT_EQ(got.count(), 0u);
+    ads.advanceFrame(30);
+    ASSERT_EQ(got.count(), 1u);
+
+    ads.showRewarded("3"); // shown from frame 30 to 60
+    ads.showRewarded("5"); // then to 90
+    ads.advanceFrame(59);
+    EXPECT_EQ(got.count(), 1u);
+    EXPECT_TRUE(ads.isShowing());
+    EXPECT_NEAR(ads.secondsLeft(), 1.0 / 60.0, 1e-9);
+    ads.advanceFrame(90); // both due: both delivered, in order, before the call returns
+    ASSERT_EQ(got.count(), 3u);
+    EXPECT_EQ(got.events[1], "rewardAdsOver:3");
+    EXPECT_EQ(got.events[2], "rewardAdsOver:5");
+    EXPECT_FALSE(ads.isShowing());
+    EXPECT_NE(got.threads[1], std::this_thread::get_id());
+    ads.stop();
+}
+
+} // namespace
