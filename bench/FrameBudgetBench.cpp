@@ -19,58 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "kit/WyUtils.h"
 #include "scenarios/battle/BattleHarness.h"
-
-// GCC sees free() of memory from operator new once both are inlined here; they pair by design.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counting allocator: every operator new of the program goes through here. Only frames counted
-// between startCounting() and stopCounting() add to the figure.
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<std::size_t> gAllocations{0};
-std::atomic<std::size_t> gAllocatedBytes{0};
-
-void* countedAlloc(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-        gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAlloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAlloc(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -210,19 +159,17 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         state.PauseTiming();
         topUp();
         markLiving();
-        gAllocations = 0;
-        gAllocatedBytes = 0;
-        gCounting = true;
+        counting_allocator::start();
         state.ResumeTiming();
         measuredFrame();
         state.PauseTiming();
-        gCounting = false;
-        allocations += gAllocations;
-        bytes += gAllocatedBytes;
+        counting_allocator::stop();
+        allocations += counting_allocator::allocations;
+        bytes += counting_allocator::bytes;
         ++frames;
         if (!spawnedSinceMark()) {
             ++quietFrames;
-            quietAllocations += gAllocations;
+            quietAllocations += counting_allocator::allocations;
         }
         state.ResumeTiming();
     }

@@ -19,48 +19,9 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/CountingAllocator.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
-
-// GCC sees free() of memory from operator new once both are inlined here; they pair by design.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<std::size_t> gAllocations{0};
-
-void* countedAlloc(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAlloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAlloc(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 
@@ -116,11 +77,10 @@ TEST(FrameStorage, SteadyFrameOfABusySceneAllocatesNothing) {
     // Emitters fill up to their capacity and the scratch storage reaches its size.
     harness.step(240);
 
-    gAllocations = 0;
-    gCounting = true;
+    counting_allocator::start();
     harness.step(60);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0u);
+    counting_allocator::stop();
+    EXPECT_EQ(counting_allocator::allocations.load(), 0u);
     EXPECT_EQ(ticker->updates, 301); // runScene steps one frame too
     EXPECT_GT(ticker->ticks, 25);
 }
@@ -154,12 +114,11 @@ TEST(FrameStorage, NodesThatComeAndGoEveryFrameReuseTheirBookkeeping) {
     for (int i = 0; i < 5; ++i)
         cycle();
 
-    gAllocations = 0;
-    gCounting = true;
+    counting_allocator::start();
     for (int i = 0; i < 20; ++i)
         cycle();
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0u);
+    counting_allocator::stop();
+    EXPECT_EQ(counting_allocator::allocations.load(), 0u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(visitors[k]->updates, 25);
         // Each visit restarted the move, which carried the node on during its frame.
