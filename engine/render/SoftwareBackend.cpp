@@ -180,11 +180,9 @@ inline std::uint8_t toByte(float v) {
     return std::uint8_t(v + 0.5f);
 }
 
-// Bilinear fetch in 8-bit fixed point; u, v in texels with the centre of texel 0 at 0.5.
-inline void fetchBilinear(const std::uint8_t* px, int w, int h, float fu, float fv, float* out) {
-    float fx = fu - 0.5f, fy = fv - 0.5f;
-    int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    int ax = int((fx - float(x0)) * 256.f), ay = int((fy - float(y0)) * 256.f);
+// The four texels around (x0, y0), clamped to the texture, and the two rows blended across by ax
+// (0..256) in 8-bit fixed point: top and bottom per channel, times 256.
+inline void bilinearRows(const std::uint8_t* px, int w, int h, int x0, int y0, int ax, int* top, int* bot) {
     int x1 = x0 + 1, y1 = y0 + 1;
     x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
     x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
@@ -195,10 +193,20 @@ inline void fetchBilinear(const std::uint8_t* px, int w, int h, float fu, float 
     const std::uint8_t* p01 = px + (std::size_t(y1) * w + x0) * 4;
     const std::uint8_t* p11 = px + (std::size_t(y1) * w + x1) * 4;
     for (int i = 0; i < 4; ++i) {
-        int top = p00[i] * 256 + (p10[i] - p00[i]) * ax;
-        int bot = p01[i] * 256 + (p11[i] - p01[i]) * ax;
-        out[i] = float(top * 256 + (bot - top) * ay) * (1.f / (65536.f * 255.f));
+        top[i] = p00[i] * 256 + (p10[i] - p00[i]) * ax;
+        bot[i] = p01[i] * 256 + (p11[i] - p01[i]) * ax;
     }
+}
+
+// Bilinear fetch in 8-bit fixed point; u, v in texels with the centre of texel 0 at 0.5.
+inline void fetchBilinear(const std::uint8_t* px, int w, int h, float fu, float fv, float* out) {
+    float fx = fu - 0.5f, fy = fv - 0.5f;
+    int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    int ax = int((fx - float(x0)) * 256.f), ay = int((fy - float(y0)) * 256.f);
+    int top[4], bot[4];
+    bilinearRows(px, w, h, x0, y0, ax, top, bot);
+    for (int i = 0; i < 4; ++i)
+        out[i] = float(top[i] * 256 + (bot[i] - top[i]) * ay) * (1.f / (65536.f * 255.f));
 }
 
 // a * b / 255, rounded, for bytes.
@@ -212,20 +220,10 @@ inline void fetchBilinearInt(const std::uint8_t* px, int w, int h, int fu, int f
     int fx = fu - 128, fy = fv - 128;
     int x0 = fx >> 8, y0 = fy >> 8;
     int ax = fx & 255, ay = fy & 255;
-    int x1 = x0 + 1, y1 = y0 + 1;
-    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
-    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
-    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
-    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
-    const std::uint8_t* p00 = px + (std::size_t(y0) * w + x0) * 4;
-    const std::uint8_t* p10 = px + (std::size_t(y0) * w + x1) * 4;
-    const std::uint8_t* p01 = px + (std::size_t(y1) * w + x0) * 4;
-    const std::uint8_t* p11 = px + (std::size_t(y1) * w + x1) * 4;
-    for (int i = 0; i < 4; ++i) {
-        int top = p00[i] * 256 + (p10[i] - p00[i]) * ax;
-        int bot = p01[i] * 256 + (p11[i] - p01[i]) * ax;
-        out[i] = (top * 256 + (bot - top) * ay + 32768) >> 16;
-    }
+    int top[4], bot[4];
+    bilinearRows(px, w, h, x0, y0, ax, top, bot);
+    for (int i = 0; i < 4; ++i)
+        out[i] = (top[i] * 256 + (bot[i] - top[i]) * ay + 32768) >> 16;
 }
 
 // Two 8-bit lanes per word (bytes 0 and 2): the usual packed-pixel arithmetic.
