@@ -18,7 +18,7 @@
 #include "engine/render/SoftwareBackend.h"
 #include "engine/scene/Scene.h"
 #include "kit/WyUtils.h"
-#include "scenarios/battle/BattleHarness.h"
+#include "game/battle/BattleHarness.h"
 #include "support/CountingAllocator.h"
 
 namespace {
