@@ -122,9 +122,7 @@ TEST(ShopFrame, BuffWithoutEnoughGoldRecordsTheAttemptAndPostsTheNotice) {
     game.chooseTab(kLevelUpTabGoldBuff);
     game.tapNode(buffButton(game));
     EXPECT_EQ(notEnough.count, 1);
-    if (ShopHarness::alertsExist()) {
-        EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
-    }
+    EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
     EXPECT_EQ(game.save()->getBuffLevel("goldBuffLevel"), 0);
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 99.0);
     EXPECT_EQ(game.analyticsCount("levelUp_goldBuff", "null"), 1);
@@ -138,9 +136,7 @@ TEST(ShopFrame, VipTabPostsItsNoticeAndChangesNoTab) {
     game.chooseTab(kLevelUpTabRole);
     game.chooseTab(kLevelUpTabVip);
     EXPECT_EQ(vip.count, 1);
-    if (ShopHarness::alertsExist()) {
-        EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Vip Is Not Open Yet"}));
-    }
+    EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Vip Is Not Open Yet"}));
     game.closeAlerts();
     EXPECT_EQ(shop->getCurUpMenuTag(), kLevelUpTabRole);
     EXPECT_TRUE(ShopHarness::isSelected(game.tab(kLevelUpTabRole)));

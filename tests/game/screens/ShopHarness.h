@@ -26,6 +26,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/LevelUpLayer.h"
+#include "screens/RkAlertView.h"
 #include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyAsync.h"
@@ -34,12 +35,6 @@
 #include "shell/WyPlatformDelegate.h"
 #include "support/BuildTextureKey.h"
 #include "support/Harness.h"
-
-// The battle screen's notices, once the alert exists.
-#if __has_include("screens/RkAlertView.h")
-#include "screens/RkAlertView.h"
-#define SHOP_TEST_HAS_ALERT 1
-#endif
 
 namespace shop_test {
 
@@ -186,36 +181,23 @@ public:
         step(3);
     }
 
-    // Texts of the notices on screen (empty until the battle screen's alert exists).
+    // Texts of the notices on screen.
     std::vector<std::string> alerts() const {
         std::vector<std::string> found;
-#ifdef SHOP_TEST_HAS_ALERT
         for (RkAlertView* alert : findAll<RkAlertView>())
             found.push_back(alert->getText());
-#endif
         return found;
     }
     // Dismisses every notice with its OK button, as the player would.
     void closeAlerts() {
-#ifdef SHOP_TEST_HAS_ALERT
         // Let them drop in first: a moving button is not where the finger lifts.
         stepSeconds(0.6);
         for (RkAlertView* alert : findAll<RkAlertView>())
             tapNode(alert->getOkButton());
         stepSeconds(0.7);
-#endif
-    }
-    static bool alertsExist() {
-#ifdef SHOP_TEST_HAS_ALERT
-        return true;
-#else
-        return false;
-#endif
     }
 
-    const std::vector<std::pair<std::string, std::string>>& commands() const {
-        return _commands;
-    }
+    const std::vector<std::pair<std::string, std::string>>& commands() const { return _commands; }
     int commandCount(const std::string& command, const std::string& argument) const {
         return static_cast<int>(
             std::count(_commands.begin(), _commands.end(), std::make_pair(command, argument)));

@@ -75,9 +75,7 @@ TEST(ShopHeroes, NotEnoughDiamondsPostsTheNotice) {
     EXPECT_TRUE(ShopHarness::shows(buy, "role_not_enoughBuy.png"));
     game.tapNode(buy);
     EXPECT_EQ(notEnough.count, 1);
-    if (ShopHarness::alertsExist()) {
-        EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Diamond"}));
-    }
+    EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Diamond"}));
     EXPECT_FALSE(game.save()->roleOwned(1002));
     EXPECT_DOUBLE_EQ(game.save()->getCurDiamond(), 9.0);
     EXPECT_TRUE(game.battle()->getFollowers().empty());

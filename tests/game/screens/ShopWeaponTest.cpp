@@ -63,9 +63,7 @@ TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
     game.tapNode(buy);
 
     EXPECT_EQ(notEnough.count, 1);
-    if (ShopHarness::alertsExist()) {
-        EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
-    }
+    EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
     EXPECT_FALSE(game.save()->weaponOwned(3002));
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 254.0);
     EXPECT_EQ(game.weaponRow(3002), row.get()) << "nothing is rebuilt";
