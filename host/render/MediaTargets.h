@@ -1,9 +1,7 @@
 #pragma once
 
-// The window and off-screen render targets of the desktop host:
-//
-//     #include "host/render/MediaTargets.h"
-//     ... return createMediaRenderTarget(options, error);
+// The window and off-screen render targets of the desktop host, which createRenderTarget
+// (RenderTarget.h) chooses between.
 
 #include <cstdint>
 #include <memory>
@@ -104,10 +102,4 @@ private:
 // A draw-nothing target for headless runs that write no pictures.
 class BlankTarget : public RenderTarget {};
 
-// The target the options ask for: a window unless --headless; headless runs draw off screen
-// only when a screenshot is wanted. Null with a one-line reason when it cannot be made.
-std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, std::string* error);
-
 } // namespace host
-
-#include "host/render/MediaTargets.inl"

@@ -1,9 +1,10 @@
-// Definitions for ScreenShake.h, included by it so every user links them without the host library.
+#include "host/overlay/ScreenShake.h"
+
 #include <cmath>
 
 namespace host {
 
-namespace shake_detail {
+namespace {
 
 // Alternating, dying away and ending at rest; units of the largest offset.
 const float kPattern[ScreenShake::kFrames][2] = {
@@ -11,21 +12,21 @@ const float kPattern[ScreenShake::kFrames][2] = {
     {0.4f, 0.f}, {-0.4f, 0.3f}, {0.25f, -0.3f}, {-0.25f, 0.f}, {0.1f, 0.f},  {0.f, 0.f},
 };
 
-} // namespace shake_detail
+} // namespace
 
-inline ScreenShake& ScreenShake::shared() {
+ScreenShake& ScreenShake::shared() {
     static ScreenShake shake;
     return shake;
 }
 
-inline void ScreenShake::request(bool strong) {
+void ScreenShake::request(bool strong) {
     int want = strong ? 2 : 1;
     int seen = _pending.load();
     while (seen < want && !_pending.compare_exchange_weak(seen, want)) {
     }
 }
 
-inline engine::Point ScreenShake::nextOffset() {
+engine::Point ScreenShake::nextOffset() {
     const int asked = _pending.exchange(0);
     if (asked != 0) {
         _strong = (asked == 2) || (_strong && _frame < kFrames);
@@ -33,16 +34,16 @@ inline engine::Point ScreenShake::nextOffset() {
     }
     if (_frame >= kFrames) return engine::Point();
     const float size = _strong ? kStrongPixels : kShortPixels;
-    const float* step = shake_detail::kPattern[_frame++];
+    const float* step = kPattern[_frame++];
     // Whole pixels keep the picture sharp while it moves.
     return engine::Point(std::round(step[0] * size), std::round(step[1] * size));
 }
 
-inline bool ScreenShake::isShaking() const {
+bool ScreenShake::isShaking() const {
     return _frame < kFrames || _pending.load() != 0;
 }
 
-inline void ScreenShake::reset() {
+void ScreenShake::reset() {
     _pending = 0;
     _frame = kFrames;
     _strong = false;

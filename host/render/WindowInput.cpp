@@ -1,33 +1,34 @@
-// Definitions for WindowInput.h, included by it so every user links them without the host library.
+#include "host/render/WindowInput.h"
+
 #include <SDL.h>
 
 #include "engine/runtime/Director.h"
 
 namespace host {
 
-namespace input_detail {
+namespace {
 
 constexpr int kFinger = 0;
 
-inline engine::Point at(int x, int y) {
+engine::Point at(int x, int y) {
     return engine::Point(float(x), float(y));
 }
 
-} // namespace input_detail
+} // namespace
 
-inline WindowInput::WindowInput(Cover cover) : _cover(std::move(cover)) {}
+WindowInput::WindowInput(Cover cover) : _cover(std::move(cover)) {}
 
-inline void WindowInput::cancelFinger() {
+void WindowInput::cancelFinger() {
     if (!_down) return;
     _down = false;
-    engine::Director::getInstance()->queueTouchCancelled(input_detail::kFinger, engine::Point());
+    engine::Director::getInstance()->queueTouchCancelled(kFinger, engine::Point());
 }
 
-inline void WindowInput::sync() {
+void WindowInput::sync() {
     if (_down && covered()) cancelFinger();
 }
 
-inline bool WindowInput::handle(const SDL_Event& e) {
+bool WindowInput::handle(const SDL_Event& e) {
     engine::Director* d = engine::Director::getInstance();
     switch (e.type) {
     case SDL_QUIT:
@@ -36,7 +37,7 @@ inline bool WindowInput::handle(const SDL_Event& e) {
         if (e.button.button != SDL_BUTTON_LEFT || _down || _background) break;
         if (covered()) break;
         _down = true;
-        d->queueTouchBegan(input_detail::kFinger, input_detail::at(e.button.x, e.button.y));
+        d->queueTouchBegan(kFinger, at(e.button.x, e.button.y));
         break;
     case SDL_MOUSEMOTION:
         if (!_down) break;
@@ -44,7 +45,7 @@ inline bool WindowInput::handle(const SDL_Event& e) {
             cancelFinger();
             break;
         }
-        d->queueTouchMoved(input_detail::kFinger, input_detail::at(e.motion.x, e.motion.y));
+        d->queueTouchMoved(kFinger, at(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !_down) break;
@@ -53,7 +54,7 @@ inline bool WindowInput::handle(const SDL_Event& e) {
             break;
         }
         _down = false;
-        d->queueTouchEnded(input_detail::kFinger, input_detail::at(e.button.x, e.button.y));
+        d->queueTouchEnded(kFinger, at(e.button.x, e.button.y));
         break;
     case SDL_KEYDOWN:
         if (e.key.repeat || covered()) break;
@@ -69,7 +70,7 @@ inline bool WindowInput::handle(const SDL_Event& e) {
     return true;
 }
 
-inline void WindowInput::windowEvent(const SDL_WindowEvent& w) {
+void WindowInput::windowEvent(const SDL_WindowEvent& w) {
     engine::Director* d = engine::Director::getInstance();
     switch (w.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -1,4 +1,5 @@
-// Definitions for MediaTargets.h, included by it so every user links them without the host library.
+#include "host/render/MediaTargets.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,7 @@
 
 namespace host {
 
-namespace targets_detail {
+namespace {
 
 // Room left for the window's title bar and borders when fitting to the display.
 constexpr int kDecorationRoom = 64;
@@ -22,20 +23,20 @@ constexpr int kDecorationRoom = 64;
 constexpr int kMinWidth = 180;
 constexpr int kMinHeight = 320;
 
-} // namespace targets_detail
+} // namespace
 
-inline ScreenshotPlan::ScreenshotPlan(const Options& o)
+ScreenshotPlan::ScreenshotPlan(const Options& o)
     : _final(o.screenshot), _every(o.screenshotEvery), _dir(o.outDir) {
     if (_every > 0 && _dir.empty()) _dir = ".";
 }
 
-inline std::string ScreenshotPlan::framePath(std::uint64_t frame) const {
+std::string ScreenshotPlan::framePath(std::uint64_t frame) const {
     char name[64];
     std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
     return (std::filesystem::path(_dir) / name).string();
 }
 
-inline bool ScreenshotPlan::prepare(std::string* error) const {
+bool ScreenshotPlan::prepare(std::string* error) const {
     if (_every <= 0) return true;
     std::error_code ec;
     std::filesystem::create_directories(_dir, ec);
@@ -46,45 +47,45 @@ inline bool ScreenshotPlan::prepare(std::string* error) const {
     return true;
 }
 
-inline void ScreenshotPlan::noteFailure(const std::string& path) {
+void ScreenshotPlan::noteFailure(const std::string& path) {
     if (_failure.empty()) _failure = "cannot write the screenshot " + path;
 }
 
-inline void syncDesignSize(engine::RenderBackend* backend) {
+void syncDesignSize(engine::RenderBackend* backend) {
     engine::Size design = engine::Director::getInstance()->getDesignResolutionSize();
     if (design.width > 0 && design.height > 0 && backend->getDesignSize() != design)
         backend->setDesignSize(design);
 }
 
-inline void fitWindowSize(int& width, int& height, bool sizeGiven, int maxW, int maxH) {
+void fitWindowSize(int& width, int& height, bool sizeGiven, int maxW, int maxH) {
     if (sizeGiven || width <= 0 || height <= 0) return;
     double scale = 1.0;
     if (maxH > 0 && height > maxH) scale = std::min(scale, double(maxH) / height);
     if (maxW > 0 && width > maxW) scale = std::min(scale, double(maxW) / width);
     if (scale >= 1.0) return;
-    const double w = std::max(double(targets_detail::kMinWidth), width * scale);
-    const double h = std::max(double(targets_detail::kMinHeight), height * scale);
+    const double w = std::max(double(kMinWidth), width * scale);
+    const double h = std::max(double(kMinHeight), height * scale);
     width = int(w + 0.5);
     height = int(h + 0.5);
 }
 
 // ---- off screen
 
-inline OffscreenTarget::OffscreenTarget(const Options& o)
+OffscreenTarget::OffscreenTarget(const Options& o)
     : _surface(o.width, o.height), _effects(&_surface, &hostAdOverlayState, nullptr), _shots(o) {}
 
-inline bool OffscreenTarget::pumpEvents() {
+bool OffscreenTarget::pumpEvents() {
     syncDesignSize(&_effects);
     return true;
 }
 
-inline void OffscreenTarget::afterFrame(std::uint64_t frame) {
+void OffscreenTarget::afterFrame(std::uint64_t frame) {
     if (!_shots.dueAt(frame)) return;
     std::string path = _shots.framePath(frame);
     if (!_surface.savePng(path)) _shots.noteFailure(path);
 }
 
-inline bool OffscreenTarget::finish(std::string* error) {
+bool OffscreenTarget::finish(std::string* error) {
     if (_shots.wantsFinal() && !_surface.savePng(_shots.finalPath())) _shots.noteFailure(_shots.finalPath());
     if (!_shots.failure().empty()) {
         if (error) *error = _shots.failure();
@@ -95,16 +96,15 @@ inline bool OffscreenTarget::finish(std::string* error) {
 
 // ---- window
 
-inline WindowTarget::WindowTarget(const Options& o) : _input(&isHostAdShowing), _shots(o) {
+WindowTarget::WindowTarget(const Options& o) : _input(&isHostAdShowing), _shots(o) {
     int width = o.width, height = o.height;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        fitWindowSize(width, height, o.sizeGiven, usable.w, usable.h - targets_detail::kDecorationRoom);
+        fitWindowSize(width, height, o.sizeGiven, usable.w, usable.h - kDecorationRoom);
     _window = SDL_CreateWindow("Swingshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE);
     if (!_window) return;
-    SDL_SetWindowMinimumSize(_window, std::min(width, targets_detail::kMinWidth),
-                             std::min(height, targets_detail::kMinHeight));
+    SDL_SetWindowMinimumSize(_window, std::min(width, kMinWidth), std::min(height, kMinHeight));
     // The window manager may have given another size than asked for.
     SDL_GetWindowSize(_window, &width, &height);
     if (width > 0 && height > 0) engine::Director::getInstance()->setFrameSize(width, height);
@@ -115,21 +115,21 @@ inline WindowTarget::WindowTarget(const Options& o) : _input(&isHostAdShowing), 
         std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState, &ScreenShake::shared());
 }
 
-inline WindowTarget::~WindowTarget() {
+WindowTarget::~WindowTarget() {
     _effects.reset();
     _backend.reset();
     if (_window) SDL_DestroyWindow(_window);
 }
 
-inline bool WindowTarget::isValid() const {
+bool WindowTarget::isValid() const {
     return _window && _backend && _backend->isValid();
 }
 
-inline engine::RenderBackend* WindowTarget::backend() {
+engine::RenderBackend* WindowTarget::backend() {
     return _effects.get();
 }
 
-inline bool WindowTarget::pumpEvents() {
+bool WindowTarget::pumpEvents() {
     syncDesignSize(_effects.get());
     _input.sync();
     SDL_Event e;
@@ -139,7 +139,7 @@ inline bool WindowTarget::pumpEvents() {
     return true;
 }
 
-inline void WindowTarget::afterFrame(std::uint64_t frame) {
+void WindowTarget::afterFrame(std::uint64_t frame) {
     // In the background the director draws nothing: presenting an undrawn buffer would show
     // garbage, and the picture already on screen is the right one.
     const std::uint64_t drawn = engine::Director::getInstance()->getTotalFrames();
@@ -154,7 +154,7 @@ inline void WindowTarget::afterFrame(std::uint64_t frame) {
     _backend->present();
 }
 
-inline bool WindowTarget::finish(std::string* error) {
+bool WindowTarget::finish(std::string* error) {
     if (_shots.wantsFinal()) {
         if (!_lastFrameSaved || !engine::writePng(_shots.finalPath(), _lastW, _lastH, _last.data())) {
             _shots.noteFailure(_shots.finalPath());
@@ -167,11 +167,11 @@ inline bool WindowTarget::finish(std::string* error) {
     return true;
 }
 
-inline bool WindowTarget::readBack(int& w, int& h, std::vector<std::uint8_t>& px) {
+bool WindowTarget::readBack(int& w, int& h, std::vector<std::uint8_t>& px) {
     return _backend->readPixels(w, h, px);
 }
 
-inline void WindowTarget::save(const std::string& path) {
+void WindowTarget::save(const std::string& path) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> px;
     if (!readBack(w, h, px) || !engine::writePng(path, w, h, px.data())) _shots.noteFailure(path);
@@ -179,7 +179,7 @@ inline void WindowTarget::save(const std::string& path) {
 
 // ---- choice
 
-inline std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, std::string* error) {
+std::unique_ptr<RenderTarget> createRenderTarget(const Options& options, std::string* error) {
     if (options.width <= 0 || options.height <= 0 || options.width > 8192 || options.height > 8192) {
         if (error) *error = "bad --size";
         return nullptr;

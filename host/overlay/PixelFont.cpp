@@ -1,9 +1,10 @@
-// Definitions for PixelFont.h, included by it so every user links them without the host library.
+#include "host/overlay/PixelFont.h"
+
 #include <cstring>
 
 namespace host {
 
-inline void SolidMesh::addRect(const engine::Rect& rect, const engine::Color4B& color) {
+void SolidMesh::addRect(const engine::Rect& rect, const engine::Color4B& color) {
     const std::uint16_t base = static_cast<std::uint16_t>(vertices.size());
     const float x0 = rect.getMinX(), x1 = rect.getMaxX(), y0 = rect.getMinY(), y1 = rect.getMaxY();
     const engine::Point corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
@@ -27,7 +28,7 @@ inline void SolidMesh::addRect(const engine::Rect& rect, const engine::Color4B& 
 
 namespace pixelfont {
 
-namespace pixelfont_detail {
+namespace {
 
 struct Glyph {
     char c;
@@ -62,29 +63,29 @@ const Glyph kGlyphs[] = {
     {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
 };
 
-inline const Glyph* find(char c) {
+const Glyph* find(char c) {
     for (const Glyph& g : kGlyphs) {
         if (g.c == c) return &g;
     }
     return nullptr;
 }
 
-} // namespace pixelfont_detail
+} // namespace
 
-inline bool hasGlyph(char c) {
-    return c == ' ' || pixelfont_detail::find(c) != nullptr;
+bool hasGlyph(char c) {
+    return c == ' ' || find(c) != nullptr;
 }
 
-inline float textWidth(const std::string& text, float dot) {
+float textWidth(const std::string& text, float dot) {
     if (text.empty()) return 0.f;
     return (6.f * float(text.size()) - 1.f) * dot;
 }
 
-inline void addText(SolidMesh& mesh, const std::string& text, const engine::Point& origin, float dot,
-                    const engine::Color4B& color) {
+void addText(SolidMesh& mesh, const std::string& text, const engine::Point& origin, float dot,
+             const engine::Color4B& color) {
     float x = origin.x;
     for (char c : text) {
-        if (const pixelfont_detail::Glyph* g = pixelfont_detail::find(c)) {
+        if (const Glyph* g = find(c)) {
             for (int row = 0; row < 7; ++row) {
                 const char* bits = g->rows[row];
                 const float y = origin.y + float(6 - row) * dot;
@@ -106,8 +107,8 @@ inline void addText(SolidMesh& mesh, const std::string& text, const engine::Poin
     }
 }
 
-inline void addTextCentred(SolidMesh& mesh, const std::string& text, float centreX, float y, float dot,
-                           const engine::Color4B& color) {
+void addTextCentred(SolidMesh& mesh, const std::string& text, float centreX, float y, float dot,
+                    const engine::Color4B& color) {
     addText(mesh, text, engine::Point(centreX - 0.5f * textWidth(text, dot), y), dot, color);
 }
 

@@ -1,4 +1,5 @@
-// Definitions for ScreenEffectsBackend.h, included by it so every user links them without the host library.
+#include "host/overlay/ScreenEffectsBackend.h"
+
 #include "engine/runtime/Director.h"
 #include "host/overlay/ScreenShake.h"
 
@@ -6,24 +7,24 @@
 
 namespace host {
 
-inline ScreenEffectsBackend::ScreenEffectsBackend(engine::RenderBackend* inner, AdOverlaySource adSource,
-                                                  ScreenShake* shake)
+ScreenEffectsBackend::ScreenEffectsBackend(engine::RenderBackend* inner, AdOverlaySource adSource,
+                                           ScreenShake* shake)
     : _inner(inner), _adSource(std::move(adSource)), _shake(shake) {
     if (_inner) _designSize = _inner->getDesignSize();
 }
 
-inline void ScreenEffectsBackend::setDesignSize(const engine::Size& designSize) {
+void ScreenEffectsBackend::setDesignSize(const engine::Size& designSize) {
     _designSize = designSize;
     if (_inner) _inner->setDesignSize(designSize);
 }
 
-inline float ScreenEffectsBackend::pixelsPerPoint() const {
+float ScreenEffectsBackend::pixelsPerPoint() const {
     if (_pixelsPerPoint > 0.f) return _pixelsPerPoint;
     const float scale = engine::Director::getInstance()->getViewScale();
     return scale > 0.f ? scale : 1.f;
 }
 
-inline void ScreenEffectsBackend::beginFrame() {
+void ScreenEffectsBackend::beginFrame() {
     _offset = engine::Point();
     if (_shake) {
         const engine::Point px = _shake->nextOffset();
@@ -33,7 +34,7 @@ inline void ScreenEffectsBackend::beginFrame() {
     if (_inner) _inner->beginFrame();
 }
 
-inline void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
+void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
     if (!_inner) return;
     if (_offset.x == 0.f && _offset.y == 0.f) {
         _inner->drawBatch(batch);
@@ -62,7 +63,7 @@ inline void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
     _inner->drawBatch(moved);
 }
 
-inline void ScreenEffectsBackend::endFrame() {
+void ScreenEffectsBackend::endFrame() {
     _overlayDrawn = false;
     AdOverlayState state;
     if (_adSource) state = _adSource();

@@ -1,11 +1,12 @@
-// Definitions for AdOverlay.h, included by it so every user links them without the host library.
+#include "host/overlay/AdOverlay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace host {
 
-namespace adoverlay_detail {
+namespace {
 
 const engine::Color4B kDim(0, 0, 0, 170);
 const engine::Color4B kBorder(255, 196, 64, 255);
@@ -14,32 +15,32 @@ const engine::Color4B kTitle(255, 255, 255, 255);
 const engine::Color4B kDigits(255, 214, 80, 255);
 const engine::Color4B kNote(196, 200, 214, 255);
 
-} // namespace adoverlay_detail
+} // namespace
 
-inline AdOverlaySource& hostAdSource() {
+AdOverlaySource& hostAdSource() {
     static AdOverlaySource source;
     return source;
 }
 
-inline AdOverlayState hostAdOverlayState() {
+AdOverlayState hostAdOverlayState() {
     const AdOverlaySource& source = hostAdSource();
     return source ? source() : AdOverlayState();
 }
 
-inline bool isHostAdShowing() {
+bool isHostAdShowing() {
     return hostAdOverlayState().showing;
 }
 
-inline int adCountdownSeconds(double secondsLeft) {
+int adCountdownSeconds(double secondsLeft) {
     if (!(secondsLeft > 0.0)) return 0;
     // Clamped so a huge --ad-seconds still prints.
     return static_cast<int>(std::ceil(std::min(secondsLeft, 1e6)));
 }
 
-inline void buildAdOverlay(SolidMesh& mesh, const engine::Size& design, double secondsLeft) {
+void buildAdOverlay(SolidMesh& mesh, const engine::Size& design, double secondsLeft) {
     const float w = design.width, h = design.height;
     if (!(w > 0.f) || !(h > 0.f)) return;
-    mesh.addRect(engine::Rect(0.f, 0.f, w, h), adoverlay_detail::kDim);
+    mesh.addRect(engine::Rect(0.f, 0.f, w, h), kDim);
 
     // Sized from the width, so a landscape design still fits its panel.
     const float unit = w / 100.f;
@@ -48,21 +49,20 @@ inline void buildAdOverlay(SolidMesh& mesh, const engine::Size& design, double s
     const float border = 1.2f * unit;
     mesh.addRect(engine::Rect(panel.getMinX() - border, panel.getMinY() - border, panelW + 2.f * border,
                               panelH + 2.f * border),
-                 adoverlay_detail::kBorder);
-    mesh.addRect(panel, adoverlay_detail::kPanel);
+                 kBorder);
+    mesh.addRect(panel, kPanel);
 
     const float cx = panel.getMidX();
     const float titleDot = 0.95f * unit, digitDot = 3.6f * unit, noteDot = 0.7f * unit;
     const int seconds = adCountdownSeconds(secondsLeft);
     mesh.addRect(engine::Rect(panel.getMinX() + 6.f * unit, panel.getMaxY() - 14.f * unit,
                               panelW - 12.f * unit, 0.4f * unit),
-                 adoverlay_detail::kBorder);
-    pixelfont::addTextCentred(mesh, "Advertisement", cx, panel.getMaxY() - 11.f * unit, titleDot,
-                              adoverlay_detail::kTitle);
+                 kBorder);
+    pixelfont::addTextCentred(mesh, "Advertisement", cx, panel.getMaxY() - 11.f * unit, titleDot, kTitle);
     pixelfont::addTextCentred(mesh, std::to_string(seconds), cx, panel.getMinY() + 19.f * unit, digitDot,
-                              adoverlay_detail::kDigits);
+                              kDigits);
     pixelfont::addTextCentred(mesh, seconds == 1 ? "second left" : "seconds left", cx,
-                              panel.getMinY() + 7.f * unit, noteDot, adoverlay_detail::kNote);
+                              panel.getMinY() + 7.f * unit, noteDot, kNote);
 }
 
 } // namespace host
