@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +14,6 @@
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/media/TextureCache.h"
-#include "engine/platform/JavaBridge.h"
-#include "engine/platform/Random.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "kit/WyButton.h"
 #include "screens/BulletSupply.h"
@@ -27,50 +21,29 @@
 #include "screens/LevelUpLayer.h"
 #include "screens/RkAlertView.h"
 #include "screens/UnlockItem.h"
-#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
-#include "support/BuildTextureKey.h"
-#include "support/Harness.h"
+#include "support/LaunchHarness.h"
 
 namespace battle_test {
 
-// The whole game, headless, from the root layer on (the logo's wait is skipped): the real tables
-// and assets, a fresh save in a temporary folder, recording audio, a fixed seed and a host that
-// records every command. The player has taken today's login reward and is owed no offline reward,
-// so no popup takes the touches. A save edit given to the constructor runs after that and before
-// the battle screen is built.
-class BattleHarness : public testing_support::Harness {
+// The launched game with the battle screen on stage (the logo's wait is skipped). The player has
+// taken today's login reward and is owed no offline reward, so no popup takes the touches. A save
+// edit given to the constructor runs after that and before the battle screen is built.
+class BattleHarness : public testing_support::LaunchHarness {
 public:
     using SaveEdit = std::function<void(GamePersistence*)>;
 
-    explicit BattleHarness(SaveEdit edit = nullptr, unsigned seed = 7)
-        : Harness(true), _edit(std::move(edit)), _seed(seed) {
-        boot();
-        runScene(GameLayer::scene());
+    explicit BattleHarness(SaveEdit edit = nullptr, unsigned seed = 7) : LaunchHarness(setup(seed)) {
+        save()->updateLoginRewardInfo();
+        save()->updateGameTime();
+        if (edit) edit(save());
+        enterGame();
         _battle = findFirst<GameMainLayer>();
-    }
-    ~BattleHarness() override {
-        engine::JavaBridge::unregisterAllStaticMethods();
-        engine::SettingsStore::getInstance()->close();
     }
 
     GameMainLayer* battle() const { return _battle; }
-    GamePersistence* save() const { return GamePersistence::getInstance(); }
-    engine::RecordingAudioBackend* audio() const { return _audio; }
-    float w() const { return engine::Director::getInstance()->getWinSize().width; }
-    float h() const { return engine::Director::getInstance()->getWinSize().height; }
     // Where the built-in player puts its finger.
     engine::Point firePoint() const { return engine::Point(0.5f * w(), 0.35f * h()); }
-
-    // Host commands as (command, argument).
-    const std::vector<std::pair<std::string, std::string>>& commands() const { return _commands; }
-    int analyticsCount(const std::string& event, const std::string& value) const {
-        int n = 0;
-        for (const auto& c : _commands)
-            n += c.first == "flurryRecord" && c.second.find(event) != std::string::npos &&
-                 c.second.find(value) != std::string::npos;
-        return n;
-    }
 
     // Steps until the predicate holds or the frames run out; answers whether it held.
     bool stepUntil(const std::function<bool()>& done, int maxFrames) {
@@ -128,31 +101,13 @@ public:
 
     static int bodyCount() { return ZoPhysics::sharedPhysics()->getWorld()->GetBodyCount(); }
 
-protected:
-    void onBoot() override {
-        testing_support::useBuildTextureKey();
-        engine::Random::seed(_seed);
-        _audio = engine::AudioEngine::getInstance()->useRecordingBackend();
-        engine::SettingsStore::getInstance()->open(savePath());
-        GameStatic::getInstance()->loadConfigs();
-        GamePersistence* save = GamePersistence::getInstance();
-        save->initLoad();
-        save->updateLoginRewardInfo();
-        save->updateGameTime();
-        if (_edit) _edit(save);
-        engine::JavaBridge::registerStaticMethod(
-            "com/quorvan/jniSub/WyNativeInterface", "NativeInvoke", engine::JavaBridge::kStringStringToString,
-            [this](const std::string& command, const std::string& argument) {
-                _commands.emplace_back(command, argument);
-                return std::string("true");
-            });
+private:
+    static Setup setup(unsigned seed) {
+        Setup s;
+        s.seed = seed;
+        return s;
     }
 
-private:
-    SaveEdit _edit;
-    unsigned _seed;
-    engine::RecordingAudioBackend* _audio = nullptr;
-    std::vector<std::pair<std::string, std::string>> _commands;
     GameMainLayer* _battle = nullptr;
     engine::Layer* _popup = nullptr; // the top popup answerPopups last saw, compared only
     int _popupFrames = 0;

@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/JavaBridge.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "shell/AppDelegate.h"
 #include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
-#include "support/Harness.h"
+#include "support/LaunchHarness.h"
 
 namespace {
 
@@ -29,19 +25,9 @@ protected:
         assets = harness.tempDir().file("assets");
         fs::copy(SWINGSHOT_ASSETS_DIR, assets, fs::copy_options::recursive);
         fs::remove(assets + "/" + GetParam());
-        harness.boot();
-        engine::AudioEngine::getInstance()->useRecordingBackend();
-        engine::JavaBridge::registerStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
-                                                 engine::JavaBridge::kStringStringToString,
-                                                 [](const std::string&, const std::string&) { return ""; });
         engine::FileUtils::getInstance()->setSearchPaths({assets});
     }
-    void TearDown() override {
-        engine::Director::getInstance()->setApplicationDelegate(nullptr);
-        engine::JavaBridge::unregisterAllStaticMethods();
-        engine::SettingsStore::getInstance()->close();
-        engine::log::setSink(nullptr);
-    }
+    void TearDown() override { engine::log::setSink(nullptr); }
     int linesNaming(const std::string& name) const {
         int n = 0;
         for (const std::string& line : lines)
@@ -49,17 +35,20 @@ protected:
         return n;
     }
 
-    testing_support::Harness harness{true};
-    AppDelegate app;
+    static testing_support::LaunchHarness::Setup later() {
+        testing_support::LaunchHarness::Setup setup;
+        setup.deferLaunch = true;
+        return setup;
+    }
+
+    testing_support::LaunchHarness harness{later()};
     std::string assets;
     std::vector<std::string> lines;
 };
 
 // The game starts, reaches its battle screen and keeps running its frames, and says once what is missing.
 TEST_P(MissingAssetTest, StartsAndPlaysOnSayingOnceWhatIsMissing) {
-    engine::Director* director = engine::Director::getInstance();
-    director->setApplicationDelegate(&app);
-    ASSERT_TRUE(director->run());
+    ASSERT_TRUE(harness.launch());
     WyPlatformCallC("rewardAdsLoaded", "");
     harness.step(120);
     ASSERT_NE(GameLayer::instance(), nullptr);

@@ -71,7 +71,7 @@ TEST(BulletSupply, WatchingResumesWithTwoBulletsOnceUntilTheNextWin) {
     game.stepSeconds(0.6);
     game.press(popup->getSupplyButton());
     EXPECT_EQ(game.adRequests(2), 1u);
-    EXPECT_EQ(game.analytics("BulletSupply_withAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("BulletSupply_withAds", "null"), 1u);
     game.hostEvent("rewardAdsOver", "2");
     game.stepSeconds(0.6);
     EXPECT_EQ(game.findFirst<BulletSupply>(), nullptr);
@@ -110,11 +110,11 @@ TEST(BulletSupply, GivingUpEndsTheBattleAndALateAnswerSuppliesNothing) {
     // Hidden at scale 0 for the first 2 s: a tap there reaches only the popup.
     EXPECT_FALSE(popup->getCloseButton()->isVisible());
     game.tap(testing_support::Harness::worldCenterOf(popup->getCloseButton()));
-    EXPECT_EQ(game.analytics("BulletSupply_giveUp", "null"), 0u);
+    EXPECT_EQ(game.analyticsCount("BulletSupply_giveUp", "null"), 0u);
     game.stepSeconds(1.5);
     EXPECT_TRUE(popup->getCloseButton()->isVisible());
     game.press(popup->getCloseButton());
-    EXPECT_EQ(game.analytics("BulletSupply_giveUp", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("BulletSupply_giveUp", "null"), 1u);
     game.hostEvent("rewardAdsOver", "2");
     game.stepSeconds(0.6);
     EXPECT_EQ(game.findFirst<BulletSupply>(), nullptr);

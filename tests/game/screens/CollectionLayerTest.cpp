@@ -47,7 +47,7 @@ TEST(CollectionLayer, PlainCollectionPaysBasePlusBonusAndAsksForAnInterstitial) 
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kBase + kBonus);
     // At the moment of collecting, before the slide.
     EXPECT_EQ(game.commandCount("showInterstitialAds"), 1u);
-    EXPECT_EQ(game.analytics("StageCollection_withoutAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("StageCollection_withoutAds", "null"), 1u);
     EXPECT_NE(game.findFirst<CollectionLayer>(), nullptr);
     game.stepSeconds(1.2);
     EXPECT_EQ(game.findFirst<CollectionLayer>(), nullptr);
@@ -70,13 +70,13 @@ TEST(CollectionLayer, TheWheelMultipliesBothAmountsAndAsksForNoInterstitial) {
     game.stepSeconds(0.6);
     game.press(popup->getAdButton());
     EXPECT_EQ(game.adRequests(3), 1u);
-    EXPECT_EQ(game.analytics("StageCollection_withAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("StageCollection_withAds", "null"), 1u);
     game.hostEvent("rewardAdsOver", "3");
     ASSERT_NE(popup->getWheelModel(), nullptr);
     EXPECT_EQ(popup->getCollectButton(), nullptr);
     game.press(popup->getWheelButton(), seedFor({10, 1}));
     EXPECT_EQ(playing(popup->getWheelModel()), "to10_1");
-    EXPECT_EQ(game.analytics("StageCollection_roll", "10"), 1u);
+    EXPECT_EQ(game.analyticsCount("StageCollection_roll", "10"), 1u);
     game.stepSeconds(3.2);
     WyButton* collect = popup->getWheelButton();
     EXPECT_EQ(game.texts(collect), pair(10 * kBase, 10 * kBonus));

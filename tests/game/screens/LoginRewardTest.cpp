@@ -56,7 +56,7 @@ TEST(LoginReward, FirstStartShowsTheCalendarAndPaysTodayPlainly) {
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kPrice);
     EXPECT_EQ(game.save()->getLoginRewardIndex(), 1);
     EXPECT_FALSE(game.save()->isShowLoginReward());
-    EXPECT_EQ(game.analytics("LoginReward_withoutAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("LoginReward_withoutAds", "null"), 1u);
     // A second press on either button during the half second pays nothing more.
     game.press(panel->getAdButton());
     game.press(panel->getFetchButton());
@@ -116,7 +116,7 @@ TEST(LoginReward, AdvertisementMultipliesTodaysAmountOnce) {
     LoginReward* panel = openLogin(game);
     game.press(panel->getAdButton());
     EXPECT_EQ(game.adRequests(1), 1u);
-    EXPECT_EQ(game.analytics("LoginReward_withAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("LoginReward_withAds", "null"), 1u);
     EXPECT_FALSE(panel->getAdButton()->isTouchEnabled());
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 0.0);
 

@@ -39,7 +39,7 @@ TEST(OfflineReward, TwentyFiveHoursAwayPaysTheTenHourCap) {
 
     game.press(popup->getCollectButton());
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kPrice);
-    EXPECT_EQ(game.analytics("OffLineReward_withoutAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("OffLineReward_withoutAds", "null"), 1u);
     game.stepSeconds(1.2);
     EXPECT_EQ(game.findFirst<OfflineReward>(), nullptr);
     // The game clock started: the game time is now.
@@ -61,7 +61,7 @@ TEST_P(LuckyWheelSectors, SpinPlaysTheSectorAndPaysItsMultiple) {
     game.stepSeconds(0.6);
     game.press(popup->getAdButton());
     EXPECT_EQ(game.adRequests(3), 1u);
-    EXPECT_EQ(game.analytics("OffLineReward_withAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("OffLineReward_withAds", "null"), 1u);
     game.hostEvent("rewardAdsOver", "3");
     ASSERT_NE(popup->getWheelModel(), nullptr);
     EXPECT_EQ(popup->getCollectButton(), nullptr);
@@ -73,7 +73,7 @@ TEST_P(LuckyWheelSectors, SpinPlaysTheSectorAndPaysItsMultiple) {
     const std::string animation = "to" + std::to_string(sector.multiple) + "_" + std::to_string(sector.slot);
     EXPECT_EQ(playing(popup->getWheelModel()), animation);
     EXPECT_EQ(game.effectCount("sound/bigWheel.wav"), 1u);
-    EXPECT_EQ(game.analytics("OffLineReward_roll", std::to_string(sector.multiple)), 1u);
+    EXPECT_EQ(game.analyticsCount("OffLineReward_roll", std::to_string(sector.multiple)), 1u);
     // A second answer while the wheel shows neither rebuilds nor spins it again.
     SpineModel* wheel = popup->getWheelModel();
     game.hostEvent("rewardAdsOver", "3");
@@ -86,7 +86,7 @@ TEST_P(LuckyWheelSectors, SpinPlaysTheSectorAndPaysItsMultiple) {
     EXPECT_EQ(game.texts(collect), std::vector<std::string>{RkGetFormatNumber(amount * sector.multiple)});
     game.press(collect);
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), amount * sector.multiple);
-    EXPECT_EQ(game.analytics("OffLineReward_withoutAds", "null"), 1u);
+    EXPECT_EQ(game.analyticsCount("OffLineReward_withoutAds", "null"), 1u);
     game.hostEvent("rewardAdsOver", "3");
     game.stepSeconds(1.2);
     EXPECT_EQ(game.findFirst<OfflineReward>(), nullptr);

@@ -32,8 +32,7 @@
 #include "shell/WyAsync.h"
 #include "shell/WyPlatform.h"
 #include "shell/WyPlatformDelegate.h"
-#include "support/BuildTextureKey.h"
-#include "support/Harness.h"
+#include "support/LaunchHarness.h"
 
 namespace popups_test {
 
@@ -51,34 +50,22 @@ struct Start {
     std::function<void(GamePersistence*)> save;
 };
 
-// The whole game headless: the real tables, a fresh save in a temporary folder, a fixed clock in
-// UTC, a seeded random source, recording audio and a host that records every command it is sent.
-// The game scene (root layer, screen manager, battle screen) is on stage after construction.
-class PopupGame : public testing_support::Harness {
+// The launched game on a fixed clock in UTC, with the game scene (root layer, screen manager,
+// battle screen) on stage after construction.
+class PopupGame : public testing_support::LaunchHarness {
 public:
-    explicit PopupGame(Start start = Start()) : Harness(true) {
-        boot();
-        GamePersistence* save = GamePersistence::getInstance();
-        if (start.save) start.save(save);
+    explicit PopupGame(Start start = Start()) : LaunchHarness(setup()) {
+        if (start.save) start.save(save());
         engine::Clock::setFixedTime(kFirstStart + start.away);
-        if (!start.loginDue) save->updateLoginRewardInfo();
-        runScene(GameLayer::scene());
+        if (!start.loginDue) save()->updateLoginRewardInfo();
+        enterGame();
         step();
-    }
-    ~PopupGame() override {
-        engine::JavaBridge::unregisterAllStaticMethods();
-        engine::SettingsStore::getInstance()->close();
-        engine::Clock::clearFixedTime();
-        engine::Random::unseed();
     }
 
     GameMainLayer* battle() const {
         const auto& stack = ScreenUI::instance()->getScreenStack();
         return stack.empty() ? nullptr : dynamic_cast<GameMainLayer*>(stack.front());
     }
-    GamePersistence* save() const { return GamePersistence::getInstance(); }
-    engine::RecordingAudioBackend* audio() const { return _audio; }
-    std::size_t effectCount(const std::string& file) const { return _audio->count("playEffect", file); }
 
     // A host event delivered the way the host does: from a thread of its own, then one frame.
     void hostEvent(const std::string& name, const std::string& argument = std::string()) {
@@ -87,37 +74,14 @@ public:
         step();
     }
 
-    std::size_t commandCount(const std::string& command, const std::string& argument) const {
-        std::size_t n = 0;
-        for (const auto& c : _commands)
-            n += c.first == command && c.second == argument;
-        return n;
-    }
-    std::size_t commandCount(const std::string& command) const {
-        std::size_t n = 0;
-        for (const auto& c : _commands)
-            n += c.first == command;
-        return n;
-    }
     std::size_t adRequests(int placement) const {
         return commandCount("showRewardAds", std::to_string(placement));
-    }
-    std::size_t analytics(const std::string& event, const std::string& value) const {
-        return commandCount("flurryRecord", WyFlurryArgument(event, value));
     }
 
     // The popup of the kind on stage, else the one open makes (as the battle screen does).
     template <class T, class Open> T* opened(Open open) {
         if (T* shown = findFirst<T>()) return shown;
         return open();
-    }
-
-    // The texts of the bitmap-font labels under a node, in tree order.
-    std::vector<std::string> texts(engine::Node* root) const {
-        std::vector<std::string> found;
-        for (engine::LabelBMFont* label : findAll<engine::LabelBMFont>(root))
-            found.push_back(label->getString());
-        return found;
     }
 
     // Presses and releases on a button: down, then the seed for whatever the release draws, then up.
@@ -129,31 +93,13 @@ public:
         touchUp(at);
     }
 
-protected:
-    void onBoot() override {
-        EXPECT_TRUE(testing_support::useBuildTextureKey());
-        setenv("TZ", "UTC", 1);
-        tzset();
-        engine::Clock::setFixedTime(kFirstStart);
-        engine::Random::seed(kSeed);
-        _audio = engine::AudioEngine::getInstance()->useRecordingBackend();
-        engine::SettingsStore::getInstance()->open(savePath());
-        GameStatic::getInstance()->loadConfigs();
-        GamePersistence::getInstance()->initLoad();
-        // As the start-up does: the host-event queue and its receiver exist before any event.
-        WyAsync::sharedAsync();
-        WyPlatformDelegate::sharedDelegate();
-        engine::JavaBridge::registerStaticMethod(
-            "com/quorvan/jniSub/WyNativeInterface", "NativeInvoke", engine::JavaBridge::kStringStringToString,
-            [this](const std::string& command, const std::string& argument) {
-                _commands.emplace_back(command, argument);
-                return std::string("true");
-            });
-    }
-
 private:
-    engine::RecordingAudioBackend* _audio = nullptr;
-    std::vector<std::pair<std::string, std::string>> _commands;
+    static Setup setup() {
+        Setup s;
+        s.seed = kSeed;
+        s.fixedTime = kFirstStart;
+        return s;
+    }
 };
 
 inline float popupScreenHeight() {

@@ -12,12 +12,8 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
-#include "engine/platform/JavaBridge.h"
-#include "engine/platform/Random.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -27,14 +23,10 @@
 #include "kit/WyUtils.h"
 #include "screens/LevelUpLayer.h"
 #include "screens/RkAlertView.h"
-#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
-#include "shell/WyAsync.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
-#include "shell/WyPlatformDelegate.h"
-#include "support/BuildTextureKey.h"
-#include "support/Harness.h"
+#include "support/LaunchHarness.h"
 
 namespace shop_test {
 
@@ -52,34 +44,28 @@ private:
     int _id;
 };
 
-// The whole game, headless, from the root layer on: the real tables and assets, a fresh save in a
-// temporary folder (the daily and offline rewards already taken, so no popup covers the shop), a
-// fixed seed and a host that records every command. The save edit runs before the battle screen
-// is built; openShop opens the shop as the battle screen does after a stage.
-class ShopHarness : public testing_support::Harness {
+// The launched game with the battle screen on stage (the daily and offline rewards already taken,
+// so no popup covers the shop). The save edit runs before the battle screen is built; openShop
+// opens the shop as the battle screen does after a stage.
+class ShopHarness : public testing_support::LaunchHarness {
 public:
     using SaveEdit = std::function<void(GamePersistence*)>;
 
-    explicit ShopHarness(SaveEdit edit = nullptr) : Harness(true), _edit(std::move(edit)) {
-        boot();
-        runScene(GameLayer::scene());
+    explicit ShopHarness(SaveEdit edit = nullptr) {
+        save()->updateLoginRewardInfo();
+        save()->updateGameTime();
+        if (edit) edit(save());
+        enterGame();
         _battle = findFirst<GameMainLayer>();
-        WyAsync::sharedAsync();
-        WyPlatformDelegate::sharedDelegate();
     }
     ~ShopHarness() override {
         if (_shop) _shop->release();
-        engine::JavaBridge::unregisterAllStaticMethods();
-        engine::SettingsStore::getInstance()->close();
         // The hero rows' descriptions open the font file.
         engine::LabelTTF::purgeFonts();
     }
 
     GameMainLayer* battle() const { return _battle; }
-    GamePersistence* save() const { return GamePersistence::getInstance(); }
     LevelUpLayer* shop() const { return _shop; }
-    float w() const { return engine::Director::getInstance()->getWinSize().width; }
-    float h() const { return engine::Director::getInstance()->getWinSize().height; }
 
     // Opens the shop on the battle screen and lets its bars slide in.
     LevelUpLayer* openShop() {
@@ -145,13 +131,6 @@ public:
         auto* sprite = dynamic_cast<engine::Sprite*>(node);
         return sprite && f && sprite->isFrameDisplayed(f);
     }
-    // Texts of the bitmap-font labels under the node, depth first.
-    std::vector<std::string> texts(engine::Node* root) const {
-        std::vector<std::string> found;
-        for (engine::LabelBMFont* label : findAll<engine::LabelBMFont>(root))
-            found.push_back(label->getString());
-        return found;
-    }
     // Keeps a node alive, so that a rebuild cannot hand its address to a new one.
     class Kept {
     public:
@@ -197,38 +176,7 @@ public:
         stepSeconds(0.7);
     }
 
-    const std::vector<std::pair<std::string, std::string>>& commands() const { return _commands; }
-    int commandCount(const std::string& command, const std::string& argument) const {
-        return static_cast<int>(
-            std::count(_commands.begin(), _commands.end(), std::make_pair(command, argument)));
-    }
-    int analyticsCount(const std::string& event, const std::string& value) const {
-        return commandCount("flurryRecord", WyFlurryArgument(event, value));
-    }
-
-protected:
-    void onBoot() override {
-        testing_support::useBuildTextureKey();
-        engine::Random::seed(7);
-        engine::AudioEngine::getInstance()->useRecordingBackend();
-        engine::SettingsStore::getInstance()->open(savePath());
-        GameStatic::getInstance()->loadConfigs();
-        GamePersistence* save = GamePersistence::getInstance();
-        save->initLoad();
-        save->updateLoginRewardInfo();
-        save->updateGameTime();
-        if (_edit) _edit(save);
-        engine::JavaBridge::registerStaticMethod(
-            kWyHostClassName, kWyHostInvokeMethod, engine::JavaBridge::kStringStringToString,
-            [this](const std::string& command, const std::string& argument) {
-                _commands.emplace_back(command, argument);
-                return std::string("true");
-            });
-    }
-
 private:
-    SaveEdit _edit;
-    std::vector<std::pair<std::string, std::string>> _commands;
     GameMainLayer* _battle = nullptr;
     LevelUpLayer* _shop = nullptr;
 };

@@ -3,34 +3,20 @@
 #include "data/GamePersistence.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/JavaBridge.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
 #include "shell/logoLayer.h"
-#include "support/Harness.h"
+#include "support/LaunchHarness.h"
 
 using engine::Director;
 
 namespace {
-// The real start-up from the start callback, with recording audio and a silent host.
-class StartupHarness : public testing_support::Harness {
+// The real start-up from the start callback, with recording audio and a host that answers "true".
+class StartupHarness : public testing_support::LaunchHarness {
 public:
-    StartupHarness() : Harness(true) {
-        boot();
-        Director::getInstance()->setApplicationDelegate(&app);
-        EXPECT_TRUE(Director::getInstance()->run());
-    }
-    ~StartupHarness() override {
-        Director::getInstance()->setApplicationDelegate(nullptr);
-        engine::JavaBridge::unregisterAllStaticMethods();
-        engine::SettingsStore::getInstance()->close();
-        engine::Clock::clearFixedTime();
-    }
-
     bool onLogo() const { return findFirst<logoLayer>() != nullptr; }
     bool inGame() const {
         engine::Scene* scene = runningScene();
@@ -38,16 +24,6 @@ public:
     }
     // The host reports a rewarded advertisement ready, from its own thread's entry.
     void advertisementLoaded() { WyPlatformCallC("rewardAdsLoaded", ""); }
-
-    AppDelegate app;
-
-protected:
-    void onBoot() override {
-        engine::AudioEngine::getInstance()->useRecordingBackend();
-        engine::JavaBridge::registerStaticMethod(
-            "com/quorvan/jniSub/WyNativeInterface", "NativeInvoke", engine::JavaBridge::kStringStringToString,
-            [](const std::string&, const std::string&) { return "true"; });
-    }
 };
 
 constexpr int kLoadFrame = 30;       // 0.5 s
@@ -56,7 +32,7 @@ constexpr int kFallbackFrames = 600; // 10 s
 
 TEST(Startup, LogoSceneFirstWithTheDesignResolution) {
     StartupHarness h;
-    EXPECT_EQ(AppDelegate::current(), &h.app);
+    EXPECT_EQ(AppDelegate::current(), &h.app());
     EXPECT_EQ(Director::getInstance()->getWinSize(), engine::Size(1242, 2208));
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
     h.step();
@@ -83,7 +59,7 @@ TEST(Startup, AdvertisementReadyAfterLoadingCancelsTheWait) {
     logoLayer* logo = h.findFirst<logoLayer>();
     ASSERT_NE(logo, nullptr);
     EXPECT_TRUE(logo->isLoaded());
-    EXPECT_EQ(h.app.current(), &h.app);
+    EXPECT_EQ(h.app().current(), &h.app());
     h.advertisementLoaded();
     h.step(3);
     EXPECT_TRUE(h.inGame());
