@@ -8,6 +8,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -32,7 +33,7 @@ bool BirdDiamond::init() {
 
 void BirdDiamond::makeContent(GameMainLayer* battle) {
     if (_content) return;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _battle = battle;
     _content = engine::Node::create();
     _content->setPosition(Point(0, screen.height));

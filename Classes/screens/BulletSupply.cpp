@@ -6,6 +6,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -28,7 +29,7 @@ bool BulletSupply::init() {
 
 void BulletSupply::makeContent() {
     if (_content) return;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     const float w = screen.width;
     const float h = screen.height;
     _content = engine::Node::create();

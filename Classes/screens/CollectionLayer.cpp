@@ -9,6 +9,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -89,7 +90,7 @@ void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGol
     _baseAmount = stageGold;
     _bonusAmount = bonusOf(_baseAmount);
     _content = engine::Node::create();
-    _content->setPosition(Point(0, popupScreenSize().height));
+    _content->setPosition(Point(0, GameLayer::getScreenSize().height));
     addChild(_content);
 
     const RewardPage page = makeRewardPage(_content, "fight_win.png", getTouchPriority(), this,

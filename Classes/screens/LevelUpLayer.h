@@ -150,8 +150,6 @@ public:
     WyButton* getPendingFreeOfferButton() const;
 
 private:
-    float screenW() const;
-    float screenH() const;
     // A list view with the shop's list configuration, added to the upgrade panel.
     MyScrollView* makeListView();
     // Empties the view and builds one cell per id with the builder; scrolls to current when asked.

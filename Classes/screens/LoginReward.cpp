@@ -52,7 +52,7 @@ double LoginReward::dayAmount(double price, int day) {
 }
 
 void LoginReward::makeContent() {
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _bg = engine::Sprite::create("loginRewardBg.png");
     if (!_bg) return;
     _bg->setPosition(Point(screen.width / 2, screen.height / 2));

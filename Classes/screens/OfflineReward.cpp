@@ -38,7 +38,7 @@ bool OfflineReward::init() {
 void OfflineReward::makeContent() {
     _rewardAmount = GamePersistence::getInstance()->getOfflineReward();
     _content = engine::Node::create();
-    _content->setPosition(Point(0, popupScreenSize().height));
+    _content->setPosition(Point(0, GameLayer::getScreenSize().height));
     addChild(_content);
 
     const RewardPage page = makeRewardPage(_content, "offlineRewardTitle.png", getTouchPriority(), this,

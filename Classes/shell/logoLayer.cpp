@@ -32,7 +32,7 @@ engine::Scene* logoLayer::scene() {
 bool logoLayer::init() {
     // Not UILayer's initialisation: the logo takes no touches.
     if (!WyLayer::init()) return false;
-    engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = GameLayer::getScreenSize();
     if (engine::Sprite* logo = engine::Sprite::create("logo.png")) {
         logo->setPosition(engine::Point(win.width / 2, win.height / 2));
         addChild(logo);

@@ -60,14 +60,6 @@ GameMainLayer::~GameMainLayer() {
         physics->unbindBody(body);
 }
 
-float GameMainLayer::screenW() const {
-    return GameLayer::instance()->getScreenSize().width;
-}
-
-float GameMainLayer::screenH() const {
-    return GameLayer::instance()->getScreenSize().height;
-}
-
 bool GameMainLayer::init() {
     if (!WyLayer::init()) return false;
     for (const char* sheet : kSheets)
@@ -76,8 +68,8 @@ bool GameMainLayer::init() {
     setIsSwallowTouch(false);
     setTouchEnabled(true);
 
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
 
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     physics->getWorld()->SetGravity(b2Vec2(0.f, -70.f));
@@ -195,8 +187,8 @@ void GameMainLayer::makeBattle() {
     GamePersistence* save = GamePersistence::getInstance();
     GameStatic* tables = GameStatic::getInstance();
     const int stage = save->getCurStage();
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
 
     _showInterstitial = tables->needShowInterstitialAds(stage);
     _hitObstacleBuff = save->getRoleHitObstacleBuff();
@@ -301,8 +293,8 @@ void GameMainLayer::slideIn(engine::Node* panel) {
 }
 
 void GameMainLayer::makeEnemy() {
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
 
     if (engine::Sprite* hook = engine::Sprite::createWithSpriteFrameName("gouzi.png")) {
@@ -428,7 +420,7 @@ void GameMainLayer::bulletSupplied() {
 }
 
 void GameMainLayer::hideBattleUI() {
-    const float h = screenH();
+    const float h = GameLayer::getScreenSize().height;
     _stagePanel->stopAllActions();
     _stagePanel->runAction(
         engine::Sequence::create({engine::MoveTo::create(1.0f, Point(0.f, h)),

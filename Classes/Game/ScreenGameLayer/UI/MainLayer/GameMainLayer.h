@@ -160,8 +160,6 @@ public:
     void setDropTotal(int total) { _dropTotal = total; }
 
 private:
-    float screenW() const;
-    float screenH() const;
     // Removes bullet i and trail i from the screen and the lists; the trail is kept for reuse.
     void removeBulletAt(std::size_t i);
     // A kept trail of the weapon, reset to the state of a new one and autoreleased; or null.

@@ -21,6 +21,7 @@
 #include "kit/WyProgressBar.h"
 #include "kit/WySound.h"
 #include "kit/WyUtils.h"
+#include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
 
 using engine::Point;
@@ -153,8 +154,8 @@ engine::Node* GameMainLayer::takeSpareStreak(int weaponId) {
 }
 
 void GameMainLayer::stepBullets() {
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
     // Nothing moves the obstacles or the enemy while the bullets are walked, and only a hit
     // changes them: their rectangles are found once per frame and again after each hit.
     static std::vector<Rect> obstacleRects;
@@ -283,7 +284,7 @@ void GameMainLayer::pickUpGold(SpineModel* drop) {
             label->setPosition(at);
             _stagePanel->addChild(label);
             label->runAction(engine::Spawn::create(
-                {engine::MoveBy::create(0.8f, Point(0.f, 0.1f * screenH())),
+                {engine::MoveBy::create(0.8f, Point(0.f, 0.1f * GameLayer::getScreenSize().height)),
                  engine::Sequence::create(
                      {engine::FadeOut::create(1.0f),
                       engine::CallFuncN::create(this, &GameMainLayer::removeAddLabel)})}));
@@ -301,7 +302,9 @@ bool GameMainLayer::isCrit() {
     const int r = static_cast<int>(engine::Random::next32() % 100);
     if (r < _critPercent) {
         if (_dog && _hero)
-            _dog->playAnimation(0, _hero->getPositionX() > 0.5f * screenW() ? "boom_right" : "boom_left",
+            _dog->playAnimation(0,
+                                _hero->getPositionX() > 0.5f * GameLayer::getScreenSize().width ? "boom_right"
+                                                                                                : "boom_left",
                                 false);
         return true;
     }
