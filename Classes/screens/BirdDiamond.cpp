@@ -53,20 +53,10 @@ void BirdDiamond::makeContent(GameMainLayer* battle) {
     _content->runAction(bounceTo(0.5f, Point(0, 0)));
 }
 
-void BirdDiamond::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &BirdDiamond::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &BirdDiamond::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardDiamond, this, &BirdDiamond::getDiamdonSuc);
-}
-
-void BirdDiamond::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &BirdDiamond::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &BirdDiamond::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardDiamond, this, &BirdDiamond::getDiamdonSuc);
+std::vector<MessageSubscription> BirdDiamond::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &BirdDiamond::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &BirdDiamond::showAdsFailed),
+            hear(kMsgAdRewardDiamond, &BirdDiamond::getDiamdonSuc)};
 }
 
 void BirdDiamond::getDiamond(engine::Ref* sender) {

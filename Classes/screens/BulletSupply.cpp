@@ -54,20 +54,10 @@ void BulletSupply::makeContent() {
                                   engine::CallFunc::create(this, &BulletSupply::showBulletSupplyCloseBtn)}));
 }
 
-void BulletSupply::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &BulletSupply::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &BulletSupply::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardExtraBullets, this, &BulletSupply::getExtraBulletSuc);
-}
-
-void BulletSupply::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &BulletSupply::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &BulletSupply::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardExtraBullets, this, &BulletSupply::getExtraBulletSuc);
+std::vector<MessageSubscription> BulletSupply::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &BulletSupply::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &BulletSupply::showAdsFailed),
+            hear(kMsgAdRewardExtraBullets, &BulletSupply::getExtraBulletSuc)};
 }
 
 void BulletSupply::showBulletSupplyCloseBtn() {

@@ -103,20 +103,10 @@ void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGol
     addPair(_collectBtn, _baseAmount, _bonusAmount, kCollectButtonPair);
 }
 
-void CollectionLayer::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &CollectionLayer::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &CollectionLayer::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardBigWheel, this, &CollectionLayer::showBigWheel);
-}
-
-void CollectionLayer::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &CollectionLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &CollectionLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardBigWheel, this, &CollectionLayer::showBigWheel);
+std::vector<MessageSubscription> CollectionLayer::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &CollectionLayer::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &CollectionLayer::showAdsFailed),
+            hear(kMsgAdRewardBigWheel, &CollectionLayer::showBigWheel)};
 }
 
 void CollectionLayer::showColletionBtn() {

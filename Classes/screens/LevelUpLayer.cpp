@@ -179,24 +179,12 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
     _bottomPanel->runAction(engine::EaseBounceOut::create(engine::MoveTo::create(0.8f, Point(0, 0))));
 }
 
-void LevelUpLayer::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &LevelUpLayer::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &LevelUpLayer::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardPowerLevelUp, this, &LevelUpLayer::lvUpPowerForFreeSuc);
-    bus->registerObserver(kMsgAdRewardBulletLevelUp, this, &LevelUpLayer::lvUpBulletForFreeSuc);
-    bus->registerObserver(kMsgAdRewardRoleLevelUp, this, &LevelUpLayer::lvUpRoleForFreeSuc);
-}
-
-void LevelUpLayer::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &LevelUpLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &LevelUpLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardPowerLevelUp, this, &LevelUpLayer::lvUpPowerForFreeSuc);
-    bus->unregisterObserver(kMsgAdRewardBulletLevelUp, this, &LevelUpLayer::lvUpBulletForFreeSuc);
-    bus->unregisterObserver(kMsgAdRewardRoleLevelUp, this, &LevelUpLayer::lvUpRoleForFreeSuc);
+std::vector<MessageSubscription> LevelUpLayer::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &LevelUpLayer::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &LevelUpLayer::showAdsFailed),
+            hear(kMsgAdRewardPowerLevelUp, &LevelUpLayer::lvUpPowerForFreeSuc),
+            hear(kMsgAdRewardBulletLevelUp, &LevelUpLayer::lvUpBulletForFreeSuc),
+            hear(kMsgAdRewardRoleLevelUp, &LevelUpLayer::lvUpRoleForFreeSuc)};
 }
 
 void LevelUpLayer::upMenuBtnDown(engine::Ref* sender) {

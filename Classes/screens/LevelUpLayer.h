@@ -64,9 +64,8 @@ public:
     bool init() override;
     // Builds the shop for the battle screen (not owned; it outlives the shop). Once.
     void makeContent(GameMainLayer* battle);
-    // Observes messages 3 and 4 (showAdsFailed) and 9, 10, 11 (the free level-ups) while on stage.
-    void onEnter() override;
-    void onExit() override;
+    // Hears messages 3 and 4 (showAdsFailed) and 9, 10, 11 (the free level-ups) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
 
     // Frame.
     void upMenuBtnDown(engine::Ref* sender);

@@ -126,20 +126,10 @@ bool LoginReward::touchBegan(engine::Touch*, engine::Event*) {
     return true;
 }
 
-void LoginReward::onEnter() {
-    UILayer::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdRewardLoginTimes, this, &LoginReward::rewardTimes);
-    bus->registerObserver(kMsgAdsNotAvailable, this, &LoginReward::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &LoginReward::showAdsFailed);
-}
-
-void LoginReward::onExit() {
-    UILayer::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdRewardLoginTimes, this, &LoginReward::rewardTimes);
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &LoginReward::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &LoginReward::showAdsFailed);
+std::vector<MessageSubscription> LoginReward::subscriptions() const {
+    return {hear(kMsgAdRewardLoginTimes, &LoginReward::rewardTimes),
+            hear(kMsgAdsNotAvailable, &LoginReward::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &LoginReward::showAdsFailed)};
 }
 
 void LoginReward::rewardBtnDown(engine::Ref* sender) {

@@ -51,20 +51,10 @@ void OfflineReward::makeContent() {
     addAmountLabel(_collectBtn, _rewardAmount, 0.4f);
 }
 
-void OfflineReward::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
-}
-
-void OfflineReward::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
+std::vector<MessageSubscription> OfflineReward::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &OfflineReward::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &OfflineReward::showAdsFailed),
+            hear(kMsgAdRewardBigWheel, &OfflineReward::showBigWheel)};
 }
 
 void OfflineReward::showRewardBtn() {

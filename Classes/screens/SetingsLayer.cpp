@@ -67,16 +67,8 @@ void SetingsLayer::makeContent() {
                                  Point(b.width * 0.5f, b.height * 0.2f));
 }
 
-void SetingsLayer::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager::getInstance()->registerObserver(kMsgBattleCleared, static_cast<UIPopup*>(this),
-                                                      &UIPopup::onCloseSender);
-}
-
-void SetingsLayer::onExit() {
-    UIPopup::onExit();
-    WyMessageManager::getInstance()->unregisterObserver(kMsgBattleCleared, static_cast<UIPopup*>(this),
-                                                        &UIPopup::onCloseSender);
+std::vector<MessageSubscription> SetingsLayer::subscriptions() const {
+    return {hear(kMsgBattleCleared, &UIPopup::onCloseSender)};
 }
 
 void SetingsLayer::musicSetting(engine::Ref* sender) {

@@ -43,14 +43,8 @@ bool logoLayer::init() {
     return true;
 }
 
-void logoLayer::onEnter() {
-    UILayer::onEnter();
-    WyMessageManager::getInstance()->registerObserver(kMsgRewardAdLoaded, this, &logoLayer::gogogo);
-}
-
-void logoLayer::onExit() {
-    WyMessageManager::getInstance()->unregisterObserver(kMsgRewardAdLoaded, this, &logoLayer::gogogo);
-    UILayer::onExit();
+std::vector<MessageSubscription> logoLayer::subscriptions() const {
+    return {hear(kMsgRewardAdLoaded, &logoLayer::gogogo)};
 }
 
 void logoLayer::beginLoad(float) {

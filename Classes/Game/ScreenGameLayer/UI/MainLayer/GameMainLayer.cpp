@@ -116,21 +116,14 @@ bool GameMainLayer::init() {
 
 void GameMainLayer::onEnter() {
     WyLayer::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &GameMainLayer::showAdsFailed);
-    bus->registerObserver(kMsgNotEnoughGold, this, &GameMainLayer::showNotEnoughGold);
-    bus->registerObserver(kMsgNotEnoughDiamond, this, &GameMainLayer::showNotEnoughDiamond);
-    bus->registerObserver(kMsgVipNotOpen, this, &GameMainLayer::showVipNotOpen);
     checkReward();
 }
 
-void GameMainLayer::onExit() {
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &GameMainLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgNotEnoughGold, this, &GameMainLayer::showNotEnoughGold);
-    bus->unregisterObserver(kMsgNotEnoughDiamond, this, &GameMainLayer::showNotEnoughDiamond);
-    bus->unregisterObserver(kMsgVipNotOpen, this, &GameMainLayer::showVipNotOpen);
-    WyLayer::onExit();
+std::vector<MessageSubscription> GameMainLayer::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &GameMainLayer::showAdsFailed),
+            hear(kMsgNotEnoughGold, &GameMainLayer::showNotEnoughGold),
+            hear(kMsgNotEnoughDiamond, &GameMainLayer::showNotEnoughDiamond),
+            hear(kMsgVipNotOpen, &GameMainLayer::showVipNotOpen)};
 }
 
 void GameMainLayer::checkReward() {

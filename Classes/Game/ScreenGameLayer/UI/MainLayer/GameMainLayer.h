@@ -40,9 +40,9 @@ public:
 
     // Sheets, physics edges, background, panels, hero, followers, dog, the first stage, music.
     bool init() override;
-    // Observes messages 3, 6, 7 and 8, then runs the reward check.
+    // Enters (hearing messages 3, 6, 7 and 8), then runs the reward check.
     void onEnter() override;
-    void onExit() override;
+    std::vector<MessageSubscription> subscriptions() const override;
 
     // Opens the login reward, else the offline reward, else starts the game clock.
     void checkReward();
