@@ -339,8 +339,22 @@ void GamePersistence::updateLoginRewardInfo() {
 
 // Game time and offline reward.
 
+bool GamePersistence::stampGameTime() {
+    const int now = static_cast<int>(getCurrentSecTime());
+    // Never backwards: a run with the clock set back, then one at the true time, would otherwise
+    // count the difference as time away.
+    if (now <= jsonread::toInt(member(baseInfo, "gameTime"))) return false;
+    baseInfo["gameTime"] = timeValue(now);
+    return true;
+}
+
 void GamePersistence::updateGameTime() {
-    baseInfo["gameTime"] = timeValue(getCurrentSecTime());
+    if (stampGameTime()) save("base_info", baseInfo);
+}
+
+void GamePersistence::payOfflineReward(double gold) {
+    baseInfo["gold"] = getCurGold() + gold;
+    stampGameTime();
     save("base_info", baseInfo);
 }
 

@@ -85,8 +85,11 @@ public:
     void updateLoginRewardInfo();
 
     // Game time and offline reward.
-    // "gameTime" := now.
+    // "gameTime" := now, unless the stored game time is later (it never moves backwards).
     void updateGameTime();
+    // Pays the offline reward: gold added and the game time stamped in one save, so that the
+    // reward is neither paid again nor lost if the game is killed right after.
+    void payOfflineReward(double gold);
     // At least an hour since the last game-time tick.
     bool isShowOffLineReward();
     // Whole hours away (at most 10) times a tenth of the dearest owned weapon's price; 0 when none.
@@ -139,6 +142,8 @@ public:
 
 private:
     GamePersistence() = default;
+    // Sets "gameTime" to now unless it is later already; answers whether it changed (not saved).
+    bool stampGameTime();
     Json::Value loadOrStartAfresh(const char* key, Json::Value (*newPlayerDoc)());
     int weaponLevel(int id, const char* field);
     int roleBuffNumerator(int id);
