@@ -23,9 +23,11 @@ public:
     // The document stored under key; null when absent, empty or not JSON (unreadable text is kept
     // aside under "<key>.unreadable-<time>" and reported once on the log).
     Json::Value load(std::string key);
-    // Loads or creates the save, then runs the daily check. Call once, after the store is open.
-    // A returning player's document that is missing or unreadable starts from the new player's values
-    // (saved with the next change), reported once on the log.
+    // Loads or creates the save, then runs the daily check. Call once, after the store is open and
+    // the tables are loaded. A returning player's document that is missing or unreadable starts from
+    // the new player's values (saved with the next change), reported once on the log. Stored values out
+    // of their ranges are brought back in: stage 1 to 150, login index 0 to 15, buff levels 0 to 50,
+    // weapon and hero levels 1 to the table's maximum.
     void initLoad();
 
     // Settings.
@@ -144,6 +146,7 @@ private:
     GamePersistence() = default;
     // Sets "gameTime" to now unless it is later already; answers whether it changed (not saved).
     bool stampGameTime();
+    void clampLoadedValues();
     Json::Value loadOrStartAfresh(const char* key, Json::Value (*newPlayerDoc)());
     int weaponLevel(int id, const char* field);
     int roleBuffNumerator(int id);
