@@ -56,8 +56,10 @@ public:
     // The last frame drawn, RGBA8, top row first. False without a context or target.
     bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba);
 
-    // Counters: texture uploads since construction, draw calls in the last frame.
+    // Counters: texture uploads since construction, textures holding an upload now, draw calls
+    // in the last frame.
     std::size_t textureUploads() const { return _uploads; }
+    std::size_t residentTextures() const { return _uploaded.size(); }
     std::size_t lastFrameDrawCalls() const { return _lastDrawCalls; }
 
     // Called by a texture's release hook (internal).

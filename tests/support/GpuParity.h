@@ -49,7 +49,9 @@ public:
     static std::unique_ptr<GpuSurface> create(int width, int height, std::string* why);
     ~GpuSurface();
     engine::GlesBackend& backend() { return *_backend; }
-    host::EglContext& context() { return *_context; }
+    // What a phone does when its surface is recreated: the old context dies, a new one is made
+    // current, and the backend forgets the old names and starts again on the new one.
+    bool recreateContext(std::string* why);
 
 private:
     GpuSurface() = default;

@@ -43,6 +43,14 @@ std::unique_ptr<GpuSurface> GpuSurface::create(int width, int height, std::strin
     return s;
 }
 
+bool GpuSurface::recreateContext(std::string* why) {
+    _context.reset();
+    _context = host::EglContext::create(16, 16, why);
+    if (!_context) return false;
+    _backend->forgetContext();
+    return _backend->initContext();
+}
+
 GpuSurface::~GpuSurface() {
     // The backend deletes its names while the context is still current.
     _backend.reset();
