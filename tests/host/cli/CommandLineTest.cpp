@@ -53,6 +53,8 @@ TEST(CommandLine, AcceptsEveryOption) {
                     "frames",
                     "--analytics",
                     "a.jsonl",
+                    "--renderer",
+                    "gl",
                     "--quiet",
                     "--verbose"},
                    o);
@@ -74,6 +76,7 @@ TEST(CommandLine, AcceptsEveryOption) {
     EXPECT_EQ(o.screenshotEvery, 30);
     EXPECT_EQ(o.outDir, "frames");
     EXPECT_EQ(o.analytics, "a.jsonl");
+    EXPECT_EQ(o.renderer, "gl");
     EXPECT_TRUE(o.quiet && o.verbose);
 
     Options d;
@@ -119,6 +122,9 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
         {"--save-dir", ""},
         {"--print-save", "--reset-save"},
         {"--frames", "99999999999999999999999"},
+        {"--renderer", "vulkan"},
+        {"--headless", "--renderer", "sdl"},
+        {"--renderer", "software"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -139,27 +145,12 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
 
 TEST(CommandLine, HelpListsEveryOption) {
     std::string help = host::helpText("swingshot");
-    for (const char* name : {"--headless",
-                             "--size",
-                             "--frames",
-                             "--autoplay",
-                             "--stages",
-                             "--seed",
-                             "--save-dir",
-                             "--assets",
-                             "--clock-offset",
-                             "--ads",
-                             "--ad-seconds",
-                             "--screenshot ",
-                             "--screenshot-every",
-                             "--out",
-                             "--analytics",
-                             "--print-save",
-                             "--reset-save",
-                             "--yes",
-                             "--quiet",
-                             "--verbose",
-                             "--help"}) {
+    for (const char* name :
+         {"--headless",   "--size",        "--frames",           "--autoplay",     "--stages",
+          "--seed",       "--save-dir",    "--assets",           "--clock-offset", "--ads",
+          "--ad-seconds", "--screenshot ", "--screenshot-every", "--out",          "--analytics",
+          "--renderer",   "--print-save",  "--reset-save",       "--yes",          "--quiet",
+          "--verbose",    "--help"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }
