@@ -1,5 +1,6 @@
 #include "host/render/GlTargets.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -105,7 +106,6 @@ public:
         if (width > 0 && height > 0) engine::Director::getInstance()->setFrameSize(width, height);
         _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState,
                                                           &ScreenShake::shared());
-        _started = std::chrono::steady_clock::now();
         return true;
     }
     const std::string& contextName() const { return _backend->contextName(); }
@@ -130,7 +130,13 @@ public:
         const std::uint64_t drawn = engine::Director::getInstance()->getTotalFrames();
         if (drawn == _drawnFrames) return;
         _drawnFrames = drawn;
-        ++_presented;
+        // The rate is measured from the first frame on, not from the start-up before it.
+        const auto now = std::chrono::steady_clock::now();
+        if (_presented++ == 0)
+            _started = now;
+        else
+            _slowest = std::max(_slowest, std::chrono::duration<double>(now - _previous).count());
+        _previous = now;
         if (_shots.dueAt(frame)) {
             const std::string path = _shots.framePath(frame);
             if (!saveFrame(*_backend, path)) _shots.noteFailure(path);
@@ -140,12 +146,12 @@ public:
         SDL_GL_SwapWindow(_window);
     }
     bool finish(std::string* error) override {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
-        if (seconds > 0.0) {
-            engine::log::debug("render", "GL window: %llu frames in %.1f s (%.1f a second) on %s",
-                               static_cast<unsigned long long>(_presented), seconds,
-                               double(_presented) / seconds, _backend->contextName().c_str());
+        const double seconds = std::chrono::duration<double>(_previous - _started).count();
+        if (_presented > 1 && seconds > 0.0) {
+            engine::log::debug(
+                "render", "GL window: %llu frames in %.1f s (%.1f a second, slowest %.0f ms) on %s",
+                static_cast<unsigned long long>(_presented), seconds, double(_presented - 1) / seconds,
+                _slowest * 1000.0, _backend->contextName().c_str());
         }
         if (_shots.wantsFinal() &&
             (!_lastSaved || !engine::writePng(_shots.finalPath(), _lastW, _lastH, _last.data())))
@@ -168,6 +174,8 @@ private:
     WindowInput _input;
     ScreenshotPlan _shots;
     std::chrono::steady_clock::time_point _started;
+    std::chrono::steady_clock::time_point _previous;
+    double _slowest = 0.0;
     std::uint64_t _drawnFrames = 0;
     std::uint64_t _presented = 0;
     bool _lastSaved = false;
