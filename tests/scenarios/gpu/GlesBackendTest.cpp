@@ -13,6 +13,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "host/render/GlContextEgl.h"
+#include "support/BatchRecorder.h"
 #include "support/CountingAllocator.h"
 #include "support/Harness.h"
 
@@ -37,30 +38,6 @@ Sprite* spriteAt(Texture2D* t, float x, float y) {
     s->setPosition(x, y);
     return s;
 }
-
-// Keeps every batch of a frame, so it can be handed to another backend as it was.
-class Recorder : public RenderBackend {
-public:
-    struct Batch {
-        DrawBatch batch;
-        std::vector<Vertex> vertices;
-        std::vector<std::uint16_t> indices;
-    };
-    void drawBatch(const DrawBatch& b) override {
-        batches.push_back(Batch{b, std::vector<Vertex>(b.vertices, b.vertices + b.vertexCount),
-                                std::vector<std::uint16_t>(b.indices, b.indices + b.indexCount)});
-    }
-    void replay(RenderBackend& into) {
-        into.beginFrame();
-        for (Batch& b : batches) {
-            b.batch.vertices = b.vertices.data();
-            b.batch.indices = b.indices.data();
-            into.drawBatch(b.batch);
-        }
-        into.endFrame();
-    }
-    std::vector<Batch> batches;
-};
 
 class GlesBackendTest : public testing::Test {
 protected:
@@ -114,7 +91,7 @@ TEST_F(GlesBackendTest, UploadsOnFirstDrawOnlyAndSteadyFramesAllocateNothing) {
     EXPECT_EQ(gpu->backend().textureUploads(), 2u);
     EXPECT_EQ(at(p, 12, 12), Color4B(0, 200, 0, 255));
 
-    Recorder recorder;
+    testing_support::BatchRecorder recorder;
     gpu_parity::drawTree(root, recorder, kDesign);
     recorder.replay(gpu->backend());
     counting_allocator::start();
