@@ -222,3 +222,23 @@ TEST(Binary, ExitStatusesAndMessages) {
 }
 
 } // namespace
+
+namespace {
+
+// Without any GL (EGL finds no driver) a headless GL run says so once and draws with the
+// software rasteriser: the picture is still written and the run succeeds.
+TEST(Binary, HeadlessGlWithoutGlFallsBackWithOneLine) {
+    testing_support::TempDir save;
+    std::string err;
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+    const int status = runBinary("--headless --renderer gl --frames 30 --screenshot " +
+                                     save.file("shot.png") + " --save-dir " + save.path(),
+                                 &err);
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("software rasteriser"), std::string::npos) << err;
+    EXPECT_TRUE(std::ifstream(save.file("shot.png")).good());
+}
+
+} // namespace
