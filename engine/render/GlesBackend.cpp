@@ -97,14 +97,19 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
     return shader;
 }
 
+// Non-power-of-two textures are complete in ES 2 only with clamping and no mipmaps.
+void setSampling(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 GLuint onePixel(const std::uint8_t rgba[4]) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return name;
 }
@@ -132,9 +137,7 @@ GlesBackend::GlesBackend() {
 }
 
 GlesBackend::~GlesBackend() {
-    for (const Draw& d : _draws)
-        if (d.texture) d.texture->release();
-    _draws.clear();
+    dropStaged();
     if (hasContext()) deleteObjects();
     std::vector<Texture2D*> held(_uploaded.begin(), _uploaded.end());
     for (Texture2D* t : held)
@@ -205,12 +208,16 @@ bool GlesBackend::initContext() {
     return true;
 }
 
-void GlesBackend::forgetContext() {
+void GlesBackend::dropStaged() {
     for (const Draw& d : _draws)
         if (d.texture) d.texture->release();
     _draws.clear();
     _vertices.clear();
     _indices.clear();
+}
+
+void GlesBackend::forgetContext() {
+    dropStaged();
     _program = 0;
     _vertexBuffer = _indexBuffer = 0;
     _whiteTexture = _clearTexture = 0;
@@ -262,10 +269,7 @@ bool GlesBackend::setFramebufferTarget(int width, int height) {
     }
     glGenTextures(1, &_framebufferTexture);
     glBindTexture(GL_TEXTURE_2D, _framebufferTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
@@ -302,11 +306,7 @@ void GlesBackend::applyView() {
 }
 
 void GlesBackend::beginFrame() {
-    for (const Draw& d : _draws)
-        if (d.texture) d.texture->release();
-    _draws.clear();
-    _vertices.clear();
-    _indices.clear();
+    dropStaged();
     _drawCalls = 0;
     _inFrame = true;
     if (!hasContext()) return;
@@ -424,11 +424,7 @@ void GlesBackend::submit() {
         ++_drawCalls;
         if (_checkErrors) checkErrors();
     }
-    for (const Draw& d : _draws)
-        if (d.texture) d.texture->release();
-    _draws.clear();
-    _vertices.clear();
-    _indices.clear();
+    dropStaged();
 }
 
 void GlesBackend::endFrame() {
@@ -485,10 +481,7 @@ unsigned GlesBackend::textureName(Texture2D* t) {
     held->tooLarge = false;
     if (!held->name) glGenTextures(1, &held->name);
     glBindTexture(GL_TEXTURE_2D, held->name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(filter);
     held->filter = filter;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->getPixels().data());

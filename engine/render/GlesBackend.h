@@ -75,6 +75,8 @@ private:
     };
     bool scissorFor(const DrawBatch& batch, int* box) const;
     void submit();
+    // Lets go of what is staged for the next submit (and of the textures it holds).
+    void dropStaged();
     unsigned textureName(Texture2D* texture);
     void deleteObjects();
     void checkErrors();
