@@ -120,6 +120,13 @@ const std::vector<OptionSpec>& specs() {
          "a whole number, 1 or more"},
         {"--out", "DIR", "directory for numbered screenshots",
          [](Options& o, const std::string& v) { return !(o.outDir = v).empty(); }, "a directory"},
+        {"--renderer", "NAME", "draw with gl, sdl (a window only) or software (headless only)",
+         [](Options& o, const std::string& v) {
+             if (v != "gl" && v != "sdl" && v != "software") return false;
+             o.renderer = v;
+             return true;
+         },
+         "gl, sdl or software"},
         {"--analytics", "FILE", "append analytics events to FILE, one JSON line each",
          [](Options& o, const std::string& v) { return !(o.analytics = v).empty(); }, "a file name"},
         {"--print-save", nullptr, "print the save documents as JSON and exit",
@@ -203,6 +210,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv, Options& options
     if (parsed.screenshotEvery > 0 && parsed.outDir.empty())
         return fail("--screenshot-every needs --out DIR");
     if (parsed.printSave && parsed.resetSave) return fail("--print-save and --reset-save cannot be combined");
+    if (parsed.headless && parsed.renderer == "sdl")
+        return fail("--renderer sdl needs a window (drop --headless)");
+    if (!parsed.headless && parsed.renderer == "software")
+        return fail("--renderer software draws headless only (add --headless)");
     options = parsed;
     return ParseResult();
 }

@@ -32,6 +32,8 @@ struct Options {
     bool quiet = false;
     bool verbose = false;
     bool help = false;
+    // gl, sdl or software; empty: GL in a window (SDL's renderer without GL), software headless.
+    std::string renderer;
 };
 
 enum class ParseStatus {

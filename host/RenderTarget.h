@@ -32,9 +32,8 @@ public:
     virtual bool isWindow() const { return false; }
 };
 
-// The target the options ask for: a window unless --headless; headless runs draw off screen only
-// when a screenshot is wanted (else nothing). Answers null with a one-line reason when it cannot
-// be made (no display, a surface that cannot be created).
+// Picks the target the options ask for. Answers null with a one-line reason when it cannot be
+// made (no display, a surface that cannot be created).
 std::unique_ptr<RenderTarget> createRenderTarget(const Options& options, std::string* error);
 
 } // namespace host

@@ -99,7 +99,9 @@ void OfflineReward::collection(engine::Ref* sender) {
     if (!_wheel.collect()) return;
     setButtonLive(_adBtn, false);
     if (button) showCollectEffect(button);
-    GamePersistence::getInstance()->addGold(_rewardAmount);
+    // Stamped with the payment: the clock only starts after the slide, and a game killed meanwhile
+    // would pay again at its next start.
+    GamePersistence::getInstance()->payOfflineReward(_rewardAmount);
     slideAwayThen(_content, 0.6f, this, &OfflineReward::collectionOver);
     flurryRecord("OffLineReward_withoutAds", "null");
 }

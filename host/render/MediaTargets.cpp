@@ -179,7 +179,7 @@ void WindowTarget::save(const std::string& path) {
 
 // ---- choice
 
-std::unique_ptr<RenderTarget> createRenderTarget(const Options& options, std::string* error) {
+std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, std::string* error) {
     if (options.width <= 0 || options.height <= 0 || options.width > 8192 || options.height > 8192) {
         if (error) *error = "bad --size";
         return nullptr;

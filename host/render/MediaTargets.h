@@ -1,7 +1,7 @@
 #pragma once
 
-// The window and off-screen render targets of the desktop host, which createRenderTarget
-// (RenderTarget.h) chooses between.
+// The window and off-screen render targets of the desktop host that draw through SDL's renderer or
+// the software rasteriser: createRenderTarget (RenderTarget.h) falls back to them without GL.
 
 #include <cstdint>
 #include <memory>
@@ -101,5 +101,9 @@ private:
 
 // A draw-nothing target for headless runs that write no pictures.
 class BlankTarget : public RenderTarget {};
+
+// The target the options ask for: a window unless --headless; headless runs draw off screen
+// only when a screenshot is wanted. Null with a one-line reason when it cannot be made.
+std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, std::string* error);
 
 } // namespace host

@@ -30,8 +30,8 @@ struct LaunchSetup {
 // folder, the source tree's assets), recording audio, a seeded random source, optionally a fixed
 // clock in UTC, and a host that records every command it is sent and answers "true"; then
 // AppDelegate's launch, which loads the tables and the save, makes the task queue and the
-// host-event receiver and runs the logo scene. enterGame() puts the game scene on stage without
-// the logo's wait, as the battle, shop and popup harnesses do after editing the save.
+// host-event receiver and runs the logo scene. enterGame() has the logo hand over to the game scene
+// without its wait, as the battle, shop and popup harnesses do after editing the save.
 class LaunchHarness : public Harness {
 public:
     using Setup = LaunchSetup;
@@ -42,7 +42,8 @@ public:
 
     // Runs the start callback; answers what it answered.
     bool launch();
-    // Replaces the logo scene by the game scene and steps the frame that puts it on stage.
+    // Ends the logo's wait at once: the logo hands over to the game scene in the next frame, and
+    // the game runs one frame on stage.
     void enterGame();
 
     AppDelegate& app() { return _app; }

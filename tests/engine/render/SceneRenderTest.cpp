@@ -144,9 +144,9 @@ TEST_F(RenderTest, BitmapFontLabelsLayOutWithKerning) {
     ASSERT_NE(l, nullptr);
     ASSERT_EQ(l->getGlyphs().size(), 3u);
     EXPECT_EQ(l->getContentSize(), Size(9, 16));
-    // The kerning of (A, B) moves the pen after B: A at 0, B at 5 on the first line.
+    // The kerning of (A, B) moves B, the pair's second glyph: A at 0, B at 5 - 1.
     EXPECT_EQ(l->getGlyphs()[0].position, Point(0, 9));
-    EXPECT_EQ(l->getGlyphs()[1].position, Point(5, 9));
+    EXPECT_EQ(l->getGlyphs()[1].position, Point(4, 9));
     EXPECT_EQ(l->getGlyphs()[2].position, Point(0, 1));
     l->setAnchorPoint(Point(0, 0));
     l->setPosition(10, 10);
@@ -154,7 +154,7 @@ TEST_F(RenderTest, BitmapFontLabelsLayOutWithKerning) {
     draw();
     dump("bmfont");
     expectAt(11, 20, kRed, "A");
-    expectAt(16, 20, kGreen, "B");
+    expectAt(14, 20, kGreen, "B, drawn one point into A's advance");
     expectAt(11, 12, kGreen, "second line B");
     l->setAlignment(TextHAlignment::Right);
     EXPECT_EQ(l->getGlyphs()[2].position, Point(4, 1)) << "right-aligned short line (widths 9 and 5)";

@@ -53,6 +53,8 @@ TEST(CommandLine, AcceptsEveryOption) {
                     "frames",
                     "--analytics",
                     "a.jsonl",
+                    "--renderer",
+                    "gl",
                     "--quiet",
                     "--verbose"},
                    o);
@@ -74,6 +76,7 @@ TEST(CommandLine, AcceptsEveryOption) {
     EXPECT_EQ(o.screenshotEvery, 30);
     EXPECT_EQ(o.outDir, "frames");
     EXPECT_EQ(o.analytics, "a.jsonl");
+    EXPECT_EQ(o.renderer, "gl");
     EXPECT_TRUE(o.quiet && o.verbose);
 
     Options d;
@@ -119,6 +122,9 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
         {"--save-dir", ""},
         {"--print-save", "--reset-save"},
         {"--frames", "99999999999999999999999"},
+        {"--renderer", "vulkan"},
+        {"--headless", "--renderer", "sdl"},
+        {"--renderer", "software"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -139,27 +145,12 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
 
 TEST(CommandLine, HelpListsEveryOption) {
     std::string help = host::helpText("swingshot");
-    for (const char* name : {"--headless",
-                             "--size",
-                             "--frames",
-                             "--autoplay",
-                             "--stages",
-                             "--seed",
-                             "--save-dir",
-                             "--assets",
-                             "--clock-offset",
-                             "--ads",
-                             "--ad-seconds",
-                             "--screenshot ",
-                             "--screenshot-every",
-                             "--out",
-                             "--analytics",
-                             "--print-save",
-                             "--reset-save",
-                             "--yes",
-                             "--quiet",
-                             "--verbose",
-                             "--help"}) {
+    for (const char* name :
+         {"--headless",   "--size",        "--frames",           "--autoplay",     "--stages",
+          "--seed",       "--save-dir",    "--assets",           "--clock-offset", "--ads",
+          "--ad-seconds", "--screenshot ", "--screenshot-every", "--out",          "--analytics",
+          "--renderer",   "--print-save",  "--reset-save",       "--yes",          "--quiet",
+          "--verbose",    "--help"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }
@@ -228,6 +219,26 @@ TEST(Binary, ExitStatusesAndMessages) {
                   &err),
         1);
     EXPECT_EQ(lineCount(err), 1) << err;
+}
+
+} // namespace
+
+namespace {
+
+// Without any GL (EGL finds no driver) a headless GL run says so once and draws with the
+// software rasteriser: the picture is still written and the run succeeds.
+TEST(Binary, HeadlessGlWithoutGlFallsBackWithOneLine) {
+    testing_support::TempDir save;
+    std::string err;
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+    const int status = runBinary("--headless --renderer gl --frames 30 --screenshot " +
+                                     save.file("shot.png") + " --save-dir " + save.path(),
+                                 &err);
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("software rasteriser"), std::string::npos) << err;
+    EXPECT_TRUE(std::ifstream(save.file("shot.png")).good());
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     o.outDir = dir.file("frames");
     o.screenshot = dir.file("last.png");
     std::string error;
-    std::unique_ptr<host::RenderTarget> t = host::createRenderTarget(o, &error);
+    std::unique_ptr<host::RenderTarget> t = host::createMediaRenderTarget(o, &error);
     ASSERT_NE(t, nullptr) << error;
     ASSERT_NE(t->backend(), nullptr);
     for (std::uint64_t f = 1; f <= 4; ++f) {
@@ -86,7 +86,7 @@ TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     host::Options bad = o;
     bad.screenshotEvery = 0;
     bad.screenshot = dir.file("no/such/folder/x.png");
-    std::unique_ptr<host::RenderTarget> t2 = host::createRenderTarget(bad, &error);
+    std::unique_ptr<host::RenderTarget> t2 = host::createMediaRenderTarget(bad, &error);
     ASSERT_NE(t2, nullptr);
     error.clear();
     EXPECT_FALSE(t2->finish(&error));
@@ -94,7 +94,7 @@ TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     // Headless without pictures draws nothing; a bad size is refused.
     host::Options plain;
     plain.headless = true;
-    EXPECT_EQ(host::createRenderTarget(plain, &error)->backend(), nullptr);
+    EXPECT_EQ(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
     plain.width = 0;
-    EXPECT_EQ(host::createRenderTarget(plain, &error), nullptr);
+    EXPECT_EQ(host::createMediaRenderTarget(plain, &error), nullptr);
 }

@@ -12,8 +12,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Scene.h"
 #include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
+#include "shell/logoLayer.h"
 
 namespace testing_support {
 
@@ -55,7 +57,13 @@ bool LaunchHarness::launch() {
 }
 
 void LaunchHarness::enterGame() {
-    runScene(GameLayer::scene());
+    // The logo's own way in, from a timer as when its wait ends: what the new scene schedules while
+    // the frame runs starts with the next frame, the one the game spends on stage.
+    logoLayer* logo = findFirst<logoLayer>();
+    ASSERT_NE(logo, nullptr) << "the logo scene is not running";
+    logo->scheduleOnce(&logoLayer::enterGameLayer, 0.f);
+    step(2);
+    ASSERT_EQ(GameLayer::instance()->getParent(), static_cast<engine::Node*>(runningScene()));
 }
 
 GamePersistence* LaunchHarness::save() const {
