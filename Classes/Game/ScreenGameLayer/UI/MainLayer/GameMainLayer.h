@@ -214,4 +214,6 @@ private:
     SpineModel* _bird = nullptr;
     WyButton* _birdButton = nullptr;
     std::vector<b2Body*> _edgeBodies;
+    // The obstacles' rectangles stepBullets works with, kept between frames.
+    std::vector<engine::Rect> _obstacleRectStorage;
 };

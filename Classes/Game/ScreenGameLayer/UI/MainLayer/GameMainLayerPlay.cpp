@@ -14,6 +14,7 @@
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Borrowed.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/ParticleSystem.h"
@@ -158,7 +159,7 @@ void GameMainLayer::stepBullets() {
     const float h = GameLayer::getScreenSize().height;
     // Nothing moves the obstacles or the enemy while the bullets are walked, and only a hit
     // changes them: their rectangles are found once per frame and again after each hit.
-    static std::vector<Rect> obstacleRects;
+    engine::Borrowed<Rect> obstacleRects(_obstacleRectStorage);
     bool obstacleRectsKnown = false;
     Rect enemyRect;
     bool enemyRectKnown = false;
@@ -179,10 +180,10 @@ void GameMainLayer::stepBullets() {
                             : headingTowards(pos, target);
 
         if (!obstacleRectsKnown) {
-            obstacleRects.clear();
+            obstacleRects->clear();
             for (ObstacleTeam* team : _obstacleTeams) {
                 for (Obstacle* obstacle : team->getTeamers())
-                    obstacleRects.push_back(obstacle->getCollideRect());
+                    obstacleRects->push_back(obstacle->getCollideRect());
             }
             obstacleRectsKnown = true;
         }
@@ -192,7 +193,7 @@ void GameMainLayer::stepBullets() {
             const engine::RefVector<Obstacle>& members = team->getTeamers();
             for (std::size_t k = 0; k < members.size(); ++k) {
                 Obstacle* obstacle = members[k];
-                if (!obstacleRects[rectIndex++].intersectsRect(rect)) continue;
+                if (!(*obstacleRects)[rectIndex++].intersectsRect(rect)) continue;
                 // Keep the obstacle alive through its own removal below.
                 obstacle->retain();
                 obstacle->playBeatenAnimation(bullet->getWeaponId());
