@@ -12,6 +12,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
+#include "engine/media/FontCache.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -61,7 +62,7 @@ public:
     ~ShopHarness() override {
         if (_shop) _shop->release();
         // The hero rows' descriptions open the font file.
-        engine::LabelTTF::purgeFonts();
+        engine::FontCache::destroyInstance();
     }
 
     GameMainLayer* battle() const { return _battle; }
