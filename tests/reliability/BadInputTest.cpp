@@ -76,6 +76,31 @@ TEST(BadAssets, OneDamagedFilePlaysOnAndIsReportedOnce) {
     }
 }
 
+// A table the reader gives up on (nested past its limit) stops the run with one line naming it,
+// before the save is touched.
+TEST(BadAssets, UnreadableTableStopsTheRunWithOneLine) {
+    testing_support::TempDir temp;
+    const std::string assets = temp.file("assets");
+    ASSERT_TRUE(copyAssets(assets));
+    ASSERT_TRUE(writeFile(assets + "/json/stage.json",
+                          "{\"1\": " + std::string(1200, '[') + std::string(1200, ']') + "}"));
+    const std::string saveDir = temp.file("save");
+    ChildResult first =
+        runChild(appPath(), playArguments(assetsPath(), saveDir), quietDevices(), temp.path());
+    ASSERT_TRUE(first.exited && first.status == 0) << first.err;
+    SaveState before;
+    ASSERT_TRUE(readStore(saveDir, &before));
+
+    ChildResult r = runChild(appPath(), playArguments(assets, saveDir), quietDevices(), temp.path());
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(linesContaining(r.err, ""), 1) << r.err;
+    EXPECT_EQ(linesContaining(r.err, "json/stage.json"), 1) << r.err;
+    SaveState after;
+    ASSERT_TRUE(readStore(saveDir, &after));
+    EXPECT_EQ(saveEntries(after), saveEntries(before));
+}
+
 // A relative --assets folder is the same folder as its absolute form.
 TEST(BadAssets, RelativeAssetFolderWorks) {
     testing_support::TempDir temp;
@@ -145,6 +170,8 @@ TEST(BadSave, UnreadableDocumentsAreKeptAndNewerOnesKeepTheirMembers) {
         {"truncated", "{\n   \"curStage\" : 9,\n   \"gold\" : 12", false},
         {"not an object", "[9, 12.5]", false},
         {"binary", std::string("\x01\x02\xff\xfe{", 5), false},
+        // Past the reader's nesting limit: once an abort at every start.
+        {"deeply nested", "{\"curStage\": " + std::string(1500, '[') + std::string(1500, ']') + "}", false},
         {"newer version",
          "{\"curStage\": 7, \"curHeroId\": 1001, \"curWeaponId\": 3001, \"gold\": 50.5, \"diamond\": 3,"
          " \"gameTime\": 1, \"musicIsOn\": true, \"soundIsOn\": true, \"shakeIsOn\": true,"
