@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,11 +34,14 @@ std::vector<std::string> play(const std::string& saveDir, const std::vector<std:
     return args;
 }
 
-// Every file of dir with its bytes.
+// Every file of dir with its size and a digest of its bytes (short enough to show in a failure).
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir))
-        files[entry.path().filename().string()] = readFile(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string bytes = readFile(entry.path().string());
+        files[entry.path().filename().string()] = std::to_string(bytes.size()) + " bytes, digest " +
+                                                  std::to_string(std::hash<std::string>{}(bytes));
+    }
     return files;
 }
 

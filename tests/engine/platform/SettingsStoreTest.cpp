@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,11 +53,14 @@ int openDescriptorsOn(const std::string& path) {
     return n;
 }
 
-// Every file of dir with its bytes.
+// Every file of dir with its size and a digest of its bytes (short enough to show in a failure).
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir))
-        files[entry.path().filename().string()] = readFile(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string bytes = readFile(entry.path().string());
+        files[entry.path().filename().string()] = std::to_string(bytes.size()) + " bytes, digest " +
+                                                  std::to_string(std::hash<std::string>{}(bytes));
+    }
     return files;
 }
 
@@ -194,19 +198,30 @@ TEST_F(SettingsStoreTest, UnflushedWriteIsLostOnReopenWithoutClose) {
 
 // A damaged file is moved aside with its bytes intact, reported once, and a fresh store starts.
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAside) {
+    enum Damage { Garbage, Truncated, Scribbled };
     struct Case {
         const char* name;
-        bool truncate; // else garbage
-    } cases[] = {{"garbage", false}, {"truncated", true}};
+        Damage damage;
+    } cases[] = {{"garbage", Garbage},
+                 {"truncated", Truncated},
+                 // Header and schema intact: only the page check finds it.
+                 {"scribbled inside", Scribbled}};
     for (const Case& c : cases) {
         testing_support::TempDir local;
         std::string path = local.file("settings.db");
-        if (c.truncate) {
+        if (c.damage != Garbage) {
             ASSERT_TRUE(store()->open(local.path()));
             for (int i = 0; i < 400; ++i)
                 store()->setStringForKey("key" + std::to_string(i), std::string(500, 'x'));
             store()->close();
-            fs::resize_file(path, fs::file_size(path) / 2);
+            const auto size = fs::file_size(path);
+            if (c.damage == Truncated) {
+                fs::resize_file(path, size / 2);
+            } else {
+                std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+                file.seekp(static_cast<std::streamoff>(size / 2));
+                file << std::string(8192, 'z');
+            }
         } else {
             std::ofstream(path, std::ios::binary) << "this is not a database, just some text\n"
                                                   << std::string(5000, 'z');
