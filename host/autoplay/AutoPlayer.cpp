@@ -422,6 +422,11 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
         if (!before && tries >= kShopGiveUp) trace("shop: giving up %s (%s)", choice.c_str(), why);
     };
     auto tapCounted = [&](WyButton* button) {
+        // A tab that was never built (its sheet is damaged) goes nowhere either.
+        if (!button) {
+            failed("no button", 1);
+            return;
+        }
         if (tapWhenSteady(button)) {
             ++_shopActions;
             failed("taps change nothing", kShopGiveUp / kShopTapsPerChoice);

@@ -30,21 +30,23 @@ struct Damage {
     const char* file;                   // relative to the asset folder
     std::string (*damage)(std::string); // the file's bytes -> the damaged bytes
     const char* named;                  // what the one report must name ("" when nothing can tell)
-    bool playable = true;               // false: the screens cannot be used without it
 };
 
 } // namespace
 
-// One damaged asset at a time: the game plays on leniently, says what is wrong once (naming the file),
-// and never crashes.
+// One damaged asset at a time: the game plays on leniently (no popup left waiting), says what is wrong
+// once (naming the file), and never crashes.
 TEST(BadAssets, OneDamagedFilePlaysOnAndIsReportedOnce) {
     const Damage damages[] = {
         {"json/stage.json", [](std::string b) { return cut(b, b.size() / 2); }, "json/stage.json"},
         {"json/weapon.json", [](std::string) { return std::string(); }, "json/weapon.json"},
         {"json/hero.json", [](std::string) { return std::string("{\"1001\": [1, 2,"); }, "json/hero.json"},
         {"TP/Bullets.plist", [](std::string) { return std::string("garbage"); }, "TP/Bullets.plist"},
-        // Every popup's buttons are on this sheet: said clearly, but the first popup cannot be closed.
-        {"TP/commonUI.sst", [](std::string b) { return cut(b, 3000); }, "TP/commonUI.sst", false},
+        // Every popup's buttons are on this sheet: the popups close themselves and the stages go on.
+        {"TP/commonUI.sst", [](std::string b) { return cut(b, 3000); }, "TP/commonUI.sst"},
+        {"loginRewardBg.png", [](std::string b) { return cut(b, 100); }, "loginRewardBg.png"},
+        // The wheel (advertisements are on) settles at once and the collection pays.
+        {"zhuanpan.json", [](std::string b) { return cut(b, 700); }, "zhuanpan.json"},
         {"2001.json", [](std::string b) { return cut(b, 700); }, "2001.json"},
         {"2001.atlas", [](std::string) { return std::string(); }, "2001.atlas"},
         {"art_0.fnt", [](std::string) { return std::string("x\n"); }, "art_0.fnt"},
@@ -67,9 +69,8 @@ TEST(BadAssets, OneDamagedFilePlaysOnAndIsReportedOnce) {
             runChild(appPath(), playArguments(assets, temp.file("save")), quietDevices(), temp.path());
         ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
-        if (d.playable) {
-            EXPECT_GE(linesContaining(r.out, "stage "), 1) << "the game did not play on\n" << r.err;
-        }
+        // Past the first stage: its collection paid and the next one began.
+        EXPECT_GE(linesContaining(r.out, "stage "), 2) << "the game did not play on\n" << r.out << r.err;
         if (*d.named) {
             EXPECT_EQ(linesContaining(r.err, d.named), 1) << r.err;
         }
