@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -245,6 +246,13 @@ TEST(Binary, ExitStatusesAndMessages) {
                   &err),
         1);
     EXPECT_EQ(lineCount(err), 1) << err;
+
+    // A mistyped save folder is neither created nor said to be reset.
+    EXPECT_EQ(runBinary("--reset-save --yes --save-dir " + save.file("typo"), &err, &out), 1);
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("no save"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists(save.file("typo")));
 }
 
 } // namespace
