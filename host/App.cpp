@@ -38,6 +38,11 @@ std::vector<FrameHook>& frameHooks() {
     return hooks;
 }
 
+std::vector<EndHook>& endHooks() {
+    static std::vector<EndHook> hooks;
+    return hooks;
+}
+
 std::atomic<bool> gExitRequested{false};
 std::atomic<int> gExitStatus{0};
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -68,8 +73,13 @@ void addFrameHook(FrameHook hook) {
     frameHooks().push_back(std::move(hook));
 }
 
+void addEndHook(EndHook hook) {
+    endHooks().push_back(std::move(hook));
+}
+
 void clearFrameHooks() {
     frameHooks().clear();
+    endHooks().clear();
 }
 
 void requestExit(int status) {
@@ -138,21 +148,28 @@ int runApp(const Options& options, const std::string& executablePath) {
     }
     std::string saveDir = resolveSaveDir(options);
     std::string error;
-    // Reading only: the directory is not created.
-    if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
+    if (options.printSave || options.resetSave) {
+        if (saveDir.empty()) {
+            report("no save directory: set HOME or give --save-dir DIR");
+            return 1;
+        }
+        // Neither creates the directory.
+        if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
+        return resetSave(saveDir, options.yes, std::cout, std::cerr);
+    }
     if (!prepareSaveDir(saveDir, &error)) {
         report(error);
         return 1;
     }
-    if (options.resetSave) return resetSave(saveDir, options.yes, std::cout, std::cerr);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths(assetSearchPaths(options, executablePath));
     files->setWritablePath(saveDir);
-    // Playing on without the store would show a new player and save nothing: stop instead.
-    if (!engine::SettingsStore::getInstance()->open(saveDir)) {
-        report("cannot open the save in '" + saveDir +
-               "' (in use by another running copy?); nothing was changed");
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    // Playing on without the store would show a new player and save nothing: stop instead. Held
+    // until the end, so a second copy on the same directory stops here too.
+    if (!store->open(saveDir)) {
+        report(store->getOpenError());
         return 1;
     }
     engine::Clock::setOffset(options.clockOffset);
@@ -165,6 +182,7 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
     if (!target) {
         report(error);
+        store->close();
         return 1;
     }
     director->setRenderBackend(target->backend());
@@ -173,10 +191,11 @@ int runApp(const Options& options, const std::string& executablePath) {
 
     // Before the start, so the first advertisement announcement reaches the logo scene.
     installHostServices(options);
-    if (!startGame(options)) {
-        report("the game failed to start");
+    if (!startGame(options, &error)) {
+        report(error);
         HostServices::shutdown();
         director->setRenderBackend(nullptr);
+        store->close();
         return 1;
     }
 
@@ -211,6 +230,8 @@ int runApp(const Options& options, const std::string& executablePath) {
             }
         }
     }
+    for (EndHook& hook : endHooks())
+        hook();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
@@ -221,6 +242,9 @@ int runApp(const Options& options, const std::string& executablePath) {
     }
     HostServices::shutdown();
     director->setRenderBackend(nullptr);
+    // Commits anything pending and lets the directory go; the failed save was said when it happened.
+    store->close();
+    if (store->getWriteFailures() > 0 && status == 0) status = 1;
     return status;
 }
 

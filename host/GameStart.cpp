@@ -1,5 +1,6 @@
 #include "host/GameStart.h"
 
+#include "data/GameStatic.h"
 #include "engine/runtime/Director.h"
 #include "host/CommandLine.h"
 #include "host/autoplay/AutoPlayer.h"
@@ -7,12 +8,16 @@
 
 namespace host {
 
-bool startGame(const Options& options) {
+bool startGame(const Options& options, std::string* error) {
     static AppDelegate application;
     if (options.autoplay) AutoPlayer::install(options.stages);
     engine::Director* director = engine::Director::getInstance();
     director->setApplicationDelegate(&application);
-    return director->run();
+    if (director->run()) return true;
+    *error = "the game failed to start";
+    const std::string& tables = GameStatic::getInstance()->getLoadError();
+    if (!tables.empty()) *error = tables;
+    return false;
 }
 
 } // namespace host

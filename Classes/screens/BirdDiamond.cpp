@@ -59,6 +59,12 @@ std::vector<MessageSubscription> BirdDiamond::subscriptions() const {
             hear(kMsgAdRewardDiamond, &BirdDiamond::getDiamdonSuc)};
 }
 
+void BirdDiamond::onEnter() {
+    UIPopup::onEnter();
+    // An offer that cannot be declined is declined at once.
+    leaveWhenNoWayOut(this, _closeBtn, [this] { closeLayer(nullptr); });
+}
+
 void BirdDiamond::getDiamond(engine::Ref* sender) {
     setButtonLive(dynamic_cast<WyButton*>(sender), false);
     if (_done) return;

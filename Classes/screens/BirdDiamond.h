@@ -19,6 +19,8 @@ public:
     void makeContent(GameMainLayer* battle);
     // Hears messages 13 (getDiamdonSuc), 3 and 4 (showAdsFailed) while on stage.
     std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
+    void onEnter() override;
 
     // Diamond button: asks for placement 7.
     void getDiamond(engine::Ref* sender);

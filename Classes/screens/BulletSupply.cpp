@@ -60,6 +60,12 @@ std::vector<MessageSubscription> BulletSupply::subscriptions() const {
             hear(kMsgAdRewardExtraBullets, &BulletSupply::getExtraBulletSuc)};
 }
 
+void BulletSupply::onEnter() {
+    UIPopup::onEnter();
+    // An offer that cannot be declined is declined at once.
+    leaveWhenNoWayOut(this, _closeBtn, [this] { closeBulletSupply(nullptr); });
+}
+
 void BulletSupply::showBulletSupplyCloseBtn() {
     if (!_done) revealPopupButton(_closeBtn);
 }

@@ -22,6 +22,8 @@ public:
     GameMainLayer* getBattle() const { return _battle; }
     // Hears messages 1 (getExtraBulletSuc), 3 and 4 (showAdsFailed) while on stage.
     std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
+    void onEnter() override;
 
     // Supply button: asks for placement 2.
     void getExtraBullet(engine::Ref* sender);

@@ -27,6 +27,8 @@ public:
     void makeContentWithGold(GameMainLayer* battle, double stageGold);
     // Hears messages 2 (showBigWheel), 3 and 4 (showAdsFailed) while on stage.
     std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
+    void onEnter() override;
 
     // Advertisement button: asks for placement 3.
     void adCollection(engine::Ref* sender);

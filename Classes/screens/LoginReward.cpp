@@ -132,6 +132,12 @@ std::vector<MessageSubscription> LoginReward::subscriptions() const {
             hear(kMsgRewardAdShowFailed, &LoginReward::showAdsFailed)};
 }
 
+void LoginReward::onEnter() {
+    UILayer::onEnter();
+    // Without its background or buttons the reward is taken as the plain button would take it.
+    leaveWhenNoWayOut(this, _fetchBtn, [this] { getReward(nullptr); });
+}
+
 void LoginReward::rewardBtnDown(engine::Ref* sender) {
     auto* button = dynamic_cast<WyButton*>(sender);
     setButtonLive(button, false);

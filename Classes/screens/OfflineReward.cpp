@@ -57,6 +57,11 @@ std::vector<MessageSubscription> OfflineReward::subscriptions() const {
             hear(kMsgAdRewardBigWheel, &OfflineReward::showBigWheel)};
 }
 
+void OfflineReward::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
+}
+
 void OfflineReward::showRewardBtn() {
     revealPopupButton(_collectBtn);
 }
@@ -75,6 +80,8 @@ void OfflineReward::showBigWheel(engine::Ref*) {
         return;
     _collectBtn = nullptr;
     _adBtn = nullptr;
+    // Without its spin button the wheel spins at once.
+    if (!_wheel.button()) bigWheelRoll(nullptr);
 }
 
 void OfflineReward::bigWheelRoll(engine::Ref* sender) {
@@ -83,14 +90,17 @@ void OfflineReward::bigWheelRoll(engine::Ref* sender) {
     if (multiple == 0) return;
     _rewardAmount *= multiple;
     flurryRecord("OffLineReward_roll", RkStringFromInteger(multiple));
-    // Without the wheel's animation nothing would end the spin.
-    if (!_wheel.model()) rollOver(nullptr, std::string());
+    // Without the outcome's animation nothing would end the spin: it settles at once.
+    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
 }
 
 void OfflineReward::rollOver(SpineModel*, const std::string&) {
+    const bool wasOver = _wheel.isSpinOver();
     WyButton* collect =
         _wheel.finishSpin(getTouchPriority(), this, engine::callfuncN_selector(&OfflineReward::collection));
     addAmountLabel(collect, _rewardAmount, 0.4f);
+    // No collect button could be built: the drawn outcome is paid at once.
+    if (!collect && !wasOver && _wheel.isSpinOver()) collection(nullptr);
 }
 
 void OfflineReward::collection(engine::Ref* sender) {

@@ -71,6 +71,11 @@ std::vector<MessageSubscription> SetingsLayer::subscriptions() const {
     return {hear(kMsgBattleCleared, &UIPopup::onCloseSender)};
 }
 
+void SetingsLayer::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _closeBtn, [this] { onClose(); });
+}
+
 void SetingsLayer::musicSetting(engine::Ref* sender) {
     GamePersistence* save = GamePersistence::getInstance();
     const bool on = save->getMusicIsOn();

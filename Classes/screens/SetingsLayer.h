@@ -20,6 +20,8 @@ public:
     void makeContent();
     // Hears message 12 (onClose) while on stage.
     std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
+    void onEnter() override;
 
     // Toggles: the button's state, the saved setting and, for music and sound, the volume.
     void musicSetting(engine::Ref* sender);

@@ -51,10 +51,13 @@ bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleCon
         Point(finite(d["sourcePositionVariancex"].asFloat()), finite(d["sourcePositionVariancey"].asFloat()));
     c.life = std::max(0.f, finite(d["particleLifespan"].asFloat()));
     c.lifeVariance = finite(d["particleLifespanVariance"].asFloat());
-    c.startSize = finite(d["startParticleSize"].asFloat());
-    c.startSizeVariance = finite(d["startParticleSizeVariance"].asFloat());
-    c.endSize = finite(d["finishParticleSize"].asFloat(-1.f), -1.f);
-    c.endSizeVariance = finite(d["finishParticleSizeVariance"].asFloat());
+    c.startSize = std::clamp(finite(d["startParticleSize"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
+    c.startSizeVariance =
+        std::clamp(finite(d["startParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
+    c.endSize =
+        std::clamp(finite(d["finishParticleSize"].asFloat(-1.f), -1.f), -kMaxParticleSize, kMaxParticleSize);
+    c.endSizeVariance =
+        std::clamp(finite(d["finishParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
     c.startSpin = finite(d["rotationStart"].asFloat());
     c.startSpinVariance = finite(d["rotationStartVariance"].asFloat());
     c.endSpin = finite(d["rotationEnd"].asFloat());

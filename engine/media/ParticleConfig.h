@@ -41,8 +41,12 @@ struct ParticleConfig {
 
 // The most particles one emitter holds.
 constexpr int kMaxParticles = 10000;
+// The largest particle, in points; every particle is drawn as a quad of its size, so its area is
+// the drawing cost.
+constexpr float kMaxParticleSize = 512.f;
 
-// Parses a particle file from memory; absurd counts are clamped (at most kMaxParticles).
+// Parses a particle file from memory; absurd counts and sizes are clamped (at most kMaxParticles
+// particles, each at most kMaxParticleSize points across), as both scale the drawing cost.
 // Answers false on a malformed list.
 bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& out,
                          std::string* error = nullptr);

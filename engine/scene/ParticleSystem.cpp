@@ -137,10 +137,13 @@ void ParticleSystem::addParticle(const Point& origin) {
     p.color = start;
     p.deltaColor = Color4F((end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
                            (end.a - start.a) * inv);
-    float startSize = std::max(0.f, c.startSize + c.startSizeVariance * rand11());
+    // Sizes are bounded here too: a config may come from code rather than a file.
+    float startSize = std::clamp(c.startSize + c.startSizeVariance * rand11(), 0.f, kMaxParticleSize);
     p.size = startSize;
     p.deltaSize =
-        c.endSize == -1.f ? 0.f : (std::max(0.f, c.endSize + c.endSizeVariance * rand11()) - startSize) * inv;
+        c.endSize == -1.f
+            ? 0.f
+            : (std::clamp(c.endSize + c.endSizeVariance * rand11(), 0.f, kMaxParticleSize) - startSize) * inv;
     float startSpin = c.startSpin + c.startSpinVariance * rand11();
     float endSpin = c.endSpin + c.endSpinVariance * rand11();
     p.rotation = startSpin;

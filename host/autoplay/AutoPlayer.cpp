@@ -40,6 +40,8 @@ constexpr int kSteadyFrames = 3;
 constexpr std::uint64_t kDeadHoldFrames = 120;
 // A stage's bird is tapped once, this long after the stage began.
 constexpr std::uint64_t kBirdDelayFrames = 180;
+// Frames the run waits, after its last result, for the collection to pay the stage's coins.
+constexpr std::uint64_t kCollectWaitFrames = 60ull * 30ull;
 // Taps in one shop visit after which the player stops shopping and starts the next stage.
 constexpr int kShopActionLimit = 120;
 // Frames one shop visit may wait for a free level-up's advertisement before moving on.
@@ -93,6 +95,8 @@ void AutoPlayer::install(int stages) {
         std::fflush(player->_out);
         return goOn;
     });
+    // A run cut short (a frame limit, Ctrl-C, SIGTERM) still says what was played.
+    addEndHook([player] { player->finish(); });
 }
 
 AutoPlayer* AutoPlayer::current() {
@@ -127,14 +131,17 @@ void AutoPlayer::lift() {
 
 bool AutoPlayer::tick(std::uint64_t frame) {
     _frame = frame;
-    if (_stages >= 0 && _report.getResults() >= _stages) {
-        _report.finish(frame);
+    // The last result's coins are paid by its collection: the run ends once they are saved (or the
+    // collection has had long enough).
+    const bool collecting = _report.isCollectionDue() && frame - _lastResultFrame < kCollectWaitFrames;
+    if (_stages >= 0 && _report.getResults() >= _stages && !collecting) {
+        finish();
         return false;
     }
     if (frame - _lastResultFrame > kStallFrames) {
         std::fprintf(stderr, "swingshot: autoplay: no stage result in %llu frames\n",
                      static_cast<unsigned long long>(kStallFrames));
-        _report.finish(frame);
+        finish();
         requestExit(1);
         return false;
     }
@@ -302,6 +309,11 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
         }
     };
     auto tapCounted = [&](WyButton* button) {
+        // A tab that was never built (its sheet is damaged) goes nowhere either.
+        if (!button) {
+            failed("no button", 1);
+            return;
+        }
         if (tapWhenSteady(button)) {
             ++_shopActions;
             failed("taps change nothing", kShopGiveUp / kShopTapsPerChoice);
@@ -368,7 +380,7 @@ void AutoPlayer::battleCleared(engine::Ref*) {
     if (battle->getBattleState() == Won) {
         _report.stageWon(_fightingStage, battle->getStageGold());
     } else {
-        _report.stageLost(_fightingStage);
+        _report.stageLost(_fightingStage, battle->getStageGold());
     }
     _lastResultFrame = _frame;
     _report.measureRest(battle, _fightingStage);

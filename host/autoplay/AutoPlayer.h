@@ -56,14 +56,17 @@ public:
     int getWon() const { return _report.getWon(); }
     int getLost() const { return _report.getLost(); }
     double getGoldEarned() const { return _report.getGoldEarned(); }
+    double getStageGoldEarned() const { return _report.getStageGoldEarned(); }
     double getGoldSpent() const { return _report.getGoldSpent(); }
     std::uint64_t getFrames() const { return _frame; }
     bool isHolding() const { return _holding; }
     bool adsOn() const { return _adsLoaded; }
     const std::string& getLastResult() const { return _report.getLastResult(); }
     const std::vector<Rest>& getRests() const { return _report.getRests(); }
-    // "10 stages: 9 won, 1 lost; gold 1.2K earned, 900 spent; 12345 frames, 205.8 s of play"
+    // The summary line (RunReport::summary).
     std::string summary() const { return _report.summary(_frame); }
+    // Prints the summary line unless it was printed already.
+    void finish() { _report.finish(_frame); }
     // Where the fire finger goes, in design points.
     engine::Point touchPoint() const;
 

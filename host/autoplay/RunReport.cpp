@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
 #include "engine/base/Log.h"
@@ -16,7 +18,11 @@ namespace host {
 void RunReport::trackGold(double gold) {
     if (_lastGold >= 0.0) {
         const double change = gold - _lastGold;
-        if (change > 0.0) _goldEarned += change;
+        if (change > 0.0) {
+            _goldEarned += change;
+            _stageGoldEarned += std::min(change, _uncollectedStageGold);
+            _uncollectedStageGold = 0.0;
+        }
         if (change < 0.0) _goldSpent -= change;
     }
     _lastGold = gold;
@@ -25,11 +31,13 @@ void RunReport::trackGold(double gold) {
 void RunReport::stageWon(int stage, double stageGold) {
     ++_won;
     result("stage " + std::to_string(stage) + " won, " + RkGetFormatNumber(stageGold) + " gold");
+    _uncollectedStageGold = std::max(0.0, stageGold);
 }
 
-void RunReport::stageLost(int stage) {
+void RunReport::stageLost(int stage, double stageGold) {
     ++_lost;
     result("stage " + std::to_string(stage) + " lost");
+    _uncollectedStageGold = std::max(0.0, stageGold);
 }
 
 void RunReport::result(const std::string& line) {
@@ -58,10 +66,13 @@ void RunReport::measureRest(GameMainLayer* battle, int stage) {
 }
 
 std::string RunReport::summary(std::uint64_t frames) const {
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "%d stages: %d won, %d lost; gold %s earned, %s spent; %llu frames, %.1f s of play",
-                  getResults(), _won, _lost, RkGetFormatNumber(_goldEarned).c_str(),
+                  "%d %s: %d won, %d lost; gold %s earned (stages %s, rewards %s), %s spent; %llu frames, "
+                  "%.1f s of play",
+                  getResults(), getResults() == 1 ? "stage" : "stages", _won, _lost,
+                  RkGetFormatNumber(_goldEarned).c_str(), RkGetFormatNumber(_stageGoldEarned).c_str(),
+                  RkGetFormatNumber(std::max(0.0, _goldEarned - _stageGoldEarned)).c_str(),
                   RkGetFormatNumber(_goldSpent).c_str(), static_cast<unsigned long long>(frames),
                   static_cast<double>(frames) / 60.0);
     return text;
@@ -71,6 +82,7 @@ void RunReport::finish(std::uint64_t frames) {
     if (_finished) return;
     _finished = true;
     std::fprintf(_out, "%s\n", summary(frames).c_str());
+    std::fflush(_out);
 }
 
 } // namespace host

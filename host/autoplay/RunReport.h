@@ -32,14 +32,18 @@ public:
     // out: where the lines go (not owned).
     explicit RunReport(std::FILE* out) : _out(out) {}
 
-    // The gold now: rises since the last call count as earned, falls as spent.
+    // The gold now: rises since the last call count as earned, falls as spent. The first rise after
+    // a result is its collection, all at once: the stage's own coins, then the bonus.
     void trackGold(double gold);
-    // A stage result; prints its line.
+    // A stage result with the coins picked up in it (paid by the collection that follows, won or
+    // lost); prints its line.
     void stageWon(int stage, double stageGold);
-    void stageLost(int stage);
+    void stageLost(int stage, double stageGold);
     // Counts the cleared battle's scene, physics world and memory for the stage just ended.
     void measureRest(GameMainLayer* battle, int stage);
-    // "10 stages: 9 won, 1 lost; gold 1.2K earned, 900 spent; 12345 frames, 205.8 s of play"
+    // "10 stages: 9 won, 1 lost; gold 1.2K earned (stages 700, rewards 500), 900 spent; 12345 frames,
+    // 205.8 s of play" ("1 stage: ..." for one). Stages: the coins picked up in the stages, paid by their
+    // collections; rewards: the rest (collection bonus and wheel, login and offline rewards).
     std::string summary(std::uint64_t frames) const;
     // Prints the summary line, once however often it is called.
     void finish(std::uint64_t frames);
@@ -48,7 +52,10 @@ public:
     int getWon() const { return _won; }
     int getLost() const { return _lost; }
     double getGoldEarned() const { return _goldEarned; }
+    double getStageGoldEarned() const { return _stageGoldEarned; }
     double getGoldSpent() const { return _goldSpent; }
+    // Whether the last result's stage coins are still to be paid by its collection.
+    bool isCollectionDue() const { return _uncollectedStageGold > 0.0; }
     const std::string& getLastResult() const { return _lastResult; }
     const std::vector<StageRest>& getRests() const { return _rests; }
 
@@ -60,6 +67,9 @@ private:
     int _lost = 0;
     double _lastGold = -1.0;
     double _goldEarned = 0.0;
+    double _stageGoldEarned = 0.0;
+    // The last result's stage gold that its collection has not paid yet.
+    double _uncollectedStageGold = 0.0;
     double _goldSpent = 0.0;
     std::string _lastResult;
     std::vector<StageRest> _rests;

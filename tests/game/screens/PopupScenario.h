@@ -18,6 +18,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SettingsStore.h"
@@ -48,6 +49,8 @@ struct Start {
     std::time_t away = 0;
     // Further changes to the save, made at the first start.
     std::function<void(GamePersistence*)> save;
+    // A folder searched before the shipped assets (a damaged copy of some of them); none when empty.
+    std::string assetsFirst;
 };
 
 // The launched game on a fixed clock in UTC, with the game scene (root layer, screen manager,
@@ -55,6 +58,9 @@ struct Start {
 class PopupGame : public testing_support::LaunchHarness {
 public:
     explicit PopupGame(Start start = Start()) : LaunchHarness(setup()) {
+        // After the start: the tables come from the shipped assets, the screens meet the copy.
+        if (!start.assetsFirst.empty())
+            engine::FileUtils::getInstance()->setSearchPaths({start.assetsFirst, SWINGSHOT_ASSETS_DIR});
         if (start.save) start.save(save());
         engine::Clock::setFixedTime(kFirstStart + start.away);
         if (!start.loginDue) save()->updateLoginRewardInfo();
