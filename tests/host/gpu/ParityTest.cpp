@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/screens/PopupShots.h"
 #include "GpuParity.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/screens/PopupShots.h"
 #include "support/BuildTextureKey.h"
 
 using namespace engine;
