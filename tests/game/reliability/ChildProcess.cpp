@@ -10,6 +10,8 @@
 #include <iterator>
 #include <thread>
 
+#include "support/ProgramCommand.h"
+
 extern char** environ;
 
 namespace reliability {
@@ -26,7 +28,8 @@ int counter = 0;
 } // namespace
 
 Child::Child(const std::string& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& environment, const std::string& workDir) {
+             const std::vector<std::string>& environment, const std::string& workDir,
+             const std::vector<std::string>& launcher) {
     const std::string stem =
         workDir + "/child-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     _outPath = stem + ".out";
@@ -35,8 +38,12 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<std::string> command = launcher;
+    for (const std::string& word : testing_support::programCommand(program))
+        command.push_back(word);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -54,7 +61,7 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        ::execve(program.c_str(), argv.data(), envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 }
@@ -107,8 +114,8 @@ ChildResult Child::wait(double timeoutSeconds) {
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment, const std::string& workDir,
-                     double timeoutSeconds) {
-    Child child(program, arguments, environment, workDir);
+                     double timeoutSeconds, const std::vector<std::string>& launcher) {
+    Child child(program, arguments, environment, workDir, launcher);
     return child.wait(timeoutSeconds);
 }
 
