@@ -23,16 +23,9 @@
 #include "host/CommandLine.h"
 #include "host/GameStart.h"
 #include "host/RenderTarget.h"
-
-#if __has_include("host/services/HostServiceSetup.h")
 #include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
-#define SWINGSHOT_HAVE_HOST_SERVICES 1
-#endif
-#if __has_include("host/services/SaveTools.h")
 #include "host/services/SaveTools.h"
-#define SWINGSHOT_HAVE_SAVE_TOOLS 1
-#endif
 
 namespace host {
 
@@ -104,9 +97,7 @@ std::vector<std::string> assetSearchPaths(const Options& options, const std::str
     }
     std::string besideExe = executableDir(executablePath) + "/assets";
     if (isDirectory(besideExe)) paths.push_back(besideExe);
-#ifdef SWINGSHOT_SOURCE_ASSETS
     if (isDirectory(SWINGSHOT_SOURCE_ASSETS)) paths.push_back(SWINGSHOT_SOURCE_ASSETS);
-#endif
     return paths;
 }
 
@@ -158,7 +149,6 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::string saveDir = resolveSaveDir(options);
     std::string error;
     if (options.printSave || options.resetSave) {
-#ifdef SWINGSHOT_HAVE_SAVE_TOOLS
         if (saveDir.empty()) {
             report("no save directory: set HOME or give --save-dir DIR");
             return 1;
@@ -166,11 +156,6 @@ int runApp(const Options& options, const std::string& executablePath) {
         // Neither creates the directory.
         if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
         return resetSave(saveDir, options.yes, std::cout, std::cerr);
-#else
-        report(std::string(options.printSave ? "--print-save" : "--reset-save") +
-               " is not available in this build");
-        return 1;
-#endif
     }
     if (!prepareSaveDir(saveDir, &error)) {
         report(error);
@@ -204,15 +189,11 @@ int runApp(const Options& options, const std::string& executablePath) {
     // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
     if (options.headless) engine::AudioEngine::getInstance()->useRecordingBackend();
 
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
     // Before the start, so the first advertisement announcement reaches the logo scene.
     installHostServices(options);
-#endif
     if (!startGame(options, &error)) {
         report(error);
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
         HostServices::shutdown();
-#endif
         director->setRenderBackend(nullptr);
         store->close();
         return 1;
@@ -232,9 +213,7 @@ int runApp(const Options& options, const std::string& executablePath) {
     while (!gExitRequested && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
         if (!target->pumpEvents()) break;
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
         HostServices::advanceFrame(frame);
-#endif
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);
@@ -261,9 +240,7 @@ int runApp(const Options& options, const std::string& executablePath) {
         report(error);
         if (status == 0) status = 1;
     }
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
     HostServices::shutdown();
-#endif
     director->setRenderBackend(nullptr);
     // Commits anything pending and lets the directory go; the failed save was said when it happened.
     store->close();
