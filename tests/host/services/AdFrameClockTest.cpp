@@ -1,5 +1,6 @@
 // With the frame clock an advertisement lasts game frames: its answer is delivered, from the
-// simulator's own thread, exactly before the frame it is due in, so seeded runs replay.
+// simulator's own thread (or the caller's, for a host without threads), exactly before the frame it
+// is due in, so seeded runs replay.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -21,7 +22,10 @@ struct Delivered {
     }
 };
 
-TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
+class AdFrameClock : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
+    const bool ownThread = GetParam();
     Delivered got;
     host::AdSimulator ads(
         host::AdMode::Fill, 0.5, // 30 frames
@@ -30,7 +34,7 @@ TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
             got.events.push_back(name + ":" + argument);
             got.threads.push_back(std::this_thread::get_id());
         },
-        true);
+        true, ownThread);
     ads.start(); // "rewardAdsLoaded" due at frame 30
     ads.advanceFrame(29);
     EXPECT_EQ(got.count(), 0u);
@@ -48,8 +52,13 @@ TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
     EXPECT_EQ(got.events[1], "rewardAdsOver:3");
     EXPECT_EQ(got.events[2], "rewardAdsOver:5");
     EXPECT_FALSE(ads.isShowing());
-    EXPECT_NE(got.threads[1], std::this_thread::get_id());
+    EXPECT_EQ(got.threads[1] == std::this_thread::get_id(), !ownThread);
     ads.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Delivery, AdFrameClock, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OwnThread" : "CallerThread";
+                         });
 
 } // namespace
