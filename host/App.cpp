@@ -84,6 +84,16 @@ void requestExit(int status) {
     gExitRequested = true;
 }
 
+bool runFrameHooks(std::uint64_t frame, int* status) {
+    bool goOn = !gExitRequested;
+    for (FrameHook& hook : frameHooks()) {
+        if (!hook(frame)) goOn = false;
+    }
+    if (gExitRequested) goOn = false;
+    if (status) *status = gExitStatus;
+    return goOn;
+}
+
 std::vector<std::string> assetSearchPaths(const Options& options, const std::string& executablePath) {
     std::vector<std::string> paths;
     // Absolute, because the readers resolve an already found path through the search paths again.

@@ -18,6 +18,9 @@ void addFrameHook(FrameHook hook);
 void clearFrameHooks();
 // Ends the run after the current frame with this status.
 void requestExit(int status);
+// For a host with a loop of its own (the browser): runs the hooks after a frame and answers false
+// once the run should end, with the status in *status.
+bool runFrameHooks(std::uint64_t frame, int* status);
 
 // The whole application: checks the directories, handles --print-save and --reset-save,
 // sets up the director, the render target and the host services, starts the game and runs

@@ -1,0 +1,185 @@
+// The browser build in headless Chromium, against the page served on 127.0.0.1:
+//   node --test tests/web/      (after scripts/web and, for the picture, the native build)
+import {after, before, describe, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForLine} from './browser.mjs';
+import {comparePictures, parityTolerance, writeFailureImages} from './parity.mjs';
+
+// A new save opens on the daily reward; its plain collect button, and where a finger holds the
+// fire (low in the middle, clear of the buttons), in design points.
+const COLLECT = {x: 345, y: 447};
+const FIRE = {x: 621, y: 773};
+const SEED = 7;
+
+let server;
+before(async () => {
+  server = await startServer();
+});
+after(() => server && server.close());
+
+function gameUrl(query) {
+  return `${server.url}?${query}`;
+}
+
+async function closeBrowser(session) {
+  await session.browser.close();
+  fs.rmSync(session.userDataDir, {recursive: true, force: true});
+}
+
+describe('a new player in the browser', () => {
+  test('loads without a console error, shows the progress bar, reaches the battle', async () => {
+    const session = await launch();
+    try {
+      const page = await openGame(session.browser, gameUrl(`seed=${SEED}`));
+      const ready = await waitForLine(page, /^swingshot: battle ready at frame (\d+), stage (\d+)$/);
+      assert.equal(ready[2], '1');
+      const state = await page.evaluate(() => ({
+        loadingHidden: document.getElementById('loading').hidden,
+        barFull: document.getElementById('bar-fill').style.width,
+        notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+      }));
+      assert.deepEqual(state, {loadingHidden: true, barFull: '100%', notice: ''});
+      assert.deepEqual(page.gameLog.errors, []);
+    } finally {
+      await closeBrowser(session);
+    }
+  });
+
+  test('a held touch wins stage 1; the save survives a closed tab and a reload', async () => {
+    const session = await launch();
+    try {
+      const url = gameUrl(`seed=${SEED}`);
+      const page = await openGame(session.browser, url);
+      await waitForLine(page, /^swingshot: battle ready/);
+      // The mouse is one finger: it collects the daily reward (the popup slides in first).
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      const collect = await pagePoint(page, COLLECT.x, COLLECT.y);
+      await page.mouse.click(collect.x, collect.y);
+      // A finger held on the battle fires until the stage is won.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const fire = await pagePoint(page, FIRE.x, FIRE.y);
+      await page.touchscreen.touchStart(fire.x, fire.y);
+      const result = await waitForLine(page, /^stage (\d+) (won|lost)/, {timeout: 120000});
+      // The tab goes right after the result, with the save's last commits just made.
+      await page.close();
+      assert.deepEqual([result[1], result[2]], ['1', 'won']);
+      assert.deepEqual(page.gameLog.errors, []);
+
+      const again = await openGame(session.browser, url);
+      const reopened = await waitForLine(again, /^swingshot: battle ready at frame \d+, stage (\d+)$/);
+      assert.equal(reopened[1], '2', 'a tab opened after the closed one goes on at stage 2');
+      const lines = again.gameLog.lines.length;
+      await again.reload();
+      const reloaded = await waitForLine(again, /^swingshot: battle ready at frame \d+, stage (\d+)$/, {after: lines});
+      assert.equal(reloaded[1], '2', 'after a reload the stage counter is 2');
+      assert.deepEqual(again.gameLog.errors, []);
+    } finally {
+      await closeBrowser(session);
+    }
+  });
+
+  test('a browser that refuses storage shows one line and play goes on unsaved', async () => {
+    const session = await launch();
+    try {
+      const page = await openGame(session.browser, gameUrl(`seed=${SEED}`), {
+        before: (p) => p.evaluateOnNewDocument(() => {
+          // As a private window with storage turned off answers.
+          Object.defineProperty(window, 'indexedDB', {
+            get() {
+              return {open() { throw new DOMException('refused', 'SecurityError'); }};
+            },
+          });
+        }),
+      });
+      await waitForLine(page, /^swingshot: battle ready/);
+      const notice = await page.evaluate(() => {
+        const n = document.getElementById('notice');
+        return n.hidden ? '' : n.textContent;
+      });
+      assert.match(notice, /does not keep the game .*nothing is saved/);
+      assert.equal(page.gameLog.lines.filter((l) => l.startsWith('save: ')).length, 1);
+      // Play goes on: frames keep coming.
+      const frame = await page.evaluate(() => window.swingshotTimes.battleReadyFrame);
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+      assert.deepEqual(page.gameLog.errors, []);
+      assert.ok(frame > 0);
+    } finally {
+      await closeBrowser(session);
+    }
+  });
+
+  test('the page hidden is the background: frames stop, and come back when it is shown', async () => {
+    const session = await launch();
+    try {
+      const page = await openGame(session.browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, /^swingshot: battle ready/);
+      await page.evaluate(() => {
+        window.swingshotFrames = 0;
+        const previous = Module.onFrame;
+        Module.onFrame = (frame, ms) => {
+          window.swingshotFrames = frame;
+          if (previous) previous(frame, ms);
+        };
+      });
+      const setHidden = (hidden) => page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      const framesAfter = (ms) => page.evaluate((wait) => new Promise((resolve) => {
+        const start = window.swingshotFrames;
+        setTimeout(() => resolve(window.swingshotFrames - start), wait);
+      }), ms);
+      assert.ok(await framesAfter(300) > 5, 'frames run while shown');
+      await setHidden(true);
+      await framesAfter(100);
+      assert.equal(await framesAfter(400), 0, 'no frame runs while hidden');
+      await setHidden(false);
+      assert.ok(await framesAfter(400) > 5, 'frames run again once shown');
+      assert.deepEqual(page.gameLog.errors, []);
+    } finally {
+      await closeBrowser(session);
+    }
+  });
+});
+
+describe('the picture', () => {
+  test('a fixed frame of a seeded run matches the native software picture', async (t) => {
+    const native = process.env.SWINGSHOT_NATIVE || path.join(repo, 'build', 'swingshot');
+    if (!fs.existsSync(native)) {
+      t.skip(`${native} is not built`);
+      return;
+    }
+    // The built-in player collects the reward and fires, so the frame is a battle in full swing.
+    const frames = 900;
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'swingshot-parity-'));
+    const nativePng = path.join(work, 'native.png');
+    execFileSync(native, ['--headless', '--autoplay', '--seed', String(SEED), '--frames', String(frames),
+      '--size', '414x736', '--save-dir', path.join(work, 'save'), '--screenshot', nativePng, '--quiet']);
+    const {decodePng} = await import('./png.mjs');
+    const expected = decodePng(fs.readFileSync(nativePng));
+
+    const session = await launch();
+    try {
+      const page = await openGame(session.browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}`));
+      await waitForLine(page, new RegExp(`^swingshot: stopped after ${frames} frames`), {timeout: 90000});
+      const actual = await canvasPicture(page);
+      const {channel, share} = parityTolerance();
+      const result = comparePictures(expected, actual, channel);
+      if (result.share > share) {
+        const dir = writeFailureImages('web_frame', expected, actual);
+        assert.fail(`${(result.share * 100).toFixed(2)} % of the pixels differ by more than ${channel} ` +
+          `(worst ${result.worst}); pictures in ${dir}`);
+      }
+      fs.rmSync(work, {recursive: true, force: true});
+      assert.deepEqual(page.gameLog.errors, []);
+    } finally {
+      await closeBrowser(session);
+    }
+  });
+});
