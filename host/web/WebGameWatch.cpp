@@ -54,8 +54,9 @@ void WebGameWatch::afterFrame(std::uint64_t frame) {
     if (battle->getBattleState() == Fighting) _fightingStage = currentStage();
     if (!_readyTold && battle->isRunning() && battle->isTouchEnabled()) {
         _readyTold = true;
-        std::printf("swingshot: battle ready at frame %llu, stage %d\n",
-                    static_cast<unsigned long long>(frame), currentStage());
+        std::printf("swingshot: battle ready at frame %llu, stage %d, gold %.0f\n",
+                    static_cast<unsigned long long>(frame), currentStage(),
+                    GamePersistence::getInstance()->getCurGold());
         std::fflush(stdout);
         swingshot_page_battle_ready(static_cast<int>(frame));
     }

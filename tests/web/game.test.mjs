@@ -10,11 +10,17 @@ import path from 'node:path';
 import {canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForLine} from './browser.mjs';
 import {comparePictures, parityTolerance, writeFailureImages} from './parity.mjs';
 
-// A new save opens on the daily reward; its plain collect button, and where a finger holds the
-// fire (low in the middle, clear of the buttons), in design points.
-const COLLECT = {x: 345, y: 447};
+// A new save opens on the daily reward (30 gold on the first day); its plain collect button, where
+// a finger holds the fire (low in the middle, clear of the buttons) and the won stage's plain
+// collect button, in design points.
+const LOGIN_COLLECT = {x: 345, y: 447};
+const LOGIN_GOLD = 30;
 const FIRE = {x: 621, y: 773};
+const STAGE_COLLECT = {x: 621, y: 558};
 const SEED = 7;
+const READY = /^swingshot: battle ready at frame \d+, stage (\d+), gold (\d+)$/;
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let server;
 before(async () => {
@@ -36,8 +42,8 @@ describe('a new player in the browser', () => {
     const session = await launch();
     try {
       const page = await openGame(session.browser, gameUrl(`seed=${SEED}`));
-      const ready = await waitForLine(page, /^swingshot: battle ready at frame (\d+), stage (\d+)$/);
-      assert.equal(ready[2], '1');
+      const ready = await waitForLine(page, READY);
+      assert.equal(ready[1], '1');
       const state = await page.evaluate(() => ({
         loadingHidden: document.getElementById('loading').hidden,
         barFull: document.getElementById('bar-fill').style.width,
@@ -50,33 +56,45 @@ describe('a new player in the browser', () => {
     }
   });
 
-  test('a held touch wins stage 1; the save survives a closed tab and a reload', async () => {
+  test('a held touch wins stage 1; the save survives a tab closed right after a flush, and a reload', async () => {
     const session = await launch();
     try {
       const url = gameUrl(`seed=${SEED}`);
       const page = await openGame(session.browser, url);
-      await waitForLine(page, /^swingshot: battle ready/);
+      const first = await waitForLine(page, READY);
+      assert.equal(first[1], '1');
       // The mouse is one finger: it collects the daily reward (the popup slides in first).
-      await new Promise((resolve) => setTimeout(resolve, 1500));
-      const collect = await pagePoint(page, COLLECT.x, COLLECT.y);
-      await page.mouse.click(collect.x, collect.y);
+      await pause(1500);
+      const login = await pagePoint(page, LOGIN_COLLECT.x, LOGIN_COLLECT.y);
+      await page.mouse.click(login.x, login.y);
       // A finger held on the battle fires until the stage is won.
-      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await pause(1000);
       const fire = await pagePoint(page, FIRE.x, FIRE.y);
       await page.touchscreen.touchStart(fire.x, fire.y);
-      const result = await waitForLine(page, /^stage (\d+) (won|lost)/, {timeout: 120000});
-      // The tab goes right after the result, with the save's last commits just made.
-      await page.close();
+      const result = await waitForLine(page, /^stage (\d+) (won|lost)(?:, (\d+) gold)?$/, {timeout: 120000});
+      await page.touchscreen.touchEnd();
       assert.deepEqual([result[1], result[2]], ['1', 'won']);
+
+      // Collecting the stage's gold is saved; the tab goes the moment that save is handed over.
+      // (The plain collect button takes touches 2 s after the popup opens.)
+      await pause(3000);
+      const saves = await page.evaluate(() => window.swingshotTimes.saves || 0);
+      const collect = await pagePoint(page, STAGE_COLLECT.x, STAGE_COLLECT.y);
+      await page.touchscreen.tap(collect.x, collect.y);
+      await page.waitForFunction((n) => (window.swingshotTimes.saves || 0) > n, {polling: 'raf', timeout: 5000}, saves);
+      await page.close();
       assert.deepEqual(page.gameLog.errors, []);
 
       const again = await openGame(session.browser, url);
-      const reopened = await waitForLine(again, /^swingshot: battle ready at frame \d+, stage (\d+)$/);
+      const reopened = await waitForLine(again, READY);
       assert.equal(reopened[1], '2', 'a tab opened after the closed one goes on at stage 2');
+      const gold = Number(reopened[2]);
+      const expected = Number(first[2]) + LOGIN_GOLD + Number(result[3]);
+      assert.ok(gold >= expected, `gold ${gold} keeps the collected stage gold (at least ${expected})`);
       const lines = again.gameLog.lines.length;
       await again.reload();
-      const reloaded = await waitForLine(again, /^swingshot: battle ready at frame \d+, stage (\d+)$/, {after: lines});
-      assert.equal(reloaded[1], '2', 'after a reload the stage counter is 2');
+      const reloaded = await waitForLine(again, READY, {after: lines});
+      assert.deepEqual([reloaded[1], reloaded[2]], ['2', reopened[2]], 'after a reload: stage 2, the same gold');
       assert.deepEqual(again.gameLog.errors, []);
     } finally {
       await closeBrowser(session);

@@ -16,7 +16,7 @@
   var loadingText = document.getElementById('loading-text');
   var notice = document.getElementById('notice');
 
-  // What the game and the tests read back: when the page started, when the battle was ready.
+  // What the tests read back: when the page started and the battle was ready, how many saves went out.
   var times = window.swingshotTimes = {start: performance.now()};
 
   function showNotice(line) {
@@ -114,6 +114,7 @@
     // One value per commit, written whole; the browser keeps either the old or the new one.
     persist: function (bytes) {
       if (!save.db || save.refused) return;
+      times.saves = (times.saves || 0) + 1;
       try {
         var tx = save.db.transaction('files', 'readwrite');
         tx.objectStore('files').put(bytes, 'settings.db');
@@ -131,37 +132,26 @@
 
   // Fetches a file with progress; answers its bytes.
   function download(url, onProgress) {
-    return fetch(url, {credentials: 'same-origin'}).then(function (response) {
-      if (!response.ok) throw new Error(url + ': ' + response.status);
-      var total = Number(response.headers.get('Content-Length')) || 0;
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(function (buffer) {
-          onProgress(buffer.byteLength, buffer.byteLength);
-          return new Uint8Array(buffer);
-        });
-      }
-      var reader = response.body.getReader();
-      var chunks = [];
-      var received = 0;
-      onProgress(0, total);
-      function pump() {
-        return reader.read().then(function (step) {
-          if (step.done) return;
-          chunks.push(step.value);
-          received += step.value.length;
-          onProgress(received, total);
-          return pump();
-        });
-      }
-      return pump().then(function () {
-        var bytes = new Uint8Array(received);
-        var at = 0;
-        chunks.forEach(function (chunk) {
-          bytes.set(chunk, at);
-          at += chunk.length;
-        });
-        return bytes;
-      });
+    return new Promise(function (resolve, reject) {
+      var request = new XMLHttpRequest();
+      request.open('GET', url);
+      request.responseType = 'arraybuffer';
+      request.onprogress = function (event) {
+        onProgress(event.loaded, event.lengthComputable ? event.total : 0);
+      };
+      request.onload = function () {
+        if (request.status !== 200) {
+          reject(new Error(url + ': ' + request.status));
+          return;
+        }
+        var bytes = new Uint8Array(request.response);
+        onProgress(bytes.length, bytes.length);
+        resolve(bytes);
+      };
+      request.onerror = function () {
+        reject(new Error(url + ' could not be downloaded'));
+      };
+      request.send();
     });
   }
 
