@@ -2,23 +2,32 @@
 // the hero firing, 150 bullets with trails, 250 coins, and for each obstacle arrangement the stage
 // with the most obstacles. Measures whole frames (physics, update, skeletons, actions, visit) on
 // the null backend, the same frames drawn by the software rasteriser at 414 x 736, and the heap
-// allocations made inside a frame, counted by the replaced global operator new below.
+// allocations made inside a frame, counted by the replaced global operator new below; and the
+// same frame through the GL ES backend on llvmpipe (EGL without a display).
 #include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
 #include "data/JsonRead.h"
+#include "engine/render/GlesBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
 #include "engine/scene/Scene.h"
+#include "host/render/GlContextEgl.h"
 #include "kit/WyUtils.h"
 #include "scenarios/battle/BattleHarness.h"
+#include "support/BatchRecorder.h"
 #include "support/CountingAllocator.h"
 
 namespace {
@@ -252,5 +261,98 @@ void BM_WorstBattleSoftwareDraw(benchmark::State& state) {
     if (const char* out = std::getenv("BATTLE_DRAW_PNG")) surface.savePng(out);
 }
 BENCHMARK(BM_WorstBattleSoftwareDraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A GL ES context without a display and a backend drawing into a 414 x 736 framebuffer object;
+// null when the machine has no GL (the GL benchmarks then skip).
+struct GlSurface {
+    std::unique_ptr<host::EglContext> context;
+    engine::GlesBackend backend;
+};
+GlSurface* glSurface() {
+    static GlSurface* shared = [] {
+        auto* s = new GlSurface();
+        std::string why;
+        s->context = host::EglContext::create(16, 16, &why);
+        if (!s->context || !s->backend.initContext() || !s->backend.setFramebufferTarget(414, 736))
+            return (GlSurface*)nullptr;
+        // As a release build on a phone: no error query after every batch.
+        s->backend.setErrorChecks(false);
+        s->backend.setDesignSize(engine::Director::getInstance()->getWinSize());
+        return s;
+    }();
+    return shared;
+}
+
+// The CPU cost of handing the worst battle frame's batches to a backend (0 null, 1 GL ES): the
+// frame is recorded once and replayed; for GL the wait for llvmpipe to finish is not timed.
+void BM_WorstBattleSubmit(benchmark::State& state) {
+    const bool gl = state.range(0) == 1;
+    GlSurface* surface = gl ? glSurface() : nullptr;
+    if (gl && !surface) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    startWorstStage(4);
+    topUp();
+    measuredFrame();
+    engine::Director* director = engine::Director::getInstance();
+    testing_support::BatchRecorder recorder;
+    director->setRenderBackend(&recorder);
+    engine::Renderer* renderer = director->getRenderer();
+    renderer->beginFrame();
+    director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
+    renderer->endFrame();
+    director->setRenderBackend(nullptr);
+    engine::NullBackend null;
+    engine::RenderBackend& into = gl ? static_cast<engine::RenderBackend&>(surface->backend) : null;
+    std::size_t allocations = 0;
+    recorder.replay(into); // uploads the textures
+    const std::size_t uploads = gl ? surface->backend.textureUploads() : 0;
+    for (auto _ : state) {
+        counting_allocator::start();
+        recorder.replay(into);
+        counting_allocator::stop();
+        allocations += counting_allocator::allocations;
+        if (gl) {
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["batches"] = static_cast<double>(recorder.batches.size());
+    state.counters["allocsPerFrame"] = double(allocations) / double(state.iterations());
+    if (gl) state.counters["uploadsInLoop"] = double(surface->backend.textureUploads() - uploads);
+}
+BENCHMARK(BM_WorstBattleSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole drawing of the worst battle frame (visit, batching, submission and llvmpipe's
+// rasterising, waited for) beside BM_WorstBattleSoftwareDraw's.
+void BM_WorstBattleGlDraw(benchmark::State& state) {
+    GlSurface* surface = glSurface();
+    if (!surface) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    startWorstStage(4);
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer* renderer = director->getRenderer();
+    topUp();
+    measuredFrame();
+    director->setRenderBackend(&surface->backend);
+    for (auto _ : state) {
+        renderer->beginFrame();
+        director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
+        renderer->endFrame();
+        glFinish();
+    }
+    director->setRenderBackend(nullptr);
+    state.counters["drawCalls"] = static_cast<double>(renderer->lastFrameDrawCalls());
+    if (const char* out = std::getenv("BATTLE_GL_PNG")) {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        if (surface->backend.readPixels(w, h, px)) engine::writePng(out, w, h, px.data());
+    }
+}
+BENCHMARK(BM_WorstBattleGlDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,15 +1,18 @@
-// Particle files, including embedded base64 gzip textures.
+// Particle files, including embedded base64 gzip textures and the pictures inside them.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/media/Image.h"
 #include "engine/scene/ParticleSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::ParticleConfig config;
     if (engine::parseParticleConfig(data, size, config) && !config.textureImageData.empty()) {
-        std::vector<std::uint8_t> png;
-        engine::decodeEmbeddedTexture(config.textureImageData, png);
+        std::vector<std::uint8_t> picture;
+        engine::Image image;
+        if (engine::decodeEmbeddedTexture(config.textureImageData, picture))
+            engine::decodeImage(picture.data(), picture.size(), image);
     }
     return 0;
 }

@@ -20,6 +20,7 @@ namespace {
 
 const int kMaxStage = 150;
 const int kLoginCalendarDays = 16;
+const int kMaxBuffLevel = 50;
 
 engine::SettingsStore* store() {
     return engine::SettingsStore::getInstance();
@@ -55,6 +56,21 @@ Json::Value& entryFor(Json::Value& doc, int id) {
     return entry;
 }
 
+// Keeps a stored integer within [low, high] (it reads as the nearest bound); values in range, of
+// whatever JSON type, are left as they are, and so are absent keys (they read leniently as 0).
+void clampMember(Json::Value& doc, const char* key, int low, int high) {
+    if (!doc.isObject() || !doc.isMember(key)) return;
+    const int read = jsonread::toInt(member(doc, key));
+    const int kept = std::min(std::max(read, low), high);
+    if (kept != read) doc[key] = kept;
+}
+
+// The table's maximum level of a row; a row without one leaves the level unbounded above.
+int tableMaxLevel(const Json::Value& table, int id, const char* field) {
+    const int max = jsonread::toInt(member(jsonread::byId(table, id), field));
+    return max > 0 ? max : std::numeric_limits<int>::max();
+}
+
 } // namespace
 
 GamePersistence* GamePersistence::getInstance() {
@@ -77,10 +93,10 @@ void GamePersistence::save(std::string key, Json::Value& doc) {
 Json::Value GamePersistence::load(std::string key) {
     std::string text = store()->getStringForKey(key, "");
     if (text.empty()) return Json::Value();
-    Json::Reader reader;
     Json::Value doc;
     // Only an object can hold the save's keys; anything else would be overwritten by the next change.
-    if (reader.parse(text, doc, true) && (doc.isObject() || doc.isNull())) return doc;
+    if (jsonread::parse(text, doc, true) == jsonread::Parsed::Ok && (doc.isObject() || doc.isNull()))
+        return doc;
     std::string aside = unreadableKey(key);
     store()->setStringForKey(aside, text);
     store()->flush();
@@ -146,8 +162,34 @@ void GamePersistence::initLoad() {
         baseInfo = loadOrStartAfresh("base_info", newPlayerBaseInfo);
         herosInfo = loadOrStartAfresh("heros_info", newPlayerHerosInfo);
         weaponsInfo = loadOrStartAfresh("weapons_info", newPlayerWeaponsInfo);
+        clampLoadedValues();
     }
     checkIsNewDay();
+}
+
+void GamePersistence::clampLoadedValues() {
+    // A damaged or edited save may hold any number; the formulas add to and multiply these, so they
+    // are brought into their ranges once, here (and saved with the next change of their document).
+    clampMember(baseInfo, "curStage", 1, kMaxStage);
+    clampMember(baseInfo, "loginRewardIndex", 0, kLoginCalendarDays - 1);
+    clampMember(baseInfo, "speedBuffLevel", 0, kMaxBuffLevel);
+    clampMember(baseInfo, "goldBuffLevel", 0, kMaxBuffLevel);
+    const GameStatic* tables = GameStatic::getInstance();
+    if (weaponsInfo.isObject()) {
+        for (const std::string& key : weaponsInfo.getMemberNames()) {
+            const int id = std::atoi(key.c_str());
+            clampMember(weaponsInfo[key], "weaponPowerLevel", 1,
+                        tableMaxLevel(tables->weaponTable, id, "powerMaxLevel"));
+            clampMember(weaponsInfo[key], "weaponBulletLevel", 1,
+                        tableMaxLevel(tables->weaponTable, id, "bulletMaxLevel"));
+        }
+    }
+    if (herosInfo.isObject()) {
+        for (const std::string& key : herosInfo.getMemberNames()) {
+            clampMember(herosInfo[key], "heroLevel", 1,
+                        tableMaxLevel(tables->heroTable, std::atoi(key.c_str()), "maxLevel"));
+        }
+    }
 }
 
 // Settings.
@@ -339,8 +381,22 @@ void GamePersistence::updateLoginRewardInfo() {
 
 // Game time and offline reward.
 
+bool GamePersistence::stampGameTime() {
+    const int now = static_cast<int>(getCurrentSecTime());
+    // Never backwards: a run with the clock set back, then one at the true time, would otherwise
+    // count the difference as time away.
+    if (now <= jsonread::toInt(member(baseInfo, "gameTime"))) return false;
+    baseInfo["gameTime"] = timeValue(now);
+    return true;
+}
+
 void GamePersistence::updateGameTime() {
-    baseInfo["gameTime"] = timeValue(getCurrentSecTime());
+    if (stampGameTime()) save("base_info", baseInfo);
+}
+
+void GamePersistence::payOfflineReward(double gold) {
+    baseInfo["gold"] = getCurGold() + gold;
+    stampGameTime();
     save("base_info", baseInfo);
 }
 

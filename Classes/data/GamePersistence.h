@@ -23,9 +23,11 @@ public:
     // The document stored under key; null when absent, empty or not JSON (unreadable text is kept
     // aside under "<key>.unreadable-<time>" and reported once on the log).
     Json::Value load(std::string key);
-    // Loads or creates the save, then runs the daily check. Call once, after the store is open.
-    // A returning player's document that is missing or unreadable starts from the new player's values
-    // (saved with the next change), reported once on the log.
+    // Loads or creates the save, then runs the daily check. Call once, after the store is open and
+    // the tables are loaded. A returning player's document that is missing or unreadable starts from
+    // the new player's values (saved with the next change), reported once on the log. Stored values out
+    // of their ranges are brought back in: stage 1 to 150, login index 0 to 15, buff levels 0 to 50,
+    // weapon and hero levels 1 to the table's maximum.
     void initLoad();
 
     // Settings.
@@ -85,8 +87,11 @@ public:
     void updateLoginRewardInfo();
 
     // Game time and offline reward.
-    // "gameTime" := now.
+    // "gameTime" := now, unless the stored game time is later (it never moves backwards).
     void updateGameTime();
+    // Pays the offline reward: gold added and the game time stamped in one save, so that the
+    // reward is neither paid again nor lost if the game is killed right after.
+    void payOfflineReward(double gold);
     // At least an hour since the last game-time tick.
     bool isShowOffLineReward();
     // Whole hours away (at most 10) times a tenth of the dearest owned weapon's price; 0 when none.
@@ -139,6 +144,9 @@ public:
 
 private:
     GamePersistence() = default;
+    // Sets "gameTime" to now unless it is later already; answers whether it changed (not saved).
+    bool stampGameTime();
+    void clampLoadedValues();
     Json::Value loadOrStartAfresh(const char* key, Json::Value (*newPlayerDoc)());
     int weaponLevel(int id, const char* field);
     int roleBuffNumerator(int id);

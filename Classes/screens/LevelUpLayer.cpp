@@ -1,5 +1,7 @@
 #include "screens/LevelUpLayer.h"
 
+#include <algorithm>
+
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
@@ -113,7 +115,7 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
     _roleListView = nullptr;
     _restartBtn = nullptr;
     _isPanelMoving = false;
-    _pendingOffer = LevelUpFreeOffer();
+    _pendingOffers.clear();
     _upMenuBtns.clear();
 
     _goldLabel = addCurrencyPlate(_currencyBar, Point(0.3f * W, 0.95f * H), "fight_gold.png", 0.8f,
@@ -341,15 +343,19 @@ Point LevelUpLayer::lvUpEffectPoint(engine::Node* button, float dy) const {
 // Free level-ups.
 
 void LevelUpLayer::showAdsFailed(engine::Ref*) {
-    if (_pendingOffer.isNone()) return;
-    const LevelUpFreeOffer offer = _pendingOffer;
+    if (_pendingOffers.empty()) return;
+    const LevelUpFreeOffer offer = _pendingOffers.front();
     // The request is over: a late reward for it is no longer expected.
-    _pendingOffer = LevelUpFreeOffer();
+    _pendingOffers.erase(_pendingOffers.begin());
     if (WyButton* button = freeOfferButton(offer)) button->setTouchEnabled(true);
 }
 
+LevelUpFreeOffer LevelUpLayer::getPendingFreeOffer() const {
+    return _pendingOffers.empty() ? LevelUpFreeOffer() : _pendingOffers.front();
+}
+
 WyButton* LevelUpLayer::getPendingFreeOfferButton() const {
-    return freeOfferButton(_pendingOffer);
+    return freeOfferButton(getPendingFreeOffer());
 }
 
 WyButton* LevelUpLayer::freeOfferButton(const LevelUpFreeOffer& offer) const {
@@ -373,27 +379,28 @@ WyButton* LevelUpLayer::addFreeOfferButton(engine::Node* parent, const char* fra
                                            void (LevelUpLayer::*callback)(engine::Ref*), const Point& pos) {
     WyButton* button = addRowButton(parent, frame, offer.id, view, callback, pos);
     if (!button) return nullptr;
-    // One request at a time: the offer waiting for its advertisement stays off.
-    if (offer == _pendingOffer) button->setTouchEnabled(false);
+    // One request at a time per offer: one waiting for its advertisement stays off.
+    if (std::find(_pendingOffers.begin(), _pendingOffers.end(), offer) != _pendingOffers.end())
+        button->setTouchEnabled(false);
     _freeOfferButtons.push_back(FreeOfferButton{offer, button});
     return button;
 }
 
 void LevelUpLayer::requestFreeOffer(engine::Ref* sender, const LevelUpFreeOffer& offer,
                                     const char* placement) {
-    if (!_pendingOffer.isNone() && !(_pendingOffer == offer)) {
-        // A newer request replaces the one still waiting; its button is usable again.
-        if (WyButton* previous = freeOfferButton(_pendingOffer)) previous->setTouchEnabled(true);
-    }
+    // Each request keeps waiting for its own answer; another one asked meanwhile does not replace it.
+    if (std::find(_pendingOffers.begin(), _pendingOffers.end(), offer) == _pendingOffers.end())
+        _pendingOffers.push_back(offer);
     if (auto* button = dynamic_cast<WyButton*>(sender)) button->setTouchEnabled(false);
-    _pendingOffer = offer;
     showRewardAds(placement);
 }
 
 LevelUpFreeOffer LevelUpLayer::takePendingOffer(int kind) {
-    if (_pendingOffer.isNone() || _pendingOffer.kind != kind) return LevelUpFreeOffer();
-    const LevelUpFreeOffer offer = _pendingOffer;
-    _pendingOffer = LevelUpFreeOffer();
+    auto waiting = std::find_if(_pendingOffers.begin(), _pendingOffers.end(),
+                                [kind](const LevelUpFreeOffer& o) { return o.kind == kind; });
+    if (waiting == _pendingOffers.end()) return LevelUpFreeOffer();
+    const LevelUpFreeOffer offer = *waiting;
+    _pendingOffers.erase(waiting);
     GamePersistence* save = GamePersistence::getInstance();
     bool stillFree = false;
     switch (kind) {

@@ -46,9 +46,11 @@ struct LevelUpFreeOffer {
 // next stage on the battle screen once and closes the shop. Main loop thread only.
 //
 // A free level-up remembers what was offered, not the button that offered it (rows are rebuilt
-// and their buttons destroyed): messages 9 to 11 grant exactly the pending offer, once, and only
-// while it is still a free level; messages 3 and 4 end the request and switch back on whichever
-// button now stands for it. A reward that nobody in this shop asked for grants nothing.
+// and their buttons destroyed). Every request waits on its own, in the order asked: messages 9 to
+// 11 grant the oldest waiting offer of their placement exactly once, and only while it is still a
+// free level; messages 3 and 4, which do not say which request failed, end the oldest waiting one
+// (the host answers in order) and switch back on whichever button now stands for it. A reward
+// that nobody in this shop asked for grants nothing.
 class LevelUpLayer : public UIPopup {
 public:
     // A shop after init, without content; autoreleased, or null.
@@ -145,8 +147,9 @@ public:
     MyScrollView* getRoleListView() const { return _roleListView; }
     WyButton* getRestartButton() const { return _restartBtn; }
     bool isPanelMoving() const { return _isPanelMoving; }
-    const LevelUpFreeOffer& getPendingFreeOffer() const { return _pendingOffer; }
-    // The button of the current rows that offers the pending free level-up, or null.
+    // The oldest free level-up still waiting for its advertisement, or none.
+    LevelUpFreeOffer getPendingFreeOffer() const;
+    // The button of the current rows that offers the oldest waiting free level-up, or null.
     WyButton* getPendingFreeOfferButton() const;
 
 private:
@@ -163,16 +166,16 @@ private:
     // A row button of the frame at pos in the cell, limited to the view's rectangle.
     WyButton* addRowButton(engine::Node* parent, const char* frame, int id, MyScrollView* view,
                            void (LevelUpLayer::*callback)(engine::Ref*), const engine::Point& pos);
-    // A free-offer row button; built switched off while its offer is the pending one.
+    // A free-offer row button; built switched off while its offer waits for its advertisement.
     WyButton* addFreeOfferButton(engine::Node* parent, const char* frame, const LevelUpFreeOffer& offer,
                                  MyScrollView* view, void (LevelUpLayer::*callback)(engine::Ref*),
                                  const engine::Point& pos);
     // Forgets the free-offer buttons of the rows about to be rebuilt.
     void forgetFreeOfferButtons(bool roles);
     WyButton* freeOfferButton(const LevelUpFreeOffer& offer) const;
-    // Makes the offer the pending request (superseding any earlier one) and asks for the placement.
+    // Adds the offer to the waiting requests (once) and asks for the placement.
     void requestFreeOffer(engine::Ref* sender, const LevelUpFreeOffer& offer, const char* placement);
-    // Takes the pending offer if it is of the kind and still a free level; answers it, or none.
+    // Takes the oldest waiting offer of the kind; answers it if it is still a free level, else none.
     LevelUpFreeOffer takePendingOffer(int kind);
     // World point of the level-up effect for a row button: its world position, -0.6 W in x, plus dy.
     engine::Point lvUpEffectPoint(engine::Node* button, float dy) const;
@@ -204,7 +207,7 @@ private:
     MyScrollView* _roleListView = nullptr;
     WyButton* _restartBtn = nullptr;
     bool _isPanelMoving = false;
-    LevelUpFreeOffer _pendingOffer;
+    std::vector<LevelUpFreeOffer> _pendingOffers;
     engine::Node* _buffPanel = nullptr;
 
     // The free-offer buttons of the rows as they stand; entries go with their rows' rebuild.

@@ -16,54 +16,71 @@ bool WyMessageManager::init() {
     return true;
 }
 
-void WyMessageManager::insertObserver(const MessageHandler& h) {
-    _observers[h.msgId].push_back(h);
+void WyMessageManager::insertObserver(const Subscription& s) {
+    _observers[s.handler.msgId].push_back(s);
 }
 
-bool WyMessageManager::eraseFirst(const MessageHandler& h) {
-    auto it = _observers.find(h.msgId);
-    if (it == _observers.end()) return false;
+void WyMessageManager::eraseSerial(int id, std::uint64_t serial) {
+    auto it = _observers.find(id);
+    if (it == _observers.end()) return;
     auto& list = it->second;
-    auto found = std::find(list.begin(), list.end(), h);
-    if (found == list.end()) return false;
-    list.erase(found);
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [serial](const Subscription& s) { return s.serial == serial; }),
+               list.end());
     if (list.empty()) _observers.erase(it);
-    return true;
 }
 
-bool WyMessageManager::isQueuedForRemoval(const MessageHandler& h) const {
-    return std::find(_removalQueue.begin(), _removalQueue.end(), h) != _removalQueue.end();
+bool WyMessageManager::isQueuedForRemoval(std::uint64_t serial) const {
+    return std::any_of(_removalQueue.begin(), _removalQueue.end(),
+                       [serial](const Subscription& s) { return s.serial == serial; });
+}
+
+const WyMessageManager::Subscription* WyMessageManager::firstLive(const MessageHandler& h) const {
+    auto it = _observers.find(h.msgId);
+    if (it == _observers.end()) return nullptr;
+    for (const Subscription& s : it->second) {
+        if (s.handler == h && !isQueuedForRemoval(s.serial)) return &s;
+    }
+    return nullptr;
 }
 
 void WyMessageManager::registerObserver(int id, engine::Ref* target, engine::SEL_CallFuncN method) {
-    MessageHandler h{id, target, method};
+    Subscription s{MessageHandler{id, target, method}, ++_lastSerial};
     if (_dispatchDepth > 0) {
-        _pendingAdditions.push_back(h);
+        _pendingAdditions.push_back(s);
     } else {
-        insertObserver(h);
+        insertObserver(s);
     }
 }
 
 void WyMessageManager::unregisterObserver(int id, engine::Ref* target, engine::SEL_CallFuncN method) {
-    MessageHandler h{id, target, method};
-    if (_dispatchDepth > 0) {
-        _removalQueue.push_back(h);
-    } else {
-        eraseFirst(h);
+    const MessageHandler h{id, target, method};
+    const Subscription* live = firstLive(h);
+    if (_dispatchDepth == 0) {
+        if (live) eraseSerial(id, live->serial);
+        return;
     }
+    if (live) {
+        _removalQueue.push_back(*live);
+        return;
+    }
+    // Made and taken back within the same post: it never becomes active.
+    auto pending = std::find_if(_pendingAdditions.begin(), _pendingAdditions.end(),
+                                [&h](const Subscription& s) { return s.handler == h; });
+    if (pending != _pendingAdditions.end()) _pendingAdditions.erase(pending);
 }
 
 void WyMessageManager::removeAllObserversForTarget(engine::Ref* target) {
     if (!target) return;
-    auto ofTarget = [target](const MessageHandler& h) { return h.target == target; };
+    auto ofTarget = [target](const Subscription& s) { return s.handler.target == target; };
     // Subscriptions still waiting to become active go at once in every case.
     _pendingAdditions.erase(std::remove_if(_pendingAdditions.begin(), _pendingAdditions.end(), ofTarget),
                             _pendingAdditions.end());
     if (_dispatchDepth > 0) {
         // The running walk must not change under it: queue each subscription, which also stops it now.
         for (const auto& entry : _observers) {
-            for (const MessageHandler& h : entry.second) {
-                if (h.target == target) _removalQueue.push_back(h);
+            for (const Subscription& s : entry.second) {
+                if (ofTarget(s) && !isQueuedForRemoval(s.serial)) _removalQueue.push_back(s);
             }
         }
         return;
@@ -73,30 +90,30 @@ void WyMessageManager::removeAllObserversForTarget(engine::Ref* target) {
         list.erase(std::remove_if(list.begin(), list.end(), ofTarget), list.end());
         it = list.empty() ? _observers.erase(it) : std::next(it);
     }
+    // Their queued removals have nothing left to remove.
+    _removalQueue.erase(std::remove_if(_removalQueue.begin(), _removalQueue.end(), ofTarget),
+                        _removalQueue.end());
 }
 
 bool WyMessageManager::isObserving(int id, engine::Ref* target, engine::SEL_CallFuncN method) const {
-    MessageHandler h{id, target, method};
-    auto it = _observers.find(id);
-    if (it == _observers.end()) return false;
-    if (std::find(it->second.begin(), it->second.end(), h) == it->second.end()) return false;
-    return !isQueuedForRemoval(h);
+    return firstLive(MessageHandler{id, target, method}) != nullptr;
 }
 
 void WyMessageManager::postMessage(int id, engine::Ref* argument) {
     ++_dispatchDepth;
     if (_dispatchDepth == 1) {
-        for (const MessageHandler& request : _removalQueue)
-            eraseFirst(request);
+        for (const Subscription& stopped : _removalQueue)
+            eraseSerial(stopped.handler.msgId, stopped.serial);
         _removalQueue.clear();
     }
 
     auto it = _observers.find(id);
     if (it != _observers.end()) {
         // Walk a copy: the subscriptions of this post are fixed when it starts.
-        std::vector<MessageHandler> handlers = it->second;
-        for (const MessageHandler& h : handlers) {
-            if (isQueuedForRemoval(h)) continue;
+        SubscriptionList handlers = it->second;
+        for (const Subscription& s : handlers) {
+            if (isQueuedForRemoval(s.serial)) continue;
+            const MessageHandler& h = s.handler;
             if (h.target && h.method) (h.target->*h.method)(argument);
         }
     }
@@ -105,10 +122,10 @@ void WyMessageManager::postMessage(int id, engine::Ref* argument) {
         --_dispatchDepth;
         return;
     }
-    std::vector<MessageHandler> additions;
+    SubscriptionList additions;
     additions.swap(_pendingAdditions);
-    for (const MessageHandler& h : additions)
-        insertObserver(h);
+    for (const Subscription& s : additions)
+        insertObserver(s);
     --_dispatchDepth;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -39,6 +40,8 @@ struct MessageHandler {
 // Synchronous publish/subscribe bus by numbered message, main loop thread only.
 // Subscriptions made during a post become active when the outermost post ends; unsubscriptions made
 // during a post stop the handler at once and are removed at the start of the next outermost post.
+// A queued removal belongs to the one subscription it stopped: an equal subscription made later (the
+// same object back on stage, or a new one at the freed address) is never taken by it.
 class WyMessageManager : public engine::Ref {
 public:
     // The process-wide bus, created on first use, never destroyed.
@@ -59,7 +62,8 @@ public:
     // Removes every subscription of target (for every id), including those made during the running
     // post; a target calls this before it goes away so that it is never called afterwards.
     void removeAllObserversForTarget(engine::Ref* target);
-    // Whether target->method is subscribed to id and would be called by a post now.
+    // Whether target->method is subscribed to id, not stopped by a removal, and would be called by a
+    // post now.
     bool isObserving(int id, engine::Ref* target, engine::SEL_CallFuncN method) const;
 
     // Calls every current subscriber of id with argument, in subscription order.
@@ -74,13 +78,24 @@ public:
     void flushDelayedMessage();
 
 private:
-    bool isQueuedForRemoval(const MessageHandler& h) const;
-    void insertObserver(const MessageHandler& h);
-    bool eraseFirst(const MessageHandler& h);
+    // A handler with a number of its own, so that a removal can name the subscription it stopped.
+    struct Subscription {
+        MessageHandler handler;
+        std::uint64_t serial = 0;
+    };
+    using SubscriptionList = std::vector<Subscription>;
 
-    std::map<int, std::vector<MessageHandler>> _observers;
+    bool isQueuedForRemoval(std::uint64_t serial) const;
+    // The first equal subscription of id that no queued removal has stopped, or null.
+    const Subscription* firstLive(const MessageHandler& h) const;
+    void insertObserver(const Subscription& s);
+    void eraseSerial(int id, std::uint64_t serial);
+
+    std::map<int, SubscriptionList> _observers;
     int _dispatchDepth = 0;
-    std::vector<MessageHandler> _pendingAdditions;
-    std::vector<MessageHandler> _removalQueue;
+    std::uint64_t _lastSerial = 0;
+    SubscriptionList _pendingAdditions;
+    // The subscriptions stopped during a post, each queued once.
+    SubscriptionList _removalQueue;
     std::vector<std::pair<int, engine::Ref*>> _delayedMessages;
 };

@@ -5,18 +5,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/media/PngDecoder.h"
+#include "engine/media/TiffDecoder.h"
+
 namespace engine {
 
 namespace {
-// Limits keep a hostile header from asking for gigabytes.
-constexpr int kMaxSide = 16384;
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-// Checked before decoding: the PNG reader trusts chunk lengths (a length past the end of the data
-// kept it busy for seconds) and allocates the header's size before reading any pixels.
+// Checked before decoding: a PNG reader trusts chunk lengths (a length past the end of the data
+// kept one busy for seconds) and allocates the header's size before reading any pixels.
 const char* pngStructureProblem(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 8;
     bool first = true;
@@ -28,7 +29,7 @@ const char* pngStructureProblem(const std::uint8_t* data, std::size_t size) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length < 8) return "damaged PNG header";
             const std::uint32_t w = bigEndian32(type + 4);
             const std::uint32_t h = bigEndian32(type + 8);
-            if (w == 0 || h == 0 || w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide))
+            if (w == 0 || h == 0 || w > std::uint32_t(kMaxImageSide) || h > std::uint32_t(kMaxImageSide))
                 return "bad image size";
             first = false;
         }
@@ -38,58 +39,33 @@ const char* pngStructureProblem(const std::uint8_t* data, std::size_t size) {
     return first ? "damaged PNG header" : "truncated PNG";
 }
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-} // namespace
 
-bool peekPngSize(const std::uint8_t* data, std::size_t size, bool wholeFile, int& width, int& height) {
-    width = height = 0;
-    if (!data || size < kPngHeadBytes || std::memcmp(data, kPngSignature, 8) != 0) return false;
-    if (bigEndian32(data + 8) < 8 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-    const std::uint32_t w = bigEndian32(data + 16);
-    const std::uint32_t h = bigEndian32(data + 20);
-    if (w == 0 || h == 0 || w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide)) return false;
-    if (wholeFile && pngStructureProblem(data, size)) return false;
-    width = int(w);
-    height = int(h);
-    return true;
+bool isPng(const std::uint8_t* data, std::size_t size) {
+    return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
 }
 
-bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
-    out = Image();
+// A JPEG through the image library; anything else is "not a PNG", the format assets use.
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
     auto fail = [&](const char* why) {
         if (error) *error = why;
         return false;
     };
-    if (!data || size < 8) return fail("not an image");
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail("cannot read");
-    // Only the formats assets use: the other loaders of the image library are not needed and
-    // widen what a hostile file can reach.
-    SDL_Surface* loaded = nullptr;
-    if (IMG_isPNG(rw)) {
-        if (const char* problem = pngStructureProblem(data, size)) {
-            SDL_RWclose(rw);
-            return fail(problem);
-        }
-        loaded = IMG_LoadPNG_RW(rw);
-    } else if (IMG_isJPG(rw)) {
-        loaded = IMG_LoadJPG_RW(rw);
-    } else {
+    if (!IMG_isJPG(rw)) {
         SDL_RWclose(rw);
         return fail("not a PNG");
     }
+    SDL_Surface* loaded = IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) return fail("cannot decode");
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide || loaded->h > kMaxSide) {
+    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxImageSide || loaded->h > kMaxImageSide) {
         SDL_FreeSurface(loaded);
         return fail("bad image size");
     }
-    // An RGBA picture already has the layout we keep: converting it would only copy it once more.
-    SDL_Surface* rgba = loaded;
-    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!rgba) return fail("cannot convert pixels");
-    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return fail("cannot convert pixels");
     out.width = rgba->w;
     out.height = rgba->h;
     out.pixels.resize(std::size_t(out.width) * out.height * 4);
@@ -102,6 +78,55 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
+}
+
+} // namespace
+
+bool peekPngSize(const std::uint8_t* data, std::size_t size, bool wholeFile, int& width, int& height) {
+    width = height = 0;
+    if (!data || size < kPngHeadBytes || !isPng(data, size)) return false;
+    if (bigEndian32(data + 8) < 8 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const std::uint32_t w = bigEndian32(data + 16);
+    const std::uint32_t h = bigEndian32(data + 20);
+    if (w == 0 || h == 0 || w > std::uint32_t(kMaxImageSide) || h > std::uint32_t(kMaxImageSide))
+        return false;
+    if (wholeFile && pngStructureProblem(data, size)) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool isGreyPng(const std::uint8_t* data, std::size_t size) {
+    // Colour type 0 (grey) sits after the size and the bit depth in the header chunk.
+    return data && size >= kPngHeadBytes && isPng(data, size) && std::memcmp(data + 12, "IHDR", 4) == 0 &&
+           data[25] == 0;
+}
+
+bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error,
+                 std::string* warnings) {
+    out = Image();
+    if (warnings) warnings->clear();
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!data || size < 8) return fail("not an image");
+    // Only the formats assets use: every other reader widens what a hostile file can reach.
+    if (isPng(data, size)) {
+        if (const char* problem = pngStructureProblem(data, size)) return fail(problem);
+        return decodePng(data, size, out, error, warnings);
+    }
+    if (isTiff(data, size)) return decodeTiff(data, size, out, error, warnings);
+    return decodeJpeg(data, size, out, error);
+}
+
+void greyToCoverage(Image& image) {
+    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        std::uint8_t* p = &image.pixels[i];
+        p[3] = std::uint8_t((unsigned(p[0]) * p[3] + 127) / 255);
+        p[0] = p[1] = p[2] = 255;
+    }
+    image.grey = false;
 }
 
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {

@@ -43,6 +43,19 @@ TextureCache::~TextureCache() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
+    return add(name, false);
+}
+
+Texture2D* TextureCache::addCoverageImage(const std::string& name) {
+    return add(name, true);
+}
+
+namespace {
+// Where a grey picture's coverage texture is kept: beside its plain one.
+const char* const kCoverageSuffix = "#coverage";
+} // namespace
+
+Texture2D* TextureCache::add(const std::string& name, bool coverage) {
     if (name.empty()) return nullptr;
     FileUtils* fu = FileUtils::getInstance();
     std::string full = fu->fullPathForFilename(name);
@@ -54,31 +67,46 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         log::warnOnce("texture", "cannot find %s", name.c_str());
         return nullptr;
     }
+    if (coverage) {
+        auto it = _textures.find(full + kCoverageSuffix);
+        if (it != _textures.end()) return it->second;
+    }
     auto it = _textures.find(full);
-    if (it != _textures.end()) return it->second;
-    return loadFromFile(full, name);
+    if (it != _textures.end() && !(coverage && _greyFiles.count(full))) return it->second;
+    return loadFromFile(full, name, coverage);
 }
 
 namespace {
 
+// What every decode of a file does after the pixels: the decoder's remarks once, and grey
+// turned to coverage when asked.
+void finishDecode(Image& image, const std::string& name, const std::string& warnings, bool coverage) {
+    if (!warnings.empty()) log::warnOnce("texture", "%s: %s", name.c_str(), warnings.c_str());
+    if (coverage && image.grey) greyToCoverage(image);
+}
+
 // The decoder of a deferred texture: owns the encoded bytes until it runs, and reports a late
 // failure once, in the same words as a failure at load.
-std::function<bool(Image&)> pngDecoder(std::vector<std::uint8_t> png, std::string name) {
+std::function<bool(Image&)> pngDecoder(std::vector<std::uint8_t> png, std::string name, bool coverage) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
-    return [bytes, name](Image& image) {
-        std::string why;
-        bool ok = decodeImage(bytes->data(), bytes->size(), image, &why);
+    return [bytes, name, coverage](Image& image) {
+        std::string why, warnings;
+        bool ok = decodeImage(bytes->data(), bytes->size(), image, &why, &warnings);
         bytes->clear();
         bytes->shrink_to_fit();
-        if (!ok) log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
-        return ok;
+        if (!ok) {
+            log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
+            return false;
+        }
+        finishDecode(image, name, warnings, coverage);
+        return true;
     };
 }
 
-std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::string name) {
+std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::string name, bool coverage) {
     auto held = std::make_shared<TextureArchiveStream>(std::move(stream));
-    return [held, name](Image& image) {
-        std::string why;
+    return [held, name, coverage](Image& image) {
+        std::string why, warnings;
         std::vector<std::uint8_t> png;
         bool opened = inflateTextureArchive(*held, png, &why);
         *held = TextureArchiveStream();
@@ -86,19 +114,22 @@ std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::str
             log::warnOnce("texture", "cannot open archive %s: %s", name.c_str(), why.c_str());
             return false;
         }
-        if (!decodeImage(png.data(), png.size(), image, &why)) {
+        if (!decodeImage(png.data(), png.size(), image, &why, &warnings)) {
             log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
             return false;
         }
+        finishDecode(image, name, warnings, coverage);
         return true;
     };
 }
 
 } // namespace
 
-Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string& name) {
+Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string& name, bool coverage) {
     std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
     std::string why;
+    // Whether the picture is grey is known from its header, before any pixel is decoded.
+    bool grey = false;
     // Only the size is read now; the pixels are decoded when something first draws or reads
     // them. Anything the cheap checks do not accept takes the full path below, which reports it.
     Texture2D* t = nullptr;
@@ -115,7 +146,8 @@ Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string
             return nullptr;
         }
         if (peekPngSize(head.data(), head.size(), false, w, h)) {
-            t = Texture2D::newDeferred(w, h, archiveDecoder(std::move(stream), name), true);
+            grey = isGreyPng(head.data(), head.size());
+            t = Texture2D::newDeferred(w, h, archiveDecoder(std::move(stream), name, coverage), true);
         } else {
             std::vector<std::uint8_t> png;
             if (!inflateTextureArchive(stream, png, &why)) {
@@ -125,19 +157,25 @@ Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string
             data.swap(png);
         }
     } else if (peekPngSize(data.data(), data.size(), true, w, h)) {
-        t = Texture2D::newDeferred(w, h, pngDecoder(std::move(data), name), true);
+        grey = isGreyPng(data.data(), data.size());
+        t = Texture2D::newDeferred(w, h, pngDecoder(std::move(data), name, coverage), true);
     }
     if (!t) {
         Image image;
-        if (!decodeImage(data.data(), data.size(), image, &why)) {
+        std::string warnings;
+        if (!decodeImage(data.data(), data.size(), image, &why, &warnings)) {
             log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
             return nullptr;
         }
+        grey = image.grey;
+        finishDecode(image, name, warnings, coverage);
         t = Texture2D::newWithImage(std::move(image), true);
     }
     if (!t) return nullptr;
-    t->setPath(full);
-    _textures[full] = t;
+    if (grey) _greyFiles.insert(full);
+    const std::string key = coverage && grey ? full + kCoverageSuffix : full;
+    t->setPath(key);
+    _textures[key] = t;
     return t;
 }
 
@@ -175,6 +213,7 @@ void TextureCache::removeAllTextures() {
     for (auto& kv : _textures)
         kv.second->release();
     _textures.clear();
+    _greyFiles.clear();
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/media/Texture2D.h"
@@ -22,6 +23,10 @@ public:
     // the ".sst" of the same name). Loads it on first use. Null, reported once on stderr, when
     // the file is missing or cannot be decoded. The cache holds a reference.
     Texture2D* addImage(const std::string& name);
+    // Like addImage for a bitmap-font page: a picture stored as one grey channel is coverage,
+    // white with the grey value as alpha (cached apart from the plain picture); any other picture
+    // is the very texture addImage answers.
+    Texture2D* addCoverageImage(const std::string& name);
     // Adds an already decoded image under a key of the caller's choice (embedded textures).
     Texture2D* addImage(const Image& image, const std::string& key);
     // The cached texture for a name or key, or null.
@@ -37,9 +42,12 @@ public:
 
 private:
     TextureCache() = default;
-    Texture2D* loadFromFile(const std::string& fullPath, const std::string& name);
+    Texture2D* add(const std::string& name, bool coverage);
+    Texture2D* loadFromFile(const std::string& fullPath, const std::string& name, bool coverage);
 
     std::map<std::string, Texture2D*> _textures;
+    // Full paths of the grey pictures loaded so far: their plain texture is not their coverage.
+    std::set<std::string> _greyFiles;
 };
 
 } // namespace engine

@@ -54,6 +54,13 @@ void destroySdlTexture(Texture2D* t) {
 
 // Uploads (or re-uploads after a change) the texture's pixels for this renderer.
 SDL_Texture* uploaded(SDL_Renderer* r, Texture2D* t) {
+    // An upload of another backend (the GL one) gives way to this one.
+    if (t->backendHandle && t->releaseBackendHandle != &destroySdlTexture) {
+        if (t->releaseBackendHandle) t->releaseBackendHandle(t);
+        t->backendHandle = nullptr;
+        t->releaseBackendHandle = nullptr;
+        t->backendVersion = 0;
+    }
     auto* sdl = static_cast<SDL_Texture*>(t->backendHandle);
     if (sdl && t->backendVersion == t->getVersion()) return sdl;
     int w = t->getPixelsWide(), h = t->getPixelsHigh();

@@ -238,6 +238,23 @@ void Director::enterForeground() {
     if (_appDelegate) _appDelegate->applicationWillEnterForeground();
 }
 
+int Director::addForegroundObserver(std::function<void()> observer) {
+    const int id = _nextObserverId++;
+    _foregroundObservers[id] = std::move(observer);
+    return id;
+}
+
+void Director::removeForegroundObserver(int id) {
+    _foregroundObservers.erase(id);
+}
+
+void Director::postComeToForeground() {
+    // A copy: an observer may add or remove observers.
+    std::map<int, std::function<void()>> observers = _foregroundObservers;
+    for (auto& entry : observers)
+        if (entry.second) entry.second();
+}
+
 void Director::leaveRunningScene() {
     if (!_runningScene) return;
     // Cleared first, so whatever the old scene does on its way out sees no running scene.
@@ -277,6 +294,7 @@ void Director::reset() {
     _animating = true;
     _totalFrames = 0;
     _appDelegate = nullptr;
+    _foregroundObservers.clear();
 }
 
 } // namespace engine

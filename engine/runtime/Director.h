@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,13 @@ public:
     void enterBackground();
     void enterForeground();
 
+    // The engine's come-to-foreground notification, posted when the graphics surface was
+    // recreated while the application lived (not the application's foreground callback).
+    // Observers run in the order added, on the thread that posts. Ids start at 1.
+    int addForegroundObserver(std::function<void()> observer);
+    void removeForegroundObserver(int id);
+    void postComeToForeground();
+
     // Tears everything down to the freshly constructed state (tests).
     void reset();
 
@@ -147,6 +155,8 @@ private:
     std::mutex _inputMutex;
     std::vector<QueuedInput> _inputQueue;
     std::map<int, Touch*> _activeTouches; // retained
+    std::map<int, std::function<void()>> _foregroundObservers;
+    int _nextObserverId = 1;
 };
 
 } // namespace engine

@@ -54,14 +54,19 @@ LabelBMFont* LabelBMFont::create(const char* text, const char* fntFile, TextHAli
     if (fntFile) {
         l->_config = loadBMFont(fntFile);
         if (l->_config) {
-            const std::string& page = l->_config->pages.begin()->second;
-            Texture2D* t = TextureCache::getInstance()->addImage(FileUtils::pathRelativeTo(page, fntFile));
-            if (t) {
+            // The parser keeps page ids small; ids without a page stay null.
+            l->_pages.assign(std::size_t(l->_config->pages.rbegin()->first) + 1, nullptr);
+            bool any = false;
+            for (const auto& [id, file] : l->_config->pages) {
+                Texture2D* t =
+                    TextureCache::getInstance()->addCoverageImage(FileUtils::pathRelativeTo(file, fntFile));
+                if (!t) continue;
                 t->retain();
-                l->_texture = t;
-            } else {
-                l->_config = nullptr;
+                l->_pages[std::size_t(id)] = t;
+                if (!any) l->_texture = t;
+                any = true;
             }
+            if (!any) l->_config = nullptr;
         }
     }
     l->setString(text ? text : "");
@@ -70,7 +75,12 @@ LabelBMFont* LabelBMFont::create(const char* text, const char* fntFile, TextHAli
 }
 
 LabelBMFont::~LabelBMFont() {
-    safeRelease(_texture);
+    for (Texture2D* t : _pages)
+        safeRelease(t);
+}
+
+Texture2D* LabelBMFont::getPageTexture(int page) const {
+    return page >= 0 && std::size_t(page) < _pages.size() ? _pages[std::size_t(page)] : nullptr;
 }
 
 void LabelBMFont::setString(const char* text) {
@@ -116,10 +126,12 @@ void LabelBMFont::layout() {
         auto it = _config->glyphs.find(cp);
         if (it == _config->glyphs.end()) continue;
         const BMGlyph& g = it->second;
+        // The pair's amount moves its second glyph.
+        penX += float(_config->kerning(prev, cp));
         // y of the glyph's top measured down from the label's top; converted below.
-        placed.push_back(Glyph{g.rect, Point(penX + float(g.xOffset), lineTop + float(g.yOffset))});
+        placed.push_back(Glyph{g.rect, Point(penX + float(g.xOffset), lineTop + float(g.yOffset)), g.page});
         right = std::max(right, penX + float(g.xOffset) + g.rect.size.width);
-        penX += float(g.xAdvance + _config->kerning(prev, cp));
+        penX += float(g.xAdvance);
         prev = cp;
     }
     endLine();
@@ -142,7 +154,14 @@ void LabelBMFont::layout() {
 
 void LabelBMFont::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || !_texture || _glyphs.empty()) return;
-    float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
+    for (std::size_t page = 0; page < _pages.size(); ++page) {
+        if (_pages[page]) drawPage(renderer, nodeToWorld, int(page), _pages[page]);
+    }
+}
+
+void LabelBMFont::drawPage(Renderer* renderer, const AffineTransform& nodeToWorld, int page,
+                           Texture2D* texture) {
+    float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     std::uint8_t a = _displayedOpacity;
     Color4B c(std::uint8_t(_displayedColor.r * a / 255), std::uint8_t(_displayedColor.g * a / 255),
               std::uint8_t(_displayedColor.b * a / 255), a);
@@ -154,6 +173,7 @@ void LabelBMFont::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     verts.reserve(_glyphs.size() * 4);
     idx.reserve(_glyphs.size() * 6);
     for (const Glyph& g : _glyphs) {
+        if (g.page != page) continue;
         if (verts.size() + 4 > 60000) break;
         float x0 = g.position.x, y0 = g.position.y, x1 = x0 + g.rect.size.width, y1 = y0 + g.rect.size.height;
         float u0 = g.rect.origin.x / tw, u1 = (g.rect.origin.x + g.rect.size.width) / tw;
@@ -172,7 +192,8 @@ void LabelBMFont::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
         for (std::uint16_t k : {0, 1, 2, 2, 1, 3})
             idx.push_back(std::uint16_t(base + k));
     }
-    renderer->addTriangles(_texture, BlendFunc::ALPHA_PREMULTIPLIED, verts.data(), verts.size(), idx.data(),
+    if (idx.empty()) return;
+    renderer->addTriangles(texture, BlendFunc::ALPHA_PREMULTIPLIED, verts.data(), verts.size(), idx.data(),
                            idx.size());
 }
 

@@ -12,9 +12,11 @@ namespace engine {
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
-// Text drawn with a bitmap font (AngelCode text ".fnt" and its page image), with kerning and
+// Text drawn with a bitmap font (AngelCode text ".fnt" and its page images), with kerning and
 // several lines. Content size: the widest line by lines x lineHeight; anchor at the centre.
-// Characters the font lacks are skipped. A bad font gives an empty label.
+// Each glyph draws from the page it names (one batch per page); a page stored as one grey
+// channel is coverage (white glyphs). Characters the font lacks are skipped, and so are glyphs
+// of a page that cannot be loaded. A bad font, or one with no loadable page, gives an empty label.
 class LabelBMFont : public Node {
 public:
     // Null only when the node cannot be made; a missing font yields an empty label.
@@ -28,14 +30,18 @@ public:
     // Alignment of the lines within the widest one.
     void setAlignment(TextHAlignment alignment);
     TextHAlignment getAlignment() const { return _alignment; }
+    // The texture of the font's first page (null for an empty label).
     Texture2D* getTexture() const { return _texture; }
+    // The texture of a page by its id, or null.
+    Texture2D* getPageTexture(int page) const;
 
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
-    // One laid-out glyph: its rectangle in the page (pixels) and its lower-left in the node.
+    // One laid-out glyph: its page, its rectangle in the page (pixels) and its lower-left in the node.
     struct Glyph {
         Rect rect;
         Point position;
+        int page = 0;
     };
     const std::vector<Glyph>& getGlyphs() const { return _glyphs; }
 
@@ -43,8 +49,11 @@ private:
     LabelBMFont() = default;
     void layout();
 
+    void drawPage(Renderer* renderer, const AffineTransform& nodeToWorld, int page, Texture2D* texture);
+
     const BMFontConfiguration* _config = nullptr;
-    Texture2D* _texture = nullptr;
+    Texture2D* _texture = nullptr;  // the first page's
+    std::vector<Texture2D*> _pages; // by page id; null where a page is missing
     std::string _text;
     TextHAlignment _alignment = TextHAlignment::Left;
     std::vector<Glyph> _glyphs;

@@ -9,6 +9,7 @@
 #include "engine/media/Compression.h"
 #include "engine/media/Plist.h"
 #include "engine/media/TextureCache.h"
+#include "engine/media/TiffDecoder.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
 
@@ -17,6 +18,8 @@ namespace engine {
 namespace {
 
 constexpr int kMaxParticles = 10000;
+// Points; every particle is drawn as a quad of its size, so its area is the drawing cost.
+constexpr float kMaxParticleSize = 512.f;
 
 float finite(float v, float fallback = 0.f) {
     return std::isfinite(v) ? v : fallback;
@@ -56,15 +59,17 @@ Texture2D* defaultTexture() {
 
 } // namespace
 
-bool decodeEmbeddedTexture(const std::string& base64, std::vector<std::uint8_t>& png) {
-    png.clear();
+bool decodeEmbeddedTexture(const std::string& base64, std::vector<std::uint8_t>& picture) {
+    picture.clear();
     std::vector<std::uint8_t> raw;
     if (!decodeBase64(base64, raw) || raw.size() < 4) return false;
-    if (raw[0] == 0x89 && raw[1] == 'P' && raw[2] == 'N' && raw[3] == 'G') {
-        png.swap(raw);
+    if ((raw[0] == 0x89 && raw[1] == 'P' && raw[2] == 'N' && raw[3] == 'G') ||
+        isTiff(raw.data(), raw.size())) {
+        picture.swap(raw);
         return true;
     }
-    if ((raw[0] == 0x1F && raw[1] == 0x8B) || raw[0] == 0x78) return inflateAuto(raw.data(), raw.size(), png);
+    if ((raw[0] == 0x1F && raw[1] == 0x8B) || raw[0] == 0x78)
+        return inflateAuto(raw.data(), raw.size(), picture);
     return false;
 }
 
@@ -82,10 +87,13 @@ bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleCon
         Point(finite(d["sourcePositionVariancex"].asFloat()), finite(d["sourcePositionVariancey"].asFloat()));
     c.life = std::max(0.f, finite(d["particleLifespan"].asFloat()));
     c.lifeVariance = finite(d["particleLifespanVariance"].asFloat());
-    c.startSize = finite(d["startParticleSize"].asFloat());
-    c.startSizeVariance = finite(d["startParticleSizeVariance"].asFloat());
-    c.endSize = finite(d["finishParticleSize"].asFloat(-1.f), -1.f);
-    c.endSizeVariance = finite(d["finishParticleSizeVariance"].asFloat());
+    c.startSize = std::clamp(finite(d["startParticleSize"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
+    c.startSizeVariance =
+        std::clamp(finite(d["startParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
+    c.endSize =
+        std::clamp(finite(d["finishParticleSize"].asFloat(-1.f), -1.f), -kMaxParticleSize, kMaxParticleSize);
+    c.endSizeVariance =
+        std::clamp(finite(d["finishParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
     c.startSpin = finite(d["rotationStart"].asFloat());
     c.startSpinVariance = finite(d["rotationStartVariance"].asFloat());
     c.endSpin = finite(d["rotationEnd"].asFloat());
@@ -161,10 +169,12 @@ Texture2D* textureOf(const ParticleFile& entry, const std::string& file, const s
     if (!texture && !entry.config.textureImageData.empty()) {
         std::string key = full + "#texture";
         texture = TextureCache::getInstance()->textureForKey(key);
-        std::vector<std::uint8_t> png;
+        std::vector<std::uint8_t> picture;
         Image img;
-        if (!texture && decodeEmbeddedTexture(entry.config.textureImageData, png) &&
-            decodeImage(png.data(), png.size(), img)) {
+        std::string warnings;
+        if (!texture && decodeEmbeddedTexture(entry.config.textureImageData, picture) &&
+            decodeImage(picture.data(), picture.size(), img, nullptr, &warnings)) {
+            if (!warnings.empty()) log::warnOnce("particles", "%s: %s", file.c_str(), warnings.c_str());
             texture = TextureCache::getInstance()->addImage(img, key);
         }
     }
@@ -209,6 +219,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* tex
     setTexture(texture ? texture : defaultTexture());
     // Emitters stand at their position, like the files expect.
     setAnchorPoint(Point(0.f, 0.f));
+    setPosition(_config.sourcePosition);
     return true;
 }
 
@@ -260,8 +271,8 @@ void ParticleSystem::addParticle(const Point& origin) {
     p.timeToLive = std::max(0.f, c.life + c.lifeVariance * rand11());
     if (p.timeToLive <= 0.f) return;
     float inv = 1.f / p.timeToLive;
-    p.pos = Point(c.sourcePosition.x + c.sourcePositionVariance.x * rand11(),
-                  c.sourcePosition.y + c.sourcePositionVariance.y * rand11());
+    // Relative to the emitter: the source position is where the node stands, not an offset.
+    p.pos = Point(c.sourcePositionVariance.x * rand11(), c.sourcePositionVariance.y * rand11());
     auto pick = [](const Color4F& v, const Color4F& var) {
         return Color4F(clamp01(v.r + var.r * rand11()), clamp01(v.g + var.g * rand11()),
                        clamp01(v.b + var.b * rand11()), clamp01(v.a + var.a * rand11()));
@@ -271,10 +282,13 @@ void ParticleSystem::addParticle(const Point& origin) {
     p.color = start;
     p.deltaColor = Color4F((end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
                            (end.a - start.a) * inv);
-    float startSize = std::max(0.f, c.startSize + c.startSizeVariance * rand11());
+    // Sizes are bounded here too: a config may come from code rather than a file.
+    float startSize = std::clamp(c.startSize + c.startSizeVariance * rand11(), 0.f, kMaxParticleSize);
     p.size = startSize;
     p.deltaSize =
-        c.endSize == -1.f ? 0.f : (std::max(0.f, c.endSize + c.endSizeVariance * rand11()) - startSize) * inv;
+        c.endSize == -1.f
+            ? 0.f
+            : (std::clamp(c.endSize + c.endSizeVariance * rand11(), 0.f, kMaxParticleSize) - startSize) * inv;
     float startSpin = c.startSpin + c.startSpinVariance * rand11();
     float endSpin = c.endSpin + c.endSpinVariance * rand11();
     p.rotation = startSpin;

@@ -18,6 +18,8 @@ struct ParticleConfig {
     float duration = -1.f; // seconds; -1 forever
     int emitterType = 0;   // 0 gravity, 1 radius
     float angle = 0.f, angleVariance = 0.f;
+    // Where the emitter stood on the authoring tool's canvas: the node's initial position (the
+    // game's placement replaces it). Particles start at the emitter plus the variance.
     Point sourcePosition, sourcePositionVariance;
     float life = 0.f, lifeVariance = 0.f;
     float startSize = 0.f, startSizeVariance = 0.f, endSize = 0.f, endSizeVariance = 0.f;
@@ -38,13 +40,15 @@ struct ParticleConfig {
     std::string textureImageData; // base64
 };
 
-// Parses a particle file from memory; absurd counts are clamped (at most 10000 particles).
+// Parses a particle file from memory; absurd counts and sizes are clamped (at most 10000 particles,
+// each at most 512 points across), as both scale the drawing cost.
 // Answers false on a malformed list.
 bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& out,
                          std::string* error = nullptr);
 
-// Decodes an embedded particle texture: base64 of a gzip or zlib compressed (or plain) PNG.
-bool decodeEmbeddedTexture(const std::string& base64, std::vector<std::uint8_t>& png);
+// Unpacks an embedded particle texture: base64 of a gzip or zlib compressed (or plain) PNG or
+// TIFF, answering the picture file's bytes for decodeImage.
+bool decodeEmbeddedTexture(const std::string& base64, std::vector<std::uint8_t>& picture);
 
 // An emitter of textured particles as a particle file describes it. It updates itself every
 // frame while on stage; randomness comes from engine::Random.
@@ -61,7 +65,8 @@ public:
     static ParticleSystem* create(const char* plistFile);
     // Forgets the files read so far (they are read again on next use).
     static void purgeCachedFiles();
-    // From settings; the texture may be null (a small round dot is used).
+    // From settings; the texture may be null (a small round dot is used). The emitter stands at
+    // the settings' source position until placed.
     static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture2D* texture);
     ~ParticleSystem() override;
 

@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/runtime/Director.h"
+#include "host/jni/JniSurface.h"
 #include "shell/AppDelegate.h"
 #include "shell/WyAsync.h"
 #include "shell/WyMessageManager.h"
@@ -25,6 +26,7 @@ struct Trace {
     std::mutex lock;
     std::string events;   // "name\targument\n" per event handed to the receiver
     std::string messages; // "id\n" per message posted on the bus
+    std::string notices;  // "name\n" per engine notification
 };
 
 Trace& trace() {
@@ -60,6 +62,8 @@ void installTrace() {
     WyPlatformDelegate::setEventListener([](const std::string& name, const std::string& argument) {
         appendTrace(&Trace::events, name + "\t" + argument + "\n");
     });
+    engine::Director::getInstance()->addForegroundObserver(
+        [] { appendTrace(&Trace::notices, "comeToForeground\n"); });
     for (int id = kMsgAdRewardLoginTimes; id <= kMsgAdRewardDiamond; ++id) {
         WyMessageManager::getInstance()->registerObserver(id, new MessageTap(id), &MessageTap::onMessage);
     }
@@ -97,14 +101,18 @@ JNIEXPORT void JNICALL Java_com_swingshot_host_NativeHost_nativeSetPaths(JNIEnv*
     files->setWritablePath(engine::JavaBridge::jstringToString(env, saveDir));
 }
 
-// The renderer's initialisation with the surface size in pixels, on the host's rendering thread.
-// The first call starts the game; a later one (a recreated surface) only takes the new size, as
-// the engine keeps no state in the surface.
+// The renderer's initialisation with the surface size in pixels, on the host's rendering thread,
+// with the host's GL context current. The first call starts the game; a later one (a recreated
+// surface) rebuilds the graphics state on the new context.
 JNIEXPORT void JNICALL Java_com_swingshot_host_NativeHost_nativeInit(JNIEnv*, jclass, jint width,
                                                                      jint height) {
+    if (gStarted) {
+        jni_surface::surfaceRecreated(static_cast<int>(width), static_cast<int>(height));
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(static_cast<int>(width), static_cast<int>(height));
-    if (gStarted) return;
+    jni_surface::surfaceCreated(static_cast<int>(width), static_cast<int>(height));
     gStarted = true;
     installTrace();
     static AppDelegate* application = new AppDelegate();
@@ -153,6 +161,11 @@ JNIEXPORT jstring JNICALL Java_com_swingshot_host_NativeHost_nativeTakeEvents(JN
 // The bus messages posted since the last call, one id a line, in order.
 JNIEXPORT jstring JNICALL Java_com_swingshot_host_NativeHost_nativeTakeMessages(JNIEnv* env, jclass) {
     return engine::JavaBridge::newJavaString(env, takeTrace(&Trace::messages));
+}
+
+// The engine notifications posted since the last call, one name a line, in order.
+JNIEXPORT jstring JNICALL Java_com_swingshot_host_NativeHost_nativeTakeNotifications(JNIEnv* env, jclass) {
+    return engine::JavaBridge::newJavaString(env, takeTrace(&Trace::notices));
 }
 
 // Sends one command to the host as the game does, from the calling thread; answers the reply.

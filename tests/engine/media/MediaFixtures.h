@@ -2,6 +2,8 @@
 
 // Small pictures and files made on the fly for the media and render suites.
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -73,6 +75,89 @@ inline bool near(const engine::Color4B& a, const engine::Color4B& b, int tol = 2
 inline std::string str(const engine::Color4B& c) {
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
            std::to_string(c.a) + ")";
+}
+
+inline std::string base64(const std::vector<std::uint8_t>& in) {
+    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+        for (int k = 3; k >= 0; --k)
+            out += t[(v >> (6 * k)) & 63];
+    }
+    if (i + 1 == in.size()) {
+        std::uint32_t v = in[i] << 16;
+        out += t[(v >> 18) & 63], out += t[(v >> 12) & 63], out += "==";
+    } else if (i + 2 == in.size()) {
+        std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8);
+        out += t[(v >> 18) & 63], out += t[(v >> 12) & 63], out += t[(v >> 6) & 63], out += "=";
+    }
+    return out;
+}
+
+// A gzip (or, without the header, zlib) stream of the bytes.
+inline std::vector<std::uint8_t> gzip(const std::vector<std::uint8_t>& in, bool gzipHeader) {
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, gzipHeader ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> out(in.size() + 64);
+    s.next_in = const_cast<Bytef*>(in.data());
+    s.avail_in = uInt(in.size());
+    s.next_out = out.data();
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+// A PNG chunk: length, type, data and the CRC (spoiled when asked).
+inline std::vector<std::uint8_t> pngChunk(const char* type, const std::vector<std::uint8_t>& data,
+                                          bool goodCrc = true) {
+    std::vector<std::uint8_t> out;
+    auto be32 = [&out](std::uint32_t v) {
+        for (int k = 3; k >= 0; --k)
+            out.push_back(std::uint8_t(v >> (8 * k)));
+    };
+    be32(std::uint32_t(data.size()));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    std::uint32_t crc = std::uint32_t(crc32(0, out.data() + 4, uInt(out.size() - 4)));
+    be32(goodCrc ? crc : crc ^ 1u);
+    return out;
+}
+
+// An 8-bit PNG of one grey channel (values top row first), with optional chunks before the pixels.
+inline std::vector<std::uint8_t> greyPng(int w, int h, const std::vector<std::uint8_t>& grey,
+                                         const std::vector<std::uint8_t>& extraChunks = {}) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    std::vector<std::uint8_t> header = {std::uint8_t(w >> 24),
+                                        std::uint8_t(w >> 16),
+                                        std::uint8_t(w >> 8),
+                                        std::uint8_t(w),
+                                        std::uint8_t(h >> 24),
+                                        std::uint8_t(h >> 16),
+                                        std::uint8_t(h >> 8),
+                                        std::uint8_t(h),
+                                        8,
+                                        0,
+                                        0,
+                                        0,
+                                        0};
+    std::vector<std::uint8_t> ihdr = pngChunk("IHDR", header);
+    out.insert(out.end(), ihdr.begin(), ihdr.end());
+    out.insert(out.end(), extraChunks.begin(), extraChunks.end());
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < h; ++y) {
+        rows.push_back(0); // no filter
+        rows.insert(rows.end(), grey.begin() + std::ptrdiff_t(y) * w,
+                    grey.begin() + std::ptrdiff_t(y + 1) * w);
+    }
+    std::vector<std::uint8_t> idat = pngChunk("IDAT", gzip(rows, false));
+    out.insert(out.end(), idat.begin(), idat.end());
+    std::vector<std::uint8_t> iend = pngChunk("IEND", {});
+    out.insert(out.end(), iend.begin(), iend.end());
+    return out;
 }
 
 } // namespace media_fixtures

@@ -1,47 +1,16 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include "MediaFixtures.h"
 #include "engine/media/Compression.h"
 #include "engine/scene/ParticleSystem.h"
 
 using namespace engine;
+using media_fixtures::base64;
+using media_fixtures::gzip;
 
 namespace {
 bool parse(const std::string& text, ParticleConfig& out) {
     return parseParticleConfig(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), out);
-}
-
-std::string base64(const std::vector<std::uint8_t>& in) {
-    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-        for (int k = 3; k >= 0; --k)
-            out += t[(v >> (6 * k)) & 63];
-    }
-    if (i + 1 == in.size()) {
-        std::uint32_t v = in[i] << 16;
-        out += t[(v >> 18) & 63], out += t[(v >> 12) & 63], out += "==";
-    } else if (i + 2 == in.size()) {
-        std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8);
-        out += t[(v >> 18) & 63], out += t[(v >> 12) & 63], out += t[(v >> 6) & 63], out += "=";
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> gzip(const std::vector<std::uint8_t>& in, bool gzipHeader) {
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, gzipHeader ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    std::vector<std::uint8_t> out(in.size() + 64);
-    s.next_in = const_cast<Bytef*>(in.data());
-    s.avail_in = uInt(in.size());
-    s.next_out = out.data();
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
 }
 } // namespace
 
@@ -67,16 +36,28 @@ TEST(ParticleConfig, ReadsRealsAndIntegersAlike) {
     EXPECT_FLOAT_EQ(c.gravity.y, -98.5f);
     EXPECT_EQ(c.yCoordFlipped, -1.f);
     ParticleConfig huge;
-    ASSERT_TRUE(parse("<plist><dict><key>maxParticles</key><real>1e12</real></dict></plist>", huge));
+    ASSERT_TRUE(parse("<plist><dict><key>maxParticles</key><real>1e12</real>"
+                      "<key>startParticleSize</key><integer>1e9</integer>"
+                      "<key>startParticleSizeVariance</key><real>-1e9</real>"
+                      "<key>finishParticleSize</key><real>3e38</real></dict></plist>",
+                      huge));
+    // Both scale the drawing cost: bounded like the count.
     EXPECT_LE(huge.maxParticles, 10000);
+    EXPECT_FLOAT_EQ(huge.startSize, 512.f);
+    EXPECT_FLOAT_EQ(huge.startSizeVariance, -512.f);
+    EXPECT_FLOAT_EQ(huge.endSize, 512.f);
 }
 
 TEST(ParticleConfig, EmbeddedTexturesSniffTheirPacking) {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3, 4, 5};
+    std::vector<std::uint8_t> bigTiff = {'M', 'M', 0, 42, 0, 0, 0, 8, 9};
+    std::vector<std::uint8_t> littleTiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 9};
     std::vector<std::uint8_t> out;
-    for (const auto& packed : {png, gzip(png, true), gzip(png, false)}) {
-        ASSERT_TRUE(decodeEmbeddedTexture(base64(packed), out));
-        EXPECT_EQ(out, png);
+    for (const auto& picture : {png, bigTiff, littleTiff}) {
+        for (const auto& packed : {picture, gzip(picture, true), gzip(picture, false)}) {
+            ASSERT_TRUE(decodeEmbeddedTexture(base64(packed), out));
+            EXPECT_EQ(out, picture);
+        }
     }
     std::vector<std::uint8_t> g = gzip(png, true);
     g.resize(g.size() / 2);

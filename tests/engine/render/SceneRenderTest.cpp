@@ -144,9 +144,9 @@ TEST_F(RenderTest, BitmapFontLabelsLayOutWithKerning) {
     ASSERT_NE(l, nullptr);
     ASSERT_EQ(l->getGlyphs().size(), 3u);
     EXPECT_EQ(l->getContentSize(), Size(9, 16));
-    // The kerning of (A, B) moves the pen after B: A at 0, B at 5 on the first line.
+    // The kerning of (A, B) moves B, the pair's second glyph: A at 0, B at 5 - 1.
     EXPECT_EQ(l->getGlyphs()[0].position, Point(0, 9));
-    EXPECT_EQ(l->getGlyphs()[1].position, Point(5, 9));
+    EXPECT_EQ(l->getGlyphs()[1].position, Point(4, 9));
     EXPECT_EQ(l->getGlyphs()[2].position, Point(0, 1));
     l->setAnchorPoint(Point(0, 0));
     l->setPosition(10, 10);
@@ -154,7 +154,7 @@ TEST_F(RenderTest, BitmapFontLabelsLayOutWithKerning) {
     draw();
     dump("bmfont");
     expectAt(11, 20, kRed, "A");
-    expectAt(16, 20, kGreen, "B");
+    expectAt(14, 20, kGreen, "B, drawn one point into A's advance");
     expectAt(11, 12, kGreen, "second line B");
     l->setAlignment(TextHAlignment::Right);
     EXPECT_EQ(l->getGlyphs()[2].position, Point(4, 1)) << "right-aligned short line (widths 9 and 5)";
@@ -232,6 +232,32 @@ TEST_F(RenderTest, ParticlesEmitAgeAndRemoveThemselves) {
     p->resetSystem();
     EXPECT_TRUE(p->isActive());
     p->release();
+    Random::unseed();
+    TextureCache::destroyInstance();
+}
+
+// A particle's quad is bounded whatever its settings say, even settings made in code: here a size
+// of 1e9 at a scale of 1/100 covers about 5 pixels, not the whole surface.
+TEST_F(RenderTest, ParticleSizesAreBounded) {
+    Random::seed(3);
+    ParticleConfig c;
+    c.maxParticles = 4;
+    c.life = 1.f;
+    c.startSize = 1e9f;
+    c.endSize = 2e9f;
+    c.startColor = c.endColor = Color4F(1, 1, 1, 1);
+    ParticleSystem* p = ParticleSystem::createWithConfig(c, nullptr);
+    ASSERT_NE(p, nullptr);
+    p->setScale(0.01f);
+    p->setPosition(50, 50);
+    root->addChild(p);
+    for (int i = 0; i < 30; ++i)
+        p->update(1.f / 60.f);
+    ASSERT_GT(p->getParticleCount(), 0u);
+    draw();
+    EXPECT_NE(at(50, 50), kNone) << "the particle is drawn";
+    for (const auto& corner : {Point(30, 50), Point(50, 70), Point(5, 5), Point(95, 95)})
+        expectAt(int(corner.x), int(corner.y), kNone, "beyond the bounded size");
     Random::unseed();
     TextureCache::destroyInstance();
 }

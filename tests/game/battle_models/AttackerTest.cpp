@@ -120,6 +120,43 @@ TEST_F(BattleModels, ExtraBurstRunsBesideTheNormalOne) {
     EXPECT_EQ(hero->offsets.size(), 15u);
 }
 
+// The stage is not over while an attack's shots are still to leave the gun: the rest of a burst, or
+// a double hit's extra volley that follows 0.1 s later.
+TEST_F(BattleModels, ShotsToComeUntilTheAttacksLastShotHasLeft) {
+    struct Case {
+        int weapon;
+        bool twin; // interval 2: the second attack brings the extra volley
+        std::size_t shots;
+    } cases[] = {
+        // Without Twin first: owning it changes every shooter made afterwards.
+        {kSingleGun, false, 2}, {kFanGun, false, 10}, {kBurstGun, false, 10},
+        {kSingleGun, true, 3},  {kFanGun, true, 15},  {kBurstGun, true, 15},
+    };
+    GamePersistence* save = GamePersistence::getInstance();
+    for (const Case& c : cases) {
+        if (c.twin && !save->roleOwned(1003)) {
+            save->getNewRole(1003);
+            for (int i = 0; i < 19; ++i)
+                save->levelUpRole(1003);
+        }
+        RecordingAttacker* hero = addShooter(1001, c.weapon);
+        ASSERT_EQ(hero->getDoubleHitInterval(), c.twin ? 2 : -1) << c.weapon;
+        EXPECT_FALSE(hero->hasShotsToCome());
+        for (int attack = 0; attack < 2; ++attack) {
+            hero->attack();
+            for (int frame = 0; frame < 30; ++frame) {
+                const std::size_t due = attack == 0 ? c.shots / (c.twin ? 3 : 2) : c.shots;
+                EXPECT_EQ(hero->hasShotsToCome(), hero->offsets.size() < due)
+                    << c.weapon << (c.twin ? " with Twin" : "") << ", attack " << attack + 1 << ", frame "
+                    << frame << ": " << hero->offsets.size() << " of " << due << " shots out";
+                h.step();
+            }
+        }
+        EXPECT_EQ(hero->offsets.size(), c.shots) << c.weapon;
+        hero->removeFromParent();
+    }
+}
+
 TEST_F(BattleModels, WithoutTwinThereIsNoDoubleHit) {
     RecordingAttacker* hero = addShooter(1001, kSingleGun);
     EXPECT_LE(hero->getDoubleHitInterval(), 0);

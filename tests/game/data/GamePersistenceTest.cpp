@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string>
 
 #include "DataFixture.h"
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -176,6 +178,20 @@ TEST_F(GamePersistenceTest, UnreadableDocumentIsKeptAside) {
     EXPECT_TRUE(save()->roleOwned(1001) && save()->roleOwned(1002));
 }
 
+// A document nested past the reader's limit is unreadable like any other: kept aside, never thrown.
+TEST_F(GamePersistenceTest, DeeplyNestedDocumentIsKeptAsideNotThrown) {
+    save()->initLoad();
+    const std::string deep = "{\"curStage\": " + std::string(1500, '[') + std::string(1500, ']') + "}";
+    store()->setStringForKey("weapons_info", deep);
+    store()->flush();
+    engine::log::setSink([](const std::string&) {});
+    save()->initLoad();
+    engine::log::setSink({});
+    EXPECT_EQ(store()->getStringForKey("weapons_info.unreadable-20261223-130501"), deep);
+    EXPECT_TRUE(save()->weaponOwned(3001));
+    EXPECT_TRUE(save()->load("weapons_info").isNull());
+}
+
 TEST_F(GamePersistenceTest, MissingDocumentOfReturningPlayerStartsAfresh) {
     save()->initLoad();
     save()->addGold(40);
@@ -207,6 +223,53 @@ TEST_F(GamePersistenceTest, DocumentMissingKeysStaysLenient) {
     // A damaged entry is rewritten on its next change instead of throwing.
     save()->levelUpPower(3001);
     EXPECT_EQ(save()->weaponsInfo["3001"]["weaponPowerLevel"].asInt(), 1);
+}
+
+// A damaged or edited save is brought into its ranges when it is read, so that nothing computed
+// from it (next stage, next login day, drop counts, prices) runs past the ends of an int.
+TEST_F(GamePersistenceTest, StoredValuesOutOfRangeAreBroughtInWhenRead) {
+    save()->initLoad();
+    struct Case {
+        const char* base;
+        const char* weapons;
+        const char* heros;
+        int stage, loginIndex, speedBuff, goldBuff, power, bullets, heroLevel;
+    } cases[] = {
+        {R"({"curStage": 2147483647, "loginRewardIndex": 2147483647, "speedBuffLevel": 2147483647,
+             "goldBuffLevel": 51})",
+         R"({"3001": {"weaponPowerLevel": 2147483647, "weaponBulletLevel": 1e308}})",
+         R"({"1002": {"heroLevel": 2147483647}})", 150, 15, 50, 50, 10, 6, 20},
+        {R"({"curStage": 1e308, "loginRewardIndex": 16, "speedBuffLevel": -1, "goldBuffLevel": -1e308})",
+         R"({"3001": {"weaponPowerLevel": -2147483648, "weaponBulletLevel": 0}})",
+         R"({"1002": {"heroLevel": -5}})", 150, 15, 0, 0, 1, 1, 1},
+        {R"({"curStage": 0, "loginRewardIndex": -1})", R"({"3001": {"weaponPowerLevel": 11}})",
+         R"({"1002": {"heroLevel": 0}})", 1, 0, 0, 0, 10, 0, 1},
+        // In range, and absent keys: as stored.
+        {R"({"curStage": 150, "loginRewardIndex": 15, "speedBuffLevel": 50})",
+         R"({"3001": {"weaponPowerLevel": 10, "weaponBulletLevel": 6}})", R"({"1002": {"heroLevel": 20}})",
+         150, 15, 50, 0, 10, 6, 20},
+        {R"({"curStage": 7.9})", R"({"3001": {}})", R"({"1002": {}})", 7, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        store()->setStringForKey("base_info", c.base);
+        store()->setStringForKey("weapons_info", c.weapons);
+        store()->setStringForKey("heros_info", c.heros);
+        store()->flush();
+        save()->initLoad();
+        EXPECT_EQ(save()->getCurStage(), c.stage) << c.base;
+        EXPECT_EQ(save()->getLoginRewardIndex(), c.loginIndex) << c.base;
+        EXPECT_EQ(save()->getBuffLevel("speedBuffLevel"), c.speedBuff) << c.base;
+        EXPECT_EQ(save()->getBuffLevel("goldBuffLevel"), c.goldBuff) << c.base;
+        const Json::Value& weapon = save()->weaponsInfo["3001"];
+        EXPECT_EQ(jsonread::toInt(weapon["weaponPowerLevel"]), c.power) << c.weapons;
+        EXPECT_EQ(jsonread::toInt(weapon["weaponBulletLevel"]), c.bullets) << c.weapons;
+        EXPECT_EQ(jsonread::toInt(save()->herosInfo["1002"]["heroLevel"]), c.heroLevel) << c.heros;
+        // What is computed from them stays in range.
+        EXPECT_EQ(save()->getWeaponDropGoldCounts(3001), std::min(8, 2 + c.power)) << c.weapons;
+    }
+    // The next change stores the clamped value.
+    save()->updateStatge();
+    EXPECT_EQ(save()->load("base_info")["curStage"].asInt(), 8);
 }
 
 } // namespace

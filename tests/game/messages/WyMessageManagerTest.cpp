@@ -151,6 +151,87 @@ TEST_F(WyMessageManagerTest, RemoveAllForTargetDuringPost) {
     unsub(kMsgBattleCleared, a);
 }
 
+// A removal made during a post belongs to the subscription it stopped. Whatever else was asked for
+// that subscription, an equal one made afterwards outside a post (the same object back on stage) is
+// active, answered by isObserving and called exactly once by the next post.
+struct LeftoverCase {
+    const char* name;
+    std::function<void(WyMessageManager*, Listener&)> duringPost;
+    std::function<void(WyMessageManager*, Listener&)> afterPost;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WyMessageManagerLeftovers : public WyMessageManagerTest,
+                                  public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(WyMessageManagerLeftovers, NeverTakeALaterEqualSubscription) {
+    const LeftoverCase& c = GetParam();
+    const engine::SEL_CallFuncN handle = engine::callfuncN_selector(&Listener::handle);
+    Listener popup("popup"), driver("driver");
+    sub(kMsgBattleCleared, popup);
+    sub(kMsgVipNotOpen, driver);
+    driver.onCall = [&] {
+        if (c.duringPost) c.duringPost(bus, popup);
+    };
+    bus->postMessage(kMsgVipNotOpen);
+    if (c.afterPost) c.afterPost(bus, popup);
+    EXPECT_FALSE(bus->isObserving(kMsgBattleCleared, &popup, handle)) << c.name;
+
+    sub(kMsgBattleCleared, popup);
+    EXPECT_TRUE(bus->isObserving(kMsgBattleCleared, &popup, handle)) << c.name;
+    g_calls.clear();
+    bus->postMessage(kMsgBattleCleared);
+    bus->postMessage(kMsgBattleCleared);
+    EXPECT_EQ(g_calls, (Calls{"popup", "popup"})) << c.name;
+    bus->removeAllObserversForTarget(&popup);
+    bus->removeAllObserversForTarget(&driver);
+}
+
+const auto unsubscribe = [](WyMessageManager* bus, Listener& l) {
+    bus->unregisterObserver(kMsgBattleCleared, &l, &Listener::handle);
+};
+const auto removeAll = [](WyMessageManager* bus, Listener& l) { bus->removeAllObserversForTarget(&l); };
+
+const auto removeAllThenUnsubscribe = [](WyMessageManager* bus, Listener& l) {
+    removeAll(bus, l);
+    unsubscribe(bus, l);
+};
+const auto removeAllTwice = [](WyMessageManager* bus, Listener& l) {
+    removeAll(bus, l);
+    removeAll(bus, l);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WyMessageManagerLeftovers,
+    ::testing::Values(
+        // What a closing popup does: its base removes everything, then it unsubscribes its own.
+        LeftoverCase{"removed for its target, then unsubscribed, in a post", removeAllThenUnsubscribe,
+                     nullptr},
+        LeftoverCase{"removed for its target twice in a post", removeAllTwice, nullptr},
+        LeftoverCase{"unsubscribed in a post, removed for its target after", unsubscribe, removeAll},
+        LeftoverCase{"unsubscribed in a post and again after", unsubscribe, unsubscribe},
+        LeftoverCase{"unsubscribed in a post", unsubscribe, nullptr}));
+
+// A removal during a post stops one of two equal subscriptions, not both.
+TEST_F(WyMessageManagerTest, RemovalDuringPostStopsOneOfTwoEqualSubscriptions) {
+    Listener a("a"), driver("driver");
+    sub(4, driver);
+    sub(4, a);
+    sub(4, a);
+    driver.onCall = [&] { unsub(4, a); };
+    bus->postMessage(4);
+    EXPECT_EQ(g_calls, (Calls{"driver", "a"}));
+    driver.onCall = nullptr;
+    g_calls.clear();
+    bus->postMessage(4);
+    EXPECT_EQ(g_calls, (Calls{"driver", "a"}));
+    bus->removeAllObserversForTarget(&a);
+    bus->removeAllObserversForTarget(&driver);
+}
+
 TEST_F(WyMessageManagerTest, DelayedMessages) {
     Listener a("a");
     sub(3, a);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,6 +54,8 @@ TEST(CommandLine, AcceptsEveryOption) {
                     "frames",
                     "--analytics",
                     "a.jsonl",
+                    "--renderer",
+                    "gl",
                     "--quiet",
                     "--verbose"},
                    o);
@@ -74,6 +77,7 @@ TEST(CommandLine, AcceptsEveryOption) {
     EXPECT_EQ(o.screenshotEvery, 30);
     EXPECT_EQ(o.outDir, "frames");
     EXPECT_EQ(o.analytics, "a.jsonl");
+    EXPECT_EQ(o.renderer, "gl");
     EXPECT_TRUE(o.quiet && o.verbose);
 
     Options d;
@@ -95,7 +99,7 @@ TEST(CommandLine, AcceptsEveryOption) {
 TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
-        {"-h"},
+        {"-x"},
         {"stray"},
         {"--frames"},
         {"--frames", "ten"},
@@ -106,6 +110,15 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
         {"--size", "0x600"},
         {"--size", "800x-6"},
         {"--size", "99999x600"},
+        {"--size", "8193x600"},
+        // A missing value never swallows the next option.
+        {"--stages", "--headless"},
+        {"--save-dir", "--autoplay"},
+        {"--out=--frames"},
+        // Qualifiers without what they qualify.
+        {"--yes"},
+        {"--print-save", "--yes"},
+        {"--out", "d"},
         {"--stages", "0"},
         {"--seed", "4294967296"},
         {"--seed", "-1"},
@@ -119,6 +132,9 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
         {"--save-dir", ""},
         {"--print-save", "--reset-save"},
         {"--frames", "99999999999999999999999"},
+        {"--renderer", "vulkan"},
+        {"--headless", "--renderer", "sdl"},
+        {"--renderer", "software"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -135,31 +151,24 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
     Options o;
     auto r = parse({"--bad\nname"}, o);
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    // The size limit is the one the surfaces have, and the message says it.
+    EXPECT_NE(parse({"--size", "9000x100"}, o).error.find("8192"), std::string::npos);
+    EXPECT_EQ(parse({"--size", "8192x8192"}, o).status, ParseStatus::Ok);
+    EXPECT_EQ(o.width, host::kMaxSurfaceSide);
+    // Negative numbers are values, not options.
+    ASSERT_EQ(parse({"--clock-offset", "-60"}, o).status, ParseStatus::Ok);
+    EXPECT_DOUBLE_EQ(o.clockOffset, -60.0);
+    EXPECT_EQ(parse({"-h"}, o).status, ParseStatus::Help);
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
     std::string help = host::helpText("swingshot");
-    for (const char* name : {"--headless",
-                             "--size",
-                             "--frames",
-                             "--autoplay",
-                             "--stages",
-                             "--seed",
-                             "--save-dir",
-                             "--assets",
-                             "--clock-offset",
-                             "--ads",
-                             "--ad-seconds",
-                             "--screenshot ",
-                             "--screenshot-every",
-                             "--out",
-                             "--analytics",
-                             "--print-save",
-                             "--reset-save",
-                             "--yes",
-                             "--quiet",
-                             "--verbose",
-                             "--help"}) {
+    for (const char* name :
+         {"--headless",   "--size",        "--frames",           "--autoplay",     "--stages",
+          "--seed",       "--save-dir",    "--assets",           "--clock-offset", "--ads",
+          "--ad-seconds", "--screenshot ", "--screenshot-every", "--out",          "--analytics",
+          "--renderer",   "--print-save",  "--reset-save",       "--yes",          "--quiet",
+          "--verbose",    "--help"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }
@@ -228,6 +237,33 @@ TEST(Binary, ExitStatusesAndMessages) {
                   &err),
         1);
     EXPECT_EQ(lineCount(err), 1) << err;
+
+    // A mistyped save folder is neither created nor said to be reset.
+    EXPECT_EQ(runBinary("--reset-save --yes --save-dir " + save.file("typo"), &err, &out), 1);
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("no save"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists(save.file("typo")));
+}
+
+} // namespace
+
+namespace {
+
+// Without any GL (EGL finds no driver) a headless GL run says so once and draws with the
+// software rasteriser: the picture is still written and the run succeeds.
+TEST(Binary, HeadlessGlWithoutGlFallsBackWithOneLine) {
+    testing_support::TempDir save;
+    std::string err;
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+    const int status = runBinary("--headless --renderer gl --frames 30 --screenshot " +
+                                     save.file("shot.png") + " --save-dir " + save.path(),
+                                 &err);
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("software rasteriser"), std::string::npos) << err;
+    EXPECT_TRUE(std::ifstream(save.file("shot.png")).good());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Hits, critical hits, coin values and the bounds of a bullet's flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "BattleHarness.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Obstacle.h"
@@ -109,6 +113,43 @@ TEST(BattleHits, BulletFlightBounds) {
             battle->update(0.f);
         }
     }
+}
+
+// An edited save with the largest stage and power level: the game plays stage 150 with the weapon
+// at its maximum power level, and every hit drops the maximum of coins.
+TEST(BattleCoins, ATamperedSavePlaysWithinItsRanges) {
+    BattleHarness game([](GamePersistence* save) {
+        Json::Value base = save->baseInfo;
+        base["curStage"] = 1e308;
+        save->save("base_info", base);
+        Json::Value weapons = save->weaponsInfo;
+        weapons["3001"]["weaponPowerLevel"] = 2147483647;
+        save->save("weapons_info", weapons);
+        // The next start reads them.
+        save->initLoad();
+    });
+    GameMainLayer* battle = game.battle();
+    std::vector<std::string> labels;
+    std::string shown;
+    for (engine::LabelBMFont* label : game.findAll<engine::LabelBMFont>(battle->getStagePanel())) {
+        labels.push_back(label->getString());
+        shown += " " + label->getString();
+    }
+    for (const char* stage : {"150", "151"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), stage), labels.end()) << "labels:" << shown;
+
+    game.clearObstacles();
+    battle->getEnemy()->setHp(1e6);
+    const double power = game.save()->getWeaponPower(3001);
+    for (int shot = 0; shot < 3; ++shot) {
+        game.tap(game.firePoint());
+        game.stepUntil([&] { return battle->getBullets().empty(); }, 600);
+    }
+    const int perHit = game.save()->getWeaponDropGoldCounts(3001);
+    EXPECT_EQ(perHit, 6) << "the weapon's drop maximum";
+    EXPECT_EQ(battle->getDropTotal(), 3 * perHit);
+    EXPECT_NEAR(1e6 - battle->getEnemy()->getHp(), 3 * power, 1e-6);
+    EXPECT_GE(battle->getGoldDrops().size(), 1u);
 }
 
 TEST(BattleCoins, PickupValueByDropTag) {

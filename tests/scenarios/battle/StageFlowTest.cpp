@@ -66,40 +66,116 @@ TEST(BattleStage, NewPlayerWinsTheFirstStageByHoldingTheFinger) {
     game.touchUp(game.firePoint());
 }
 
-// The magazine is empty and one bullet is in flight: the stage ends only when that bullet is gone,
-// won when it kills the enemy and lost otherwise.
-class BattleLastBullet : public ::testing::TestWithParam<bool> {};
+// The magazine's last bullet is spent and its shots are on their way (a burst leaves the gun over
+// the following frames): the stage ends only when the last shot is gone, won when it kills the
+// enemy and lost otherwise.
+struct LastVolleyCase {
+    const char* name;
+    int weaponId;
+    std::size_t shots; // bullets one attack fires
+    bool lastShotKills;
+};
 
-TEST_P(BattleLastBullet, EndsOnlyWhenTheLastBulletIsGone) {
-    struct Case {
-        bool lastBulletKills;
-        int expected;
-    };
-    const Case c = GetParam() ? Case{true, Won} : Case{false, Lost};
+void PrintTo(const LastVolleyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BattleLastBullet : public ::testing::TestWithParam<LastVolleyCase> {};
+
+TEST_P(BattleLastBullet, EndsOnlyWhenTheLastShotIsGone) {
+    const LastVolleyCase& c = GetParam();
     {
-        BattleHarness game;
+        BattleHarness game([&](GamePersistence* save) {
+            save->getNewWeapon(c.weaponId);
+            save->changeWeapon(c.weaponId);
+        });
         GameMainLayer* battle = game.battle();
         game.clearObstacles();
         battle->setCritPercent(0);
         Attacker* hero = battle->getHero();
+        ASSERT_EQ(hero->getWeaponId(), c.weaponId);
         hero->setBulletsCnt(1);
-        battle->getEnemy()->setHp(c.lastBulletKills ? 1.0 : 1e9);
+        // Every shot of the volley is needed for the kill.
+        const double power = game.save()->getWeaponPower(c.weaponId);
+        battle->getEnemy()->setHp(c.lastShotKills ? power * (static_cast<double>(c.shots) - 0.5) : 1e9);
 
+        // Kept alive, so that a new bullet never takes a freed one's address.
+        engine::RefVector<Bullet> seen;
+        auto noteShots = [&] {
+            for (Bullet* bullet : battle->getBullets()) {
+                if (!seen.contains(bullet)) seen.pushBack(bullet);
+            }
+        };
         game.tap(game.firePoint());
+        noteShots();
         ASSERT_EQ(hero->getBulletsCnt(), 0);
-        ASSERT_FALSE(battle->getBullets().empty());
-        int framesInFlight = 0;
-        while (!battle->getBullets().empty() && framesInFlight < 600) {
-            EXPECT_EQ(battle->getBattleState(), Fighting) << "ended with a bullet in flight";
+        int frames = 0;
+        while ((seen.size() < c.shots || !battle->getBullets().empty()) && frames < 600) {
+            ASSERT_EQ(battle->getBattleState(), Fighting)
+                << "ended with " << c.shots - seen.size() << " shots to come and "
+                << battle->getBullets().size() << " in flight";
             game.step();
-            ++framesInFlight;
+            noteShots();
+            ++frames;
         }
-        EXPECT_GT(framesInFlight, 1);
-        EXPECT_EQ(battle->getBattleState(), c.expected) << "kills=" << c.lastBulletKills;
+        EXPECT_EQ(seen.size(), c.shots);
+        EXPECT_GT(frames, 1);
+        EXPECT_EQ(battle->getBattleState(), c.lastShotKills ? Won : Lost);
+        if (c.lastShotKills) {
+            EXPECT_EQ(battle->getEnemy()->getHp(), 0.0);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LastBulletKills, BattleLastBullet, ::testing::Bool());
+const LastVolleyCase kLastVolleys[] = {
+    {"SingleKills", 3001, 1, true},        {"SingleMisses", 3001, 1, false},
+    {"FanKills", 3004, 5, true},           {"FanMisses", 3004, 5, false},
+    {"BurstKills", 3006, 5, true},         {"BurstMisses", 3006, 5, false},
+    {"SmallGunBurstKills", 3010, 5, true}, {"ThrownBurstKills", 3011, 5, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Weapons, BattleLastBullet, ::testing::ValuesIn(kLastVolleys),
+                         [](const ::testing::TestParamInfo<LastVolleyCase>& info) {
+                             return info.param.name;
+                         });
+
+// A follower's burst counts too: it fires as the hero's last bullet lands and still wins the stage.
+TEST(BattleStage, AFollowersBurstStillLeavingTheGunKeepsTheStageOpen) {
+    BattleHarness game([](GamePersistence* save) {
+        save->getNewRole(1002);
+        save->getNewWeapon(3006);
+    });
+    GameMainLayer* battle = game.battle();
+    game.clearObstacles();
+    battle->setCritPercent(0);
+    Attacker* hero = battle->getHero();
+    ASSERT_EQ(battle->getFollowers().size(), 1u);
+    Attacker* follower = battle->getFollowers().front();
+    ASSERT_EQ(follower->getWeaponId(), 3006);
+    hero->setBulletsCnt(1);
+    GamePersistence* save = game.save();
+    battle->getEnemy()->setHp(save->getWeaponPower(3001) + 4.5 * save->getWeaponPower(3006));
+
+    // The bullet overlaps the enemy: the next frame's update takes it.
+    auto heroBulletLandsNext = [&] {
+        if (battle->getBullets().size() != 1) return false;
+        Bullet* bullet = battle->getBullets().front();
+        const engine::Size size = bullet->getContentSize();
+        const engine::Rect rect(bullet->getPositionX() - size.width / 2,
+                                bullet->getPositionY() - size.height / 2, size.width, size.height);
+        return battle->getEnemy()->getCollideRect().intersectsRect(rect);
+    };
+    // Followers walk in from the right; off the screen their bullets would be gone at once.
+    ASSERT_TRUE(game.stepUntil([&] { return follower->getPositionX() < 0.6f * game.w(); }, 300));
+    game.tap(game.firePoint());
+    ASSERT_EQ(hero->getBulletsCnt(), 0);
+    ASSERT_TRUE(game.stepUntil(heroBulletLandsNext, 300));
+    // What the follower's fire timer does; its first shot leaves two frames later.
+    follower->attack();
+    ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() != Fighting; }, 600));
+    EXPECT_EQ(battle->getBattleState(), Won);
+    EXPECT_EQ(battle->getEnemy()->getHp(), 0.0);
+}
 
 // A lost stage is offered the bullet supply (the player gives it up, collects and leaves the shop)
 // and the same stage comes back; nothing of the old stage stays behind.

@@ -127,15 +127,17 @@ TEST(Startup, GameClockTicksEveryTwentySeconds) {
     StartupHarness h;
     h.step();
     auto gameTime = [] { return GamePersistence::getInstance()->load("base_info")["gameTime"].asInt64(); };
-    engine::Clock::setFixedTime(1700000000);
+    // Later than the first start's stamp: the stored game time never moves backwards.
+    const std::time_t start = engine::Clock::now() + 1000;
+    engine::Clock::setFixedTime(start);
     GameLayer* root = GameLayer::instance();
     h.runScene(GameLayer::scene());
     root->beginGameTime();
     root->beginGameTime();
-    EXPECT_EQ(gameTime(), 1700000000);
-    engine::Clock::setFixedTime(1700000100);
+    EXPECT_EQ(gameTime(), start);
+    engine::Clock::setFixedTime(start + 100);
     h.step(20 * 60 - 2);
-    EXPECT_EQ(gameTime(), 1700000000);
+    EXPECT_EQ(gameTime(), start);
     h.step(3);
-    EXPECT_EQ(gameTime(), 1700000100);
+    EXPECT_EQ(gameTime(), start + 100);
 }

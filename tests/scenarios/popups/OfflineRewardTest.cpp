@@ -47,6 +47,45 @@ TEST(OfflineReward, TwentyFiveHoursAwayPaysTheTenHourCap) {
     EXPECT_FALSE(game.save()->isShowOffLineReward());
 }
 
+// The game time is stamped with the payment, not 1.1 s later when the clock starts: a game sent
+// to the background and killed right after collecting does not pay again at its next start.
+TEST(OfflineReward, AGameKilledRightAfterCollectingDoesNotPayAgain) {
+    PopupGame game(awayFor(25 * 3600));
+    OfflineReward* popup = openOffline(game);
+    game.stepSeconds(2.6);
+    game.press(popup->getCollectButton());
+    ASSERT_DOUBLE_EQ(game.save()->getCurGold(), kPrice);
+    ASSERT_NE(game.findFirst<OfflineReward>(), nullptr) << "still sliding away";
+
+    // The next start reads only what was stored.
+    GamePersistence* save = game.save();
+    save->initLoad();
+    EXPECT_DOUBLE_EQ(save->getCurGold(), kPrice);
+    EXPECT_EQ(save->baseInfo["gameTime"].asInt64(), kFirstStart + 25 * 3600);
+    EXPECT_FALSE(save->isShowOffLineReward());
+    EXPECT_DOUBLE_EQ(save->getOfflineReward(), 0.0);
+}
+
+// A run with the clock set a day back, then one at the true time: no time away was spent, so no
+// reward is due.
+TEST(OfflineReward, AClockSetBackAndForwardAgainPaysNothing) {
+    PopupGame game(awayFor(60));
+    ASSERT_EQ(game.findFirst<OfflineReward>(), nullptr);
+    const std::int64_t stamped = game.save()->baseInfo["gameTime"].asInt64();
+    ASSERT_EQ(stamped, kFirstStart + 60) << "the game clock started";
+
+    engine::Clock::setFixedTime(kFirstStart + 60 - 24 * 3600);
+    game.stepSeconds(21); // one tick of the game clock
+    EXPECT_EQ(game.save()->baseInfo["gameTime"].asInt64(), stamped) << "the stored game time went back";
+
+    engine::Clock::setFixedTime(kFirstStart + 120);
+    EXPECT_FALSE(game.save()->isShowOffLineReward());
+    EXPECT_DOUBLE_EQ(game.save()->getOfflineReward(), 0.0);
+    // The true clock moves it on again.
+    game.stepSeconds(21);
+    EXPECT_EQ(game.save()->baseInfo["gameTime"].asInt64(), kFirstStart + 120);
+}
+
 class LuckyWheelSectors : public testing::TestWithParam<Sector> {};
 
 // Through the advertisement (pressed before the plain button shows), the wheel replaces the

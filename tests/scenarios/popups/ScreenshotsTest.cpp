@@ -1,30 +1,9 @@
-#include <functional>
-
-#include "PopupScenario.h"
+#include "PopupShots.h"
 #include "engine/render/SoftwareBackend.h"
-#include "screens/BirdDiamond.h"
-#include "screens/BulletSupply.h"
-#include "screens/CollectionLayer.h"
-#include "screens/LoginReward.h"
-#include "screens/OfflineReward.h"
-#include "screens/RkAlertView.h"
-#include "screens/SetingsLayer.h"
-#include "screens/UnlockItem.h"
 
 using namespace popups_test;
 
 namespace {
-struct Shot {
-    const char* name;
-    std::function<void(PopupGame&)> open;
-    // The player comes back owed an offline reward (the battle screen opens it on entry).
-    bool away = false;
-};
-
-OfflineReward* openOffline(PopupGame& game) {
-    return game.opened<OfflineReward>([] { return OfflineReward::show(); });
-}
-
 class PopupPictures : public testing::TestWithParam<Shot> {};
 } // namespace
 
@@ -32,10 +11,7 @@ class PopupPictures : public testing::TestWithParam<Shot> {};
 // the popup's middle is not left blank. Only the popup drawn is open: another popup's backdrop
 // under it would darken the picture.
 TEST_P(PopupPictures, DrawsSomething) {
-    Start s;
-    s.save = [](GamePersistence* save) { save->getNewWeapon(3004); };
-    if (GetParam().away) s.away = 3 * 3600 + 60;
-    PopupGame game(s);
+    PopupGame game(shotStart(GetParam()));
     engine::SoftwareBackend backend(621, 1104);
     engine::Director::getInstance()->setRenderBackend(&backend);
     backend.setDesignSize(engine::Director::getInstance()->getWinSize());
@@ -53,27 +29,4 @@ TEST_P(PopupPictures, DrawsSomething) {
     engine::Director::getInstance()->setRenderBackend(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Each, PopupPictures,
-    testing::Values(Shot{"login", [](PopupGame&) { LoginReward::show(); }},
-                    Shot{"offline", [](PopupGame& g) { openOffline(g); }, true},
-                    Shot{"wheel",
-                         [](PopupGame& g) {
-                             OfflineReward* p = openOffline(g);
-                             g.stepSeconds(0.6);
-                             g.press(p->getAdButton());
-                             g.hostEvent("rewardAdsOver", "3");
-                         },
-                         true},
-                    Shot{"collection",
-                         [](PopupGame& g) {
-                             CollectionLayer* p = CollectionLayer::create();
-                             p->makeContentWithGold(g.battle(), 1234);
-                             ScreenUI::instance()->addGameLayerChild(p);
-                         }},
-                    Shot{"bird", [](PopupGame& g) { BirdDiamond::show(g.battle()); }},
-                    Shot{"supply", [](PopupGame& g) { BulletSupply::show(g.battle()); }},
-                    Shot{"unlock", [](PopupGame&) { UnlockItem::show(3002, 1002); }},
-                    Shot{"settings", [](PopupGame&) { SetingsLayer::show(); }},
-                    Shot{"alert", [](PopupGame&) { RkAlertView::show("No Advertisements"); }}),
-    [](const testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Each, PopupPictures, testing::ValuesIn(popupShots()), shotName);

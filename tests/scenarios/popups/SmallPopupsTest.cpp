@@ -4,6 +4,7 @@
 #include "screens/RkAlertView.h"
 #include "screens/SetingsLayer.h"
 #include "screens/UnlockItem.h"
+#include "shell/WyMessageManager.h"
 
 using namespace popups_test;
 
@@ -60,6 +61,25 @@ TEST(SetingsLayer, AClearedBattleClosesIt) {
     EXPECT_NE(game.findFirst<SetingsLayer>(), nullptr);
     game.stepSeconds(1.2); // the interface slides away, then the battle is cleared
     EXPECT_EQ(game.findFirst<SetingsLayer>(), nullptr);
+}
+
+// The popup closed by one cleared battle and put back on stage afterwards (or a new one at the freed
+// address) closes on the next one as well.
+TEST(SetingsLayer, ClosesOnEveryClearedBattleItIsOpenFor) {
+    PopupGame game;
+    SetingsLayer* popup = openSettings(game);
+    popup->retain();
+    game.battle()->getEnemy()->setHp(0);
+    game.stepSeconds(5.7);
+    ASSERT_EQ(game.findFirst<SetingsLayer>(), nullptr);
+
+    ScreenUI::instance()->addGameLayerChild(popup);
+    game.step();
+    ASSERT_EQ(game.findFirst<SetingsLayer>(), popup);
+    WyMessageManager::getInstance()->postMessage(kMsgBattleCleared);
+    game.step();
+    EXPECT_EQ(game.findFirst<SetingsLayer>(), nullptr);
+    popup->release();
 }
 
 TEST(RkAlertView, DropsInServedFirstAndClosesByItsButton) {

@@ -127,6 +127,77 @@ TEST_P(ShopUnaskedReward, GrantsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShopUnaskedReward, ::testing::ValuesIn(kUnasked));
 
+// Free level-ups asked back to back each wait for their own answer: every watched advertisement
+// grants the offer it was asked for, once. A failure ends the oldest request still waiting (the
+// host answers in the order it was asked).
+struct BackToBackCase {
+    const char* name;
+    std::vector<const char*> asked;   // "power", "bullets" of 3001, "power2" of 3002
+    std::vector<const char*> answers; // placements watched, or "fail"
+    int power, bullets, power2;
+};
+
+void PrintTo(const BackToBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BackToBackCase kBackToBack[] = {
+    {"power then bullets", {"power", "bullets"}, {"4", "5"}, 6, 6, 5},
+    {"answered the other way round", {"power", "bullets"}, {"5", "4"}, 6, 6, 5},
+    {"each answered twice", {"power", "bullets"}, {"4", "5", "4", "5"}, 6, 6, 5},
+    {"the first fails", {"power", "bullets"}, {"fail", "5"}, 5, 6, 5},
+    {"the second fails", {"power", "bullets"}, {"4", "fail"}, 6, 5, 5},
+    {"one placement for two weapons", {"power", "power2"}, {"4", "4"}, 6, 5, 6},
+};
+
+class ShopFreeOffersBackToBack : public ::testing::TestWithParam<BackToBackCase> {};
+
+TEST_P(ShopFreeOffersBackToBack, EachAnswerGrantsTheOfferItWasAskedFor) {
+    const BackToBackCase& c = GetParam();
+    {
+        ShopHarness game([](GamePersistence* save) {
+            freeOffers(save);
+            shop_test::setWeaponLevels(save, 3002, 5, 1);
+        });
+        game.openShop();
+        game.chooseTab(kLevelUpTabShowUpgrades);
+        auto button = [&](const std::string& which) {
+            if (which == "power") return freePower(game);
+            if (which == "bullets") return freeBullets(game);
+            return ShopHarness::rowChildAt(game.weaponRow(3002), 0.8f, 0.7f);
+        };
+        for (const char* which : c.asked) {
+            ASSERT_TRUE(ShopHarness::touchable(button(which))) << which;
+            game.tapNode(button(which));
+            EXPECT_FALSE(ShopHarness::touchable(button(which))) << which << " waits for its advertisement";
+        }
+        ASSERT_EQ(game.commandCount("showRewardAds", "4") + game.commandCount("showRewardAds", "5"),
+                  c.asked.size());
+        for (const char* answer : c.answers) {
+            if (std::string(answer) == "fail") {
+                game.hostEvent("rewardAdsShowFaied", "");
+            } else {
+                game.hostEvent("rewardAdsOver", answer);
+            }
+        }
+        EXPECT_EQ(powerLevel(game, 3001), c.power) << c.name;
+        EXPECT_EQ(bulletLevel(game, 3001), c.bullets) << c.name;
+        EXPECT_EQ(powerLevel(game, 3002), c.power2) << c.name;
+        EXPECT_TRUE(game.shop()->getPendingFreeOffer().isNone()) << c.name;
+        // Whatever was not granted can be asked for again.
+        auto expectedLevel = [&](const std::string& which) {
+            return which == "power" ? c.power : which == "bullets" ? c.bullets : c.power2;
+        };
+        for (const char* which : c.asked) {
+            if (expectedLevel(which) == 5) {
+                EXPECT_TRUE(ShopHarness::touchable(button(which))) << c.name << ": " << which;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShopFreeOffersBackToBack, ::testing::ValuesIn(kBackToBack));
+
 TEST(ShopFreeOffers, ARewardAfterTheShopClosedAndReopenedGrantsNothing) {
     Fixture f;
     ShopHarness& game = f.game;

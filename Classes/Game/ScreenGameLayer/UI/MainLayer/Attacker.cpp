@@ -317,6 +317,10 @@ void Attacker::fireForMulti2(float) {
     shootBullet(0.f);
 }
 
+bool Attacker::hasShotsToCome() const {
+    return _burstLeft > 0 || _burst2Left > 0 || isScheduled(&Attacker::fire2);
+}
+
 void Attacker::shootBullet(float angleOffset) {
     if (_owner) _owner->makeBullet(this, angleOffset);
 }

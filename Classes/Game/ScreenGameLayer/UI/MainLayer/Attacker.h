@@ -38,6 +38,9 @@ public:
     // One bullet of a burst.
     void fireForMulti(float dt = 0.f);
     void fireForMulti2(float dt = 0.f);
+    // Shots of an attack already made that have not left the gun yet: the rest of a burst, or the
+    // extra volley of a double hit still to come. The stage counts them as bullets in flight.
+    bool hasShotsToCome() const;
     // A follower's fire timer tick: attacks one time in two.
     void randFire(float dt = 0.f);
     // Starts a follower's random fire every 3, 4 or 5 s (drawn once); nothing when it runs.

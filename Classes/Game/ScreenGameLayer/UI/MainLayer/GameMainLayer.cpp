@@ -371,7 +371,9 @@ void GameMainLayer::checkResult() {
         WySound::getInstance()->playEffect("sound/enemyCry.wav", false);
         return;
     }
-    if (_bullets.empty() && _hero && _hero->getBulletsCnt() < 1) {
+    // Shots still to leave a gun are bullets in flight too: the last bullet of a burst is spent at
+    // once, its five shots follow over the next frames and may still kill.
+    if (_bullets.empty() && !hasShotsToCome() && _hero && _hero->getBulletsCnt() < 1) {
         _battleState = Lost;
         _enemy->playWinAnimation();
         followersStopFire();
@@ -380,6 +382,14 @@ void GameMainLayer::checkResult() {
         WySound::getInstance()->playEffect("sound/enemy_run.wav", false);
         flurryRecord("Stage_Lose", RkStringFromInteger(stage));
     }
+}
+
+bool GameMainLayer::hasShotsToCome() const {
+    if (_hero && _hero->hasShotsToCome()) return true;
+    for (Attacker* follower : _followers) {
+        if (follower->hasShotsToCome()) return true;
+    }
+    return false;
 }
 
 void GameMainLayer::checkUnlockItem() {

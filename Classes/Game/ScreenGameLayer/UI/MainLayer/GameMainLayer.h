@@ -170,6 +170,8 @@ private:
     void keepSpareStreak(int weaponId, engine::Node* streak);
     // Destroys coin i's body, removes it and erases it from the list.
     void removeGoldDropAt(std::size_t i);
+    // Some shooter (hero or follower) has shots of an attack still to fire.
+    bool hasShotsToCome() const;
     // Bullets, trails, coins and bodies still around from a previous stage.
     void discardStageLeftovers();
     void stepBullets();

@@ -140,7 +140,7 @@ engine::Node* GameMainLayer::takeSpareStreak(int weaponId) {
         // What a new emitter from the file would be: no particles, emitting from the start, and
         // the node's own state at its defaults (the trail file's settings never change).
         emitter->resetSystem();
-        emitter->setPosition(0.f, 0.f);
+        emitter->setPosition(emitter->getConfig().sourcePosition);
         emitter->setRotation(0.f);
         emitter->setScale(1.f);
         emitter->setVisible(true);

@@ -15,6 +15,7 @@ public final class NativeHost {
     public static native int nativePendingEvents();
     public static native String nativeTakeEvents();
     public static native String nativeTakeMessages();
+    public static native String nativeTakeNotifications();
     public static native String nativeCallHost(String command, String argument);
     public static native String nativeCallHostFromNewThread(String command, String argument);
 }

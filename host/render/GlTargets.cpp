@@ -1,0 +1,220 @@
+#include "host/render/GlTargets.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+#include "engine/media/Image.h"
+#include "engine/render/GlesBackend.h"
+#include "engine/runtime/Director.h"
+#include "host/CommandLine.h"
+#include "host/RenderTarget.h"
+#include "host/overlay/ScreenEffectsBackend.h"
+#include "host/overlay/ScreenShake.h"
+#include "host/render/GlContextEgl.h"
+#include "host/render/MediaTargets.h"
+#include "host/render/WindowInput.h"
+
+namespace host {
+
+namespace {
+
+// Reads the frame the backend drew and writes it; false when either step fails.
+bool saveFrame(engine::GlesBackend& backend, const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    return backend.readPixels(w, h, px) && engine::writePng(path, w, h, px.data());
+}
+
+// Headless frames on an EGL pbuffer of --size, for screenshots.
+class GlOffscreenTarget : public RenderTarget {
+public:
+    GlOffscreenTarget(const Options& o, std::unique_ptr<EglContext> context)
+        : _context(std::move(context)), _effects(&_backend, &hostAdOverlayState, nullptr), _shots(o) {
+        _backend.setSurfaceSize(o.width, o.height);
+    }
+    bool start() { return _backend.initContext(); }
+    const std::string& contextName() const { return _backend.contextName(); }
+    bool prepare(std::string* error) { return _shots.prepare(error); }
+
+    engine::RenderBackend* backend() override { return &_effects; }
+    bool pumpEvents() override {
+        syncDesignSize(&_effects);
+        return true;
+    }
+    void afterFrame(std::uint64_t frame) override {
+        if (!_shots.dueAt(frame)) return;
+        const std::string path = _shots.framePath(frame);
+        if (!saveFrame(_backend, path)) _shots.noteFailure(path);
+    }
+    bool finish(std::string* error) override {
+        if (_shots.wantsFinal() && !saveFrame(_backend, _shots.finalPath()))
+            _shots.noteFailure(_shots.finalPath());
+        if (_shots.failure().empty()) return true;
+        if (error) *error = _shots.failure();
+        return false;
+    }
+
+private:
+    // Declared first: destroyed last, after the backend has deleted its names in it.
+    std::unique_ptr<EglContext> _context;
+    engine::GlesBackend _backend;
+    ScreenEffectsBackend _effects;
+    ScreenshotPlan _shots;
+};
+
+// A window drawn through an ES 2 context: the same input, overlay and shake as the SDL window.
+class GlWindowTarget : public RenderTarget {
+public:
+    explicit GlWindowTarget(const Options& o) : _input(&isHostAdShowing), _shots(o) {}
+    ~GlWindowTarget() override {
+        _effects.reset();
+        _backend.reset();
+        if (_context) SDL_GL_DeleteContext(_context);
+        if (_window) SDL_DestroyWindow(_window);
+    }
+
+    // Opens the window and its context; false with the reason.
+    bool open(const Options& o, std::string* why) {
+        int width = o.width, height = o.height;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            fitWindowSize(width, height, o.sizeGiven, usable.w, usable.h - 64);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        _window = SDL_CreateWindow("Swingshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+        if (!_window) return fail(why, "no GL window");
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context) return fail(why, "no GL ES 2 context");
+        if (SDL_GL_MakeCurrent(_window, _context) != 0)
+            return fail(why, "the GL context cannot be made current");
+        SDL_GL_SetSwapInterval(1);
+        _backend = std::make_unique<engine::GlesBackend>();
+        if (!_backend->initContext()) return fail(why, "the GL backend cannot start");
+        SDL_SetWindowMinimumSize(_window, std::min(width, 180), std::min(height, 320));
+        SDL_GetWindowSize(_window, &width, &height);
+        if (width > 0 && height > 0) engine::Director::getInstance()->setFrameSize(width, height);
+        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState,
+                                                          &ScreenShake::shared());
+        return true;
+    }
+    const std::string& contextName() const { return _backend->contextName(); }
+    bool prepare(std::string* error) { return _shots.prepare(error); }
+
+    engine::RenderBackend* backend() override { return _effects.get(); }
+    bool isWindow() const override { return true; }
+    bool pumpEvents() override {
+        syncDesignSize(_effects.get());
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(_window, &w, &h);
+        _backend->setSurfaceSize(w, h);
+        _input.sync();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (!_input.handle(e)) return false;
+        }
+        return true;
+    }
+    void afterFrame(std::uint64_t frame) override {
+        // In the background nothing was drawn: the picture on screen stays.
+        const std::uint64_t drawn = engine::Director::getInstance()->getTotalFrames();
+        if (drawn == _drawnFrames) return;
+        _drawnFrames = drawn;
+        // The rate is measured from the first frame on, not from the start-up before it.
+        const auto now = std::chrono::steady_clock::now();
+        if (_presented++ == 0)
+            _started = now;
+        else
+            _slowest = std::max(_slowest, std::chrono::duration<double>(now - _previous).count());
+        _previous = now;
+        if (_shots.dueAt(frame)) {
+            const std::string path = _shots.framePath(frame);
+            if (!saveFrame(*_backend, path)) _shots.noteFailure(path);
+        }
+        // The final frame is not known in advance: keep the latest one's pixels before the swap.
+        if (_shots.wantsFinal()) _lastSaved = _backend->readPixels(_lastW, _lastH, _last);
+        SDL_GL_SwapWindow(_window);
+    }
+    bool finish(std::string* error) override {
+        const double seconds = std::chrono::duration<double>(_previous - _started).count();
+        if (_presented > 1 && seconds > 0.0) {
+            engine::log::debug(
+                "render", "GL window: %llu frames in %.1f s (%.1f a second, slowest %.0f ms) on %s",
+                static_cast<unsigned long long>(_presented), seconds, double(_presented - 1) / seconds,
+                _slowest * 1000.0, _backend->contextName().c_str());
+        }
+        if (_shots.wantsFinal() &&
+            (!_lastSaved || !engine::writePng(_shots.finalPath(), _lastW, _lastH, _last.data())))
+            _shots.noteFailure(_shots.finalPath());
+        if (_shots.failure().empty()) return true;
+        if (error) *error = _shots.failure();
+        return false;
+    }
+
+private:
+    bool fail(std::string* why, const char* what) {
+        if (why) *why = std::string(what) + " (" + SDL_GetError() + ")";
+        return false;
+    }
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    std::unique_ptr<engine::GlesBackend> _backend;
+    std::unique_ptr<ScreenEffectsBackend> _effects;
+    WindowInput _input;
+    ScreenshotPlan _shots;
+    std::chrono::steady_clock::time_point _started;
+    std::chrono::steady_clock::time_point _previous;
+    double _slowest = 0.0;
+    std::uint64_t _drawnFrames = 0;
+    std::uint64_t _presented = 0;
+    bool _lastSaved = false;
+    int _lastW = 0, _lastH = 0;
+    std::vector<std::uint8_t> _last;
+};
+
+} // namespace
+
+std::unique_ptr<RenderTarget> createGlRenderTarget(const Options& options, std::string* error) {
+    if (options.renderer == "sdl" || options.renderer == "software") return nullptr;
+    if (options.headless && options.renderer != "gl") return nullptr;
+    if (options.width <= 0 || options.height <= 0 || options.width > 8192 || options.height > 8192)
+        return nullptr;
+    std::string why;
+    if (options.headless) {
+        std::unique_ptr<EglContext> context = EglContext::create(options.width, options.height, &why);
+        if (context) {
+            auto target = std::make_unique<GlOffscreenTarget>(options, std::move(context));
+            if (target->start()) {
+                if (!target->prepare(error)) return nullptr;
+                engine::log::debug("render", "GL off screen on %s", target->contextName().c_str());
+                return target;
+            }
+            why = "no GL: the GL backend cannot start";
+        }
+        engine::log::warn("render", "%s; drawing with the software rasteriser", why.c_str());
+        return nullptr;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    auto window = std::make_unique<GlWindowTarget>(options);
+    if (window->open(options, &why)) {
+        if (!window->prepare(error)) return nullptr;
+        engine::log::debug("render", "GL window on %s", window->contextName().c_str());
+        return window;
+    }
+    window.reset();
+    engine::log::warn("render", "%s; drawing with SDL's renderer", why.c_str());
+    return nullptr;
+}
+
+} // namespace host

@@ -1,0 +1,111 @@
+// Particle files as authoring tools write them: emitters placed on a canvas, TIFF textures.
+#include <gtest/gtest.h>
+
+#include "../media/TiffFixtures.h"
+#include "RenderFixture.h"
+#include "TempDir.h"
+#include "engine/base/Log.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/ParticleSystem.h"
+
+using namespace engine;
+using namespace media_fixtures;
+
+namespace {
+
+// Particles of size 6 that keep their colour and stay where they are born, a second each.
+std::string emitterFile(int emitterType, const std::string& more) {
+    return "<plist><dict>"
+           "<key>maxParticles</key><integer>30</integer><key>particleLifespan</key><real>1</real>"
+           "<key>duration</key><real>-1</real><key>emitterType</key><integer>" +
+           std::to_string(emitterType) +
+           "</integer><key>startParticleSize</key><real>6</real><key>finishParticleSize</key><real>-1</real>"
+           "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>"
+           "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>"
+           "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>"
+           "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
+           "<key>speed</key><real>0</real><key>maxRadius</key><real>0</real><key>minRadius</key><real>0</"
+           "real>"
+           "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>771</"
+           "integer>" +
+           more + "</dict></plist>";
+}
+
+} // namespace
+
+class ParticleFile : public RenderTest {
+protected:
+    ParticleFile() {
+        FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+        log::setSink([this](const std::string& line) { lines.push_back(line); });
+        Random::seed(3);
+    }
+    ~ParticleFile() override {
+        log::setSink(nullptr);
+        Random::unseed();
+        ParticleSystem::purgeCachedFiles();
+        TextureCache::destroyInstance();
+    }
+    // The emitter of a file, placed at (50, 50) and run for half a second.
+    ParticleSystem* run(const std::string& name) {
+        ParticleSystem* p = ParticleSystem::create(name.c_str());
+        p->setPosition(50, 50);
+        root->addChild(p);
+        for (int i = 0; i < 30; ++i)
+            p->update(1.f / 60.f);
+        return p;
+    }
+    testing_support::TempDir dir;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ParticleFile, ACanvasSourcePositionPlacesTheEmitterNotItsParticles) {
+    ASSERT_TRUE(writePng(dir.file("white.png"), 4, 4, solid(4, 4, kWhite).pixels.data()));
+    const std::string canvas =
+        "<key>sourcePositionx</key><real>432</real><key>sourcePositiony</key><real>83.5</real>"
+        "<key>textureFileName</key><string>white.png</string>";
+    for (int type : {0, 1}) {
+        const std::string name = "fire" + std::to_string(type) + ".plist";
+        writeFile(dir.file(name), emitterFile(type, canvas));
+        ParticleSystem* p = ParticleSystem::create(name.c_str());
+        EXPECT_EQ(p->getPosition(), Point(432, 83.5f))
+            << "emitter type " << type << " stands where the tool put it";
+        root->removeAllChildren();
+        run(name);
+        draw();
+        expectAt(50, 50, kWhite,
+                 "emitter type " + std::to_string(type) + ": particles at the placed emitter");
+        root->removeAllChildren();
+    }
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(ParticleFile, EmbeddedTiffTexturesDecodeAndRefusedOnesFallBackWithOneLine) {
+    const Color4B orange(255, 128, 0, 255);
+    std::vector<std::uint8_t> tiff = tiffBytes(solid(4, 4, orange), TiffLayout{false, COMPRESSION_LZW});
+    ASSERT_FALSE(tiff.empty());
+    std::vector<std::uint8_t> cut(tiff.begin(), tiff.begin() + 12);
+    auto embedded = [](const std::vector<std::uint8_t>& picture) {
+        return "<key>textureImageData</key><string>" + base64(gzip(picture, true)) + "</string>";
+    };
+    writeFile(dir.file("tiff.plist"), emitterFile(0, embedded(tiff)));
+    writeFile(dir.file("cut.plist"), emitterFile(0, embedded(cut)));
+    testing::internal::CaptureStderr();
+
+    ParticleSystem* p = run("tiff.plist");
+    ASSERT_NE(p->getTexture(), nullptr);
+    EXPECT_EQ(p->getTexture()->getPixelsWide(), 4) << "the file's own texture, not the stand-in dot";
+    draw();
+    expectAt(50, 50, orange, "particles drawn with the TIFF");
+    EXPECT_TRUE(lines.empty()) << lines.front();
+
+    root->removeAllChildren();
+    ParticleSystem* refused = run("cut.plist");
+    ASSERT_NE(refused->getTexture(), nullptr);
+    EXPECT_EQ(refused->getTexture()->getPixelsWide(), 16) << "the stand-in dot";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "particles: no usable texture in cut.plist");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the TIFF reader says nothing of its own";
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// Every popup, opened over the battle the way the game opens it: the pictures of the popups
+// (software) and the GPU parity table draw the same list.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PopupScenario.h"
+#include "screens/BirdDiamond.h"
+#include "screens/BulletSupply.h"
+#include "screens/CollectionLayer.h"
+#include "screens/LoginReward.h"
+#include "screens/OfflineReward.h"
+#include "screens/RkAlertView.h"
+#include "screens/SetingsLayer.h"
+#include "screens/UnlockItem.h"
+
+namespace popups_test {
+
+struct Shot {
+    const char* name;
+    std::function<void(PopupGame&)> open;
+    // The player comes back owed an offline reward (the battle screen opens it on entry).
+    bool away = false;
+};
+
+inline OfflineReward* openOffline(PopupGame& game) {
+    return game.opened<OfflineReward>([] { return OfflineReward::show(); });
+}
+
+// The game set up for a shot: owns a weapon worth unlocking, away when the shot needs it.
+inline Start shotStart(const Shot& shot) {
+    Start s;
+    s.save = [](GamePersistence* save) { save->getNewWeapon(3004); };
+    if (shot.away) s.away = 3 * 3600 + 60;
+    return s;
+}
+
+inline const std::vector<Shot>& popupShots() {
+    static const std::vector<Shot> shots = {
+        Shot{"login", [](PopupGame&) { LoginReward::show(); }},
+        Shot{"offline", [](PopupGame& g) { openOffline(g); }, true},
+        Shot{"wheel",
+             [](PopupGame& g) {
+                 OfflineReward* p = openOffline(g);
+                 g.stepSeconds(0.6);
+                 g.press(p->getAdButton());
+                 g.hostEvent("rewardAdsOver", "3");
+             },
+             true},
+        Shot{"collection",
+             [](PopupGame& g) {
+                 CollectionLayer* p = CollectionLayer::create();
+                 p->makeContentWithGold(g.battle(), 1234);
+                 ScreenUI::instance()->addGameLayerChild(p);
+             }},
+        Shot{"bird", [](PopupGame& g) { BirdDiamond::show(g.battle()); }},
+        Shot{"supply", [](PopupGame& g) { BulletSupply::show(g.battle()); }},
+        Shot{"unlock", [](PopupGame&) { UnlockItem::show(3002, 1002); }},
+        Shot{"settings", [](PopupGame&) { SetingsLayer::show(); }},
+        Shot{"alert", [](PopupGame&) { RkAlertView::show("No Advertisements"); }},
+    };
+    return shots;
+}
+
+inline std::string shotName(const testing::TestParamInfo<Shot>& info) {
+    return info.param.name;
+}
+
+} // namespace popups_test
