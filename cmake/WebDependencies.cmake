@@ -36,3 +36,15 @@ swingshot_web_import(swingshot_web_freetype libfreetype.a freetype2)
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES
   "swingshot_web_sdl2_ttf;swingshot_web_sdl2_image;swingshot_web_freetype;swingshot_web_sdl2_core")
+
+swingshot_web_import(swingshot_web_png libpng16.a)
+swingshot_web_import(swingshot_web_tiff libtiff.a)
+add_library(PkgConfig::IMAGE_CODECS INTERFACE IMPORTED GLOBAL)
+set_target_properties(PkgConfig::IMAGE_CODECS PROPERTIES INTERFACE_LINK_LIBRARIES
+  "swingshot_web_png;swingshot_web_tiff;ZLIB::ZLIB")
+
+# GL ES 2 is the browser's WebGL 1, and EGL its emulation: both come with emscripten.
+add_library(PkgConfig::GLESV2 INTERFACE IMPORTED GLOBAL)
+set_target_properties(PkgConfig::GLESV2 PROPERTIES INTERFACE_LINK_OPTIONS
+  "-sMIN_WEBGL_VERSION=1;-sMAX_WEBGL_VERSION=1")
+add_library(PkgConfig::EGL INTERFACE IMPORTED GLOBAL)

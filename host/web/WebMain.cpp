@@ -12,9 +12,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
 #include "engine/runtime/Director.h"
-#include "host/App.h"
 #include "host/CommandLine.h"
 #include "host/GameStart.h"
+#include "host/RunHooks.h"
 #include "host/overlay/AdOverlay.h"
 #include "host/services/HostServices.h"
 #include "host/web/WebAudioBackend.h"
@@ -55,6 +55,7 @@ Run& run() {
 
 void stop(const char* why, int status) {
     emscripten_cancel_main_loop();
+    runEndHooks();
     std::printf("swingshot: %s after %llu frames (status %d)\n", why,
                 static_cast<unsigned long long>(run().frame), status);
     std::fflush(stdout);
@@ -126,9 +127,11 @@ int start(int argc, char** argv) {
     // Before the start, so the first advertisement announcement reaches the logo scene.
     HostServices::install(webServiceOptions(options));
     r.watch = new WebGameWatch(!options.autoplay);
-    if (!startGame(options)) {
-        std::fprintf(stderr, "swingshot: the game failed to start\n");
-        swingshot_page_notice("The game failed to start.");
+    std::string error;
+    if (!startGame(options, &error)) {
+        const std::string line = "swingshot: " + error;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        swingshot_page_notice(("The game failed to start: " + error).c_str());
         return 1;
     }
     r.intervalMs = director->getAnimationInterval() * 1000.0;
@@ -137,6 +140,7 @@ int start(int argc, char** argv) {
                 static_cast<int>(director->getFrameSize().height));
     std::fflush(stdout);
     r.nextMs = emscripten_get_now();
+    startRun();
     emscripten_set_main_loop(tick, 0, 0);
     return 0;
 }
