@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "engine/base/Log.h"
 #include "engine/render/SoftwareBackend.h"
 #include "engine/runtime/Director.h"
 #include "host/overlay/AdOverlay.h"
@@ -51,8 +52,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<WebCanvas> createWebCanvas() {
+std::unique_ptr<WebCanvas> createSoftwareCanvas() {
     return std::make_unique<SoftwareCanvas>();
+}
+
+std::unique_ptr<WebCanvas> createWebCanvas(const std::string& renderer, bool keepPictures) {
+    if (renderer != "software") {
+        if (std::unique_ptr<WebCanvas> gl = createWebGlCanvas(keepPictures)) return gl;
+        engine::log::warn("webgl", "this browser gives no WebGL context; drawing in software");
+    }
+    return createSoftwareCanvas();
 }
 
 } // namespace host

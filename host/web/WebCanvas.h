@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class RenderBackend;
@@ -19,11 +20,17 @@ public:
     virtual void fitToPage() = 0;
     // After each frame: shows it.
     virtual void present() = 0;
-    // A short name for the console ("software").
+    // A short name for the console ("webgl", "software").
     virtual const char* name() const = 0;
 };
 
-// The canvas the browser build draws on.
-std::unique_ptr<WebCanvas> createWebCanvas();
+// The canvas the browser build draws on: WebGL 1 through the GL ES 2 backend, or the software
+// rasteriser when renderer is "software" or the browser has no WebGL (one line on the console).
+// keepPictures keeps each frame readable after it is shown (screenshots of a stopped run).
+std::unique_ptr<WebCanvas> createWebCanvas(const std::string& renderer, bool keepPictures);
+
+// The two kinds; the WebGL one is null without WebGL.
+std::unique_ptr<WebCanvas> createWebGlCanvas(bool keepPictures);
+std::unique_ptr<WebCanvas> createSoftwareCanvas();
 
 } // namespace host

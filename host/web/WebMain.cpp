@@ -3,8 +3,10 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -92,9 +94,28 @@ void tick() {
     }
 }
 
+// The page's --renderer (webgl or software) is its own: the desktop's rules for the option (a window
+// or headless) do not apply in a page. Answers the other arguments.
+std::vector<char*> takeRenderer(int argc, char** argv, std::string* renderer) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
+            *renderer = argv[++i];
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    return rest;
+}
+
 int start(int argc, char** argv) {
     Run& r = run();
-    ParseResult parsed = parseCommandLine(argc, argv, r.options);
+    std::string renderer;
+    std::vector<char*> args = takeRenderer(argc, argv, &renderer);
+    ParseResult parsed = parseCommandLine(static_cast<int>(args.size()), args.data(), r.options);
+    if (parsed.status == ParseStatus::Ok && !renderer.empty() && renderer != "webgl" &&
+        renderer != "software")
+        parsed = ParseResult{ParseStatus::Error, "--renderer takes webgl or software in a page"};
     if (parsed.status != ParseStatus::Ok) {
         const std::string line =
             "swingshot: " + (parsed.error.empty() ? std::string("no help here") : parsed.error);
@@ -116,7 +137,7 @@ int start(int argc, char** argv) {
     engine::Clock::setOffset(options.clockOffset);
     if (options.seedGiven) engine::Random::seed(options.seed);
 
-    r.canvas = createWebCanvas();
+    r.canvas = createWebCanvas(renderer, options.frames >= 0);
     r.canvas->fitToPage();
     engine::Director* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60.0);

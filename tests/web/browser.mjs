@@ -35,8 +35,9 @@ export async function startServer() {
 // A browser with a profile of its own (its IndexedDB included) that lives until close().
 export async function launch(profileDir) {
   const userDataDir = profileDir || fs.mkdtempSync(path.join(os.tmpdir(), 'swingshot-chromium-'));
+  // Without a GPU the page's WebGL runs on Chromium's software GL, which it gives only on request.
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-quic'];
+    '--disable-component-update', '--disable-sync', '--disable-quic', '--enable-unsafe-swiftshader'];
   // Chromium will not start as root without it; users are not root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({

@@ -42,6 +42,7 @@ describe('a new player in the browser', () => {
     const session = await launch();
     try {
       const page = await openGame(session.browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, /^swingshot: running \(webgl drawing, 414x736\)$/);
       const ready = await waitForLine(page, READY);
       assert.equal(ready[1], '1');
       const state = await page.evaluate(() => ({
@@ -167,7 +168,7 @@ describe('a new player in the browser', () => {
 });
 
 describe('the picture', () => {
-  test('a fixed frame of a seeded run matches the native software picture', async (t) => {
+  test('a fixed frame of a seeded run, drawn with WebGL, matches the native software picture', async (t) => {
     const native = process.env.SWINGSHOT_NATIVE || path.join(repo, 'build', 'swingshot');
     if (!fs.existsSync(native)) {
       t.skip(`${native} is not built`);
@@ -185,6 +186,7 @@ describe('the picture', () => {
     const session = await launch();
     try {
       const page = await openGame(session.browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}`));
+      await waitForLine(page, /^swingshot: running \(webgl drawing/);
       await waitForLine(page, new RegExp(`^swingshot: stopped after ${frames} frames`), {timeout: 90000});
       const actual = await canvasPicture(page);
       const {channel, share} = parityTolerance();

@@ -19,7 +19,9 @@ export function parityTolerance() {
   return tolerance;
 }
 
-// A pixel differs when one of its channels is further apart than channelTolerance.
+// A pixel differs when one of its colour channels is further apart than channelTolerance. Alpha is
+// left out: the page's canvas is opaque, so what a player sees is the colour alone (the software
+// surface keeps the blended alpha, WebGL's drawing buffer has none).
 export function comparePictures(a, b, channelTolerance) {
   if (a.width !== b.width || a.height !== b.height) {
     return {differing: a.width * a.height, share: 1, worst: 255, sizes: `${a.width}x${a.height} vs ${b.width}x${b.height}`};
@@ -28,7 +30,7 @@ export function comparePictures(a, b, channelTolerance) {
   let worst = 0;
   for (let i = 0; i < a.rgba.length; i += 4) {
     let pixelWorst = 0;
-    for (let c = 0; c < 4; ++c) pixelWorst = Math.max(pixelWorst, Math.abs(a.rgba[i + c] - b.rgba[i + c]));
+    for (let c = 0; c < 3; ++c) pixelWorst = Math.max(pixelWorst, Math.abs(a.rgba[i + c] - b.rgba[i + c]));
     worst = Math.max(worst, pixelWorst);
     if (pixelWorst > channelTolerance) ++differing;
   }

@@ -1,6 +1,7 @@
 // The page around the game: sizes the canvas, downloads the program and the packed assets with a
 // progress bar, restores and keeps the save in IndexedDB, and turns the address's query into the
-// game's options (?seed=7&ads=none&ad-seconds=0&clock-offset=86400&frames=600&autoplay&stages=3).
+// game's options (?seed=7&ads=none&ad-seconds=0&clock-offset=86400&frames=600&autoplay&stages=3
+// &renderer=software).
 'use strict';
 
 (function () {
@@ -39,7 +40,7 @@
   // Only the options that mean something in a browser; values are checked by the game.
   function gameArguments() {
     var query = new URLSearchParams(window.location.search);
-    var withValue = ['seed', 'ads', 'ad-seconds', 'clock-offset', 'frames', 'stages'];
+    var withValue = ['seed', 'ads', 'ad-seconds', 'clock-offset', 'frames', 'stages', 'renderer'];
     var flags = ['autoplay', 'verbose', 'quiet'];
     var args = [];
     withValue.forEach(function (name) {
