@@ -51,6 +51,7 @@ describe('a new player in the browser', () => {
         notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
       }));
       assert.deepEqual(state, {loadingHidden: true, barFull: '100%', notice: ''});
+
       assert.deepEqual(page.gameLog.errors, []);
     } finally {
       await closeBrowser(session);
@@ -75,6 +76,10 @@ describe('a new player in the browser', () => {
       const result = await waitForLine(page, /^stage (\d+) (won|lost)(?:, (\d+) gold)?$/, {timeout: 120000});
       await page.touchscreen.touchEnd();
       assert.deepEqual([result[1], result[2]], ['1', 'won']);
+      // The stage's analytics went to the console, one JSON line each.
+      const events = page.gameLog.lines.filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
+      assert.ok(events.length > 0, 'a played stage records analytics');
+      for (const event of events) assert.deepEqual(Object.keys(event), ['time', 'event', 'value']);
 
       // Collecting the stage's gold is saved; the tab goes the moment that save is handed over.
       // (The plain collect button takes touches 2 s after the popup opens.)
@@ -120,13 +125,57 @@ describe('a new player in the browser', () => {
         const n = document.getElementById('notice');
         return n.hidden ? '' : n.textContent;
       });
-      assert.match(notice, /does not keep the game .*nothing is saved/);
+      assert.match(notice, /^Progress is not saved in this tab \(storage refused\); play goes on\.$/);
       assert.equal(page.gameLog.lines.filter((l) => l.startsWith('save: ')).length, 1);
       // Play goes on: frames keep coming.
       const frame = await page.evaluate(() => window.swingshotTimes.battleReadyFrame);
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
       assert.deepEqual(page.gameLog.errors, []);
       assert.ok(frame > 0);
+    } finally {
+      await closeBrowser(session);
+    }
+  });
+
+  test('a second tab shows the saved progress but keeps nothing while the first one plays', async () => {
+    const session = await launch();
+    try {
+      const url = gameUrl(`seed=${SEED}`);
+      const first = await openGame(session.browser, url);
+      await waitForLine(first, READY);
+      const second = await openGame(session.browser, url);
+      await waitForLine(second, READY);
+      const notices = await Promise.all([first, second].map((p) => p.evaluate(() => {
+        const n = document.getElementById('notice');
+        return n.hidden ? '' : n.textContent;
+      })));
+      assert.deepEqual(notices, ['', 'Progress is not saved in this tab (the game is open in another tab); play goes on.']);
+      assert.deepEqual(await second.evaluate(() => window.swingshotTimes.saves || 0), 0);
+      assert.deepEqual([...first.gameLog.errors, ...second.gameLog.errors], []);
+    } finally {
+      await closeBrowser(session);
+    }
+  });
+
+  test('a dense screen gets a sharp canvas, a landscape window a portrait one in the middle', async () => {
+    const session = await launch();
+    try {
+      const page = await session.browser.newPage();
+      await page.setViewport({width: 414, height: 736, deviceScaleFactor: 2, hasTouch: true});
+      page.gameLog = {lines: [], errors: []};
+      page.on('console', (m) => page.gameLog.lines.push(m.text()));
+      page.on('pageerror', (e) => page.gameLog.errors.push(e.message));
+      await page.goto(gameUrl(`seed=${SEED}`));
+      await waitForLine(page, /^swingshot: running \(webgl drawing, 828x1472\)$/);
+      await page.setViewport({width: 1024, height: 640, deviceScaleFactor: 1, hasTouch: true});
+      const box = await page.waitForFunction(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        // The drawing buffer follows at the next frame.
+        return c.width === 360 ? {left: r.left, width: r.width, height: r.height, buffer: [c.width, c.height]} : null;
+      }, {polling: 'raf', timeout: 5000}).then((h) => h.jsonValue());
+      assert.deepEqual(box, {left: 332, width: 360, height: 640, buffer: [360, 640]});
+      assert.deepEqual(page.gameLog.errors, []);
     } finally {
       await closeBrowser(session);
     }

@@ -61,7 +61,7 @@
       if (save.refused) return;
       save.refused = true;
       console.warn('save: ' + why);
-      showNotice('This browser does not keep the game (' + why + '): play on, nothing is saved.');
+      showNotice('Progress is not saved in this tab (' + why + '); play goes on.');
     },
     open: function () {
       return new Promise(function (resolve) {
@@ -91,9 +91,26 @@
         };
       });
     },
+    // One tab keeps the save at a time, as one running copy does on the desktop: a second tab
+    // shows the saved progress but keeps nothing, so the two never write over each other.
+    claim: function () {
+      if (!navigator.locks || !navigator.locks.request) return Promise.resolve(true);
+      return new Promise(function (resolve) {
+        navigator.locks.request('swingshot-save', {ifAvailable: true}, function (lock) {
+          resolve(!!lock);
+          // Held for as long as the page lives.
+          return lock ? new Promise(function () {}) : null;
+        }).catch(function () {
+          resolve(true);
+        });
+      });
+    },
     restore: function () {
-      return save.open().then(function (db) {
+      return Promise.all([save.claim(), save.open()]).then(function (answers) {
+        var owner = answers[0];
+        var db = answers[1];
         if (!db) return null;
+        if (!owner) save.refuse('the game is open in another tab');
         return new Promise(function (resolve) {
           try {
             var get = db.transaction('files', 'readonly').objectStore('files').get('settings.db');
