@@ -6,24 +6,12 @@
 #include "data/GamePersistence.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "host/autoplay/SceneProbe.h"
 #include "host/web/WebPage.h"
 #include "kit/WyUtils.h"
 #include "shell/WyMessageManager.h"
 
 namespace host {
-
-namespace {
-
-GameMainLayer* findIn(engine::Node* node) {
-    if (!node) return nullptr;
-    if (auto* battle = dynamic_cast<GameMainLayer*>(node)) return battle;
-    for (engine::Node* child : node->getChildren()) {
-        if (GameMainLayer* found = findIn(child)) return found;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 WebGameWatch::WebGameWatch(bool reportResults) : _reportResults(reportResults) {
     if (_reportResults)
@@ -42,7 +30,7 @@ int WebGameWatch::currentStage() {
 
 GameMainLayer* WebGameWatch::findBattle() {
     if (_battle) return _battle;
-    _battle = findIn(engine::Director::getInstance()->getRunningScene());
+    _battle = probe::findBattle(engine::Director::getInstance()->getRunningScene());
     // The battle screen lives for the whole run; held so a late frame never sees it freed.
     if (_battle) _battle->retain();
     return _battle;

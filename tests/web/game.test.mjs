@@ -32,16 +32,21 @@ function gameUrl(query) {
   return `${server.url}?${query}`;
 }
 
-async function closeBrowser(session) {
-  await session.browser.close();
-  fs.rmSync(session.userDataDir, {recursive: true, force: true});
+// A browser with a fresh profile for one test, closed and removed after it.
+async function withBrowser(body) {
+  const session = await launch();
+  try {
+    await body(session.browser);
+  } finally {
+    await session.browser.close();
+    fs.rmSync(session.userDataDir, {recursive: true, force: true});
+  }
 }
 
 describe('a new player in the browser', () => {
   test('loads without a console error, shows the progress bar, reaches the battle', async () => {
-    const session = await launch();
-    try {
-      const page = await openGame(session.browser, gameUrl(`seed=${SEED}`));
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
       await waitForLine(page, /^swingshot: running \(webgl drawing, 414x736\)$/);
       const ready = await waitForLine(page, READY);
       assert.equal(ready[1], '1');
@@ -53,16 +58,13 @@ describe('a new player in the browser', () => {
       assert.deepEqual(state, {loadingHidden: true, barFull: '100%', notice: ''});
 
       assert.deepEqual(page.gameLog.errors, []);
-    } finally {
-      await closeBrowser(session);
-    }
+    });
   });
 
   test('a held touch wins stage 1; the save survives a tab closed right after a flush, and a reload', async () => {
-    const session = await launch();
-    try {
+    await withBrowser(async (browser) => {
       const url = gameUrl(`seed=${SEED}`);
-      const page = await openGame(session.browser, url);
+      const page = await openGame(browser, url);
       const first = await waitForLine(page, READY);
       assert.equal(first[1], '1');
       // The mouse is one finger: it collects the daily reward (the popup slides in first).
@@ -91,7 +93,7 @@ describe('a new player in the browser', () => {
       await page.close();
       assert.deepEqual(page.gameLog.errors, []);
 
-      const again = await openGame(session.browser, url);
+      const again = await openGame(browser, url);
       const reopened = await waitForLine(again, READY);
       assert.equal(reopened[1], '2', 'a tab opened after the closed one goes on at stage 2');
       const gold = Number(reopened[2]);
@@ -102,15 +104,12 @@ describe('a new player in the browser', () => {
       const reloaded = await waitForLine(again, READY, {after: lines});
       assert.deepEqual([reloaded[1], reloaded[2]], ['2', reopened[2]], 'after a reload: stage 2, the same gold');
       assert.deepEqual(again.gameLog.errors, []);
-    } finally {
-      await closeBrowser(session);
-    }
+    });
   });
 
   test('a browser that refuses storage shows one line and play goes on unsaved', async () => {
-    const session = await launch();
-    try {
-      const page = await openGame(session.browser, gameUrl(`seed=${SEED}`), {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`), {
         before: (p) => p.evaluateOnNewDocument(() => {
           // As a private window with storage turned off answers.
           Object.defineProperty(window, 'indexedDB', {
@@ -132,18 +131,15 @@ describe('a new player in the browser', () => {
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
       assert.deepEqual(page.gameLog.errors, []);
       assert.ok(frame > 0);
-    } finally {
-      await closeBrowser(session);
-    }
+    });
   });
 
   test('a second tab shows the saved progress but keeps nothing while the first one plays', async () => {
-    const session = await launch();
-    try {
+    await withBrowser(async (browser) => {
       const url = gameUrl(`seed=${SEED}`);
-      const first = await openGame(session.browser, url);
+      const first = await openGame(browser, url);
       await waitForLine(first, READY);
-      const second = await openGame(session.browser, url);
+      const second = await openGame(browser, url);
       await waitForLine(second, READY);
       const notices = await Promise.all([first, second].map((p) => p.evaluate(() => {
         const n = document.getElementById('notice');
@@ -152,15 +148,12 @@ describe('a new player in the browser', () => {
       assert.deepEqual(notices, ['', 'Progress is not saved in this tab (the game is open in another tab); play goes on.']);
       assert.deepEqual(await second.evaluate(() => window.swingshotTimes.saves || 0), 0);
       assert.deepEqual([...first.gameLog.errors, ...second.gameLog.errors], []);
-    } finally {
-      await closeBrowser(session);
-    }
+    });
   });
 
   test('a dense screen gets a sharp canvas, a landscape window a portrait one in the middle', async () => {
-    const session = await launch();
-    try {
-      const page = await session.browser.newPage();
+    await withBrowser(async (browser) => {
+      const page = await browser.newPage();
       await page.setViewport({width: 414, height: 736, deviceScaleFactor: 2, hasTouch: true});
       page.gameLog = {lines: [], errors: []};
       page.on('console', (m) => page.gameLog.lines.push(m.text()));
@@ -176,15 +169,12 @@ describe('a new player in the browser', () => {
       }, {polling: 'raf', timeout: 5000}).then((h) => h.jsonValue());
       assert.deepEqual(box, {left: 332, width: 360, height: 640, buffer: [360, 640]});
       assert.deepEqual(page.gameLog.errors, []);
-    } finally {
-      await closeBrowser(session);
-    }
+    });
   });
 
   test('the page hidden is the background: frames stop, and come back when it is shown', async () => {
-    const session = await launch();
-    try {
-      const page = await openGame(session.browser, gameUrl(`seed=${SEED}`));
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
       await waitForLine(page, /^swingshot: battle ready/);
       await page.evaluate(() => {
         window.swingshotFrames = 0;
@@ -210,9 +200,7 @@ describe('a new player in the browser', () => {
       await setHidden(false);
       assert.ok(await framesAfter(400) > 5, 'frames run again once shown');
       assert.deepEqual(page.gameLog.errors, []);
-    } finally {
-      await closeBrowser(session);
-    }
+    });
   });
 });
 
@@ -232,9 +220,8 @@ describe('the picture', () => {
     const {decodePng} = await import('./png.mjs');
     const expected = decodePng(fs.readFileSync(nativePng));
 
-    const session = await launch();
-    try {
-      const page = await openGame(session.browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}`));
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}`));
       await waitForLine(page, /^swingshot: running \(webgl drawing/);
       await waitForLine(page, new RegExp(`^swingshot: stopped after ${frames} frames`), {timeout: 90000});
       const actual = await canvasPicture(page);
@@ -247,8 +234,6 @@ describe('the picture', () => {
       }
       fs.rmSync(work, {recursive: true, force: true});
       assert.deepEqual(page.gameLog.errors, []);
-    } finally {
-      await closeBrowser(session);
-    }
+    });
   });
 });
