@@ -5,7 +5,6 @@
 #include "engine/runtime/Director.h"
 #include "host/overlay/AdOverlay.h"
 #include "host/overlay/ScreenEffectsBackend.h"
-#include "host/render/MediaTargets.h"
 #include "host/web/WebCanvas.h"
 #include "host/web/WebPage.h"
 
@@ -31,7 +30,7 @@ public:
             _surface.resize(width, height);
             engine::Director::getInstance()->setFrameSize(width, height);
         }
-        syncDesignSize(&_effects);
+        followDesignSize(&_effects);
     }
 
     void present() override {

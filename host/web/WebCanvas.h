@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class RenderBackend;
-} // namespace engine
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
 
 namespace host {
 
@@ -23,6 +22,13 @@ public:
     // A short name for the console ("webgl", "software").
     virtual const char* name() const = 0;
 };
+
+// Keeps the backend's design size in step with the director's (the game sets it at start).
+inline void followDesignSize(engine::RenderBackend* backend) {
+    const engine::Size design = engine::Director::getInstance()->getDesignResolutionSize();
+    if (design.width > 0 && design.height > 0 && backend->getDesignSize() != design)
+        backend->setDesignSize(design);
+}
 
 // The canvas the browser build draws on: WebGL 1 through the GL ES 2 backend, or the software
 // rasteriser when renderer is "software" or the browser has no WebGL (one line on the console).

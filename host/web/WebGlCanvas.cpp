@@ -8,7 +8,6 @@
 #include "engine/runtime/Director.h"
 #include "host/overlay/AdOverlay.h"
 #include "host/overlay/ScreenEffectsBackend.h"
-#include "host/render/MediaTargets.h"
 #include "host/web/WebCanvas.h"
 #include "host/web/WebPage.h"
 
@@ -62,7 +61,7 @@ public:
             _backend->setSurfaceSize(width, height);
             engine::Director::getInstance()->setFrameSize(width, height);
         }
-        syncDesignSize(_effects.get());
+        followDesignSize(_effects.get());
     }
 
     void present() override {}

@@ -13,6 +13,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/CommandLine.h"
 #include "host/GameStart.h"
@@ -132,7 +133,8 @@ int start(int argc, char** argv) {
     files->setWritablePath(kSaveDir);
     if (!web_save::open(kSaveDir)) {
         // The game still runs on an empty store: nothing it does is kept.
-        swingshot_page_notice("The save could not be opened: this game is not saved.");
+        std::fprintf(stderr, "swingshot: %s\n", engine::SettingsStore::getInstance()->getOpenError().c_str());
+        swingshot_page_notice("The save could not be opened: progress is not saved in this tab.");
     }
     engine::Clock::setOffset(options.clockOffset);
     if (options.seedGiven) engine::Random::seed(options.seed);
