@@ -11,6 +11,7 @@
 
 #include "host/App.h"
 #include "host/CommandLine.h"
+#include "support/ProgramCommand.h"
 #include "support/TempDir.h"
 
 using host::Options;
@@ -196,8 +197,9 @@ TEST(SaveDirectory, ResolvesAndRefusesUnusableOnes) {
 // Runs the built program; answers the exit status and what it wrote to stderr.
 int runBinary(const std::string& args, std::string* err, std::string* out = nullptr) {
     testing_support::TempDir tmp;
-    std::string command = std::string(SWINGSHOT_BINARY_DIR) + "/swingshot " + args + " >" + tmp.file("out") +
-                          " 2>" + tmp.file("err");
+    std::string command =
+        testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot") + " " + args +
+        " >" + tmp.file("out") + " 2>" + tmp.file("err");
     int raw = std::system(command.c_str());
     auto slurp = [](const std::string& path) {
         std::ifstream in(path);

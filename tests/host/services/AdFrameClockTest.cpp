@@ -3,6 +3,7 @@
 // is due in, so seeded runs replay.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,9 +23,9 @@ struct Delivered {
     }
 };
 
-class AdFrameClock : public ::testing::TestWithParam<bool> {};
+class AdFrameClockDelivery : public ::testing::TestWithParam<bool> {};
 
-TEST_P(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
+TEST_P(AdFrameClockDelivery, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
     const bool ownThread = GetParam();
     Delivered got;
     host::AdSimulator ads(
@@ -56,9 +57,35 @@ TEST_P(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
     ads.stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Delivery, AdFrameClock, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Delivery, AdFrameClockDelivery, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "OwnThread" : "CallerThread";
                          });
+
+// A zero-length advertisement is due the moment it is asked for; its answer must still wait for
+// the next frame rather than race the frame that asked.
+TEST(AdFrameClock, ZeroLengthAnswersWaitForTheNextFrame) {
+    Delivered got;
+    host::AdSimulator ads(
+        host::AdMode::Fill, 0.0,
+        [&](const std::string& name, const std::string& argument) {
+            std::lock_guard<std::mutex> guard(got.lock);
+            got.events.push_back(name + ":" + argument);
+        },
+        true);
+    ads.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(got.count(), 0u);
+    ads.advanceFrame(1);
+    ASSERT_EQ(got.count(), 1u);
+
+    ads.showRewarded("2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(got.count(), 1u);
+    ads.advanceFrame(2);
+    ASSERT_EQ(got.count(), 2u);
+    EXPECT_EQ(got.events[1], "rewardAdsOver:2");
+    ads.stop();
+}
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "host/App.h"
 #include "host/CommandLine.h"
 #include "host/autoplay/AutoPlayer.h"
+#include "support/ProgramCommand.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,7 +28,8 @@ struct GameRun {
 
 // Runs the built game with the arguments (no shell: the arguments are ours), collecting stdout.
 GameRun runGame(const std::vector<std::string>& args) {
-    std::string command = std::string(SWINGSHOT_BINARY_DIR) + "/swingshot";
+    std::string command =
+        testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot");
     for (const std::string& a : args)
         command += " '" + a + "'";
     GameRun run;
