@@ -28,7 +28,8 @@ int counter = 0;
 } // namespace
 
 Child::Child(const std::string& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& environment, const std::string& workDir) {
+             const std::vector<std::string>& environment, const std::string& workDir,
+             const std::vector<std::string>& launcher) {
     const std::string stem =
         workDir + "/child-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     _outPath = stem + ".out";
@@ -37,7 +38,9 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     env.insert(env.end(), environment.begin(), environment.end());
-    const std::vector<std::string> command = testing_support::programCommand(program);
+    std::vector<std::string> command = launcher;
+    for (const std::string& word : testing_support::programCommand(program))
+        command.push_back(word);
     std::vector<char*> argv;
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -111,8 +114,8 @@ ChildResult Child::wait(double timeoutSeconds) {
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment, const std::string& workDir,
-                     double timeoutSeconds) {
-    Child child(program, arguments, environment, workDir);
+                     double timeoutSeconds, const std::vector<std::string>& launcher) {
+    Child child(program, arguments, environment, workDir, launcher);
     return child.wait(timeoutSeconds);
 }
 

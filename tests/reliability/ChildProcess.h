@@ -17,12 +17,15 @@ struct ChildResult {
     std::string err;
 };
 
-// A program started with arguments and extra environment entries ("NAME=value"), its output going to
-// files under workDir. Never through a shell.
+// A program of this build started with arguments and extra environment entries ("NAME=value"), its
+// output going to files under workDir. Never through a shell. A launcher, when given, is a program of
+// this machine with its arguments that starts the rest (one that drops privileges, say): it runs as it
+// is, while the build's program goes through the build's emulator when it has one.
 class Child {
 public:
     Child(const std::string& program, const std::vector<std::string>& arguments,
-          const std::vector<std::string>& environment, const std::string& workDir);
+          const std::vector<std::string>& environment, const std::string& workDir,
+          const std::vector<std::string>& launcher = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -44,6 +47,6 @@ private:
 // Starts, waits (at most timeoutSeconds) and answers how it ended.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment, const std::string& workDir,
-                     double timeoutSeconds = 120);
+                     double timeoutSeconds = 120, const std::vector<std::string>& launcher = {});
 
 } // namespace reliability

@@ -158,11 +158,9 @@ TEST(SaveAccess, ReadOnlySaveStopsWithOneLineAndIsLeftAsItWas) {
     if (root && !fs::exists(setpriv)) GTEST_SKIP() << "running as root without setpriv";
     auto asPlayer = [&](const std::vector<std::string>& args, const std::string& workDir) {
         if (!root) return runChild(appPath(), args, quietDevices(), workDir, 120);
-        std::vector<std::string> dropped = {"--reuid=" + std::to_string(kNobody),
-                                            "--regid=" + std::to_string(kNobody), "--clear-groups",
-                                            appPath()};
-        dropped.insert(dropped.end(), args.begin(), args.end());
-        return runChild(setpriv, dropped, quietDevices(), workDir, 120);
+        const std::vector<std::string> dropped = {setpriv, "--reuid=" + std::to_string(kNobody),
+                                                  "--regid=" + std::to_string(kNobody), "--clear-groups"};
+        return runChild(appPath(), args, quietDevices(), workDir, 120, dropped);
     };
     struct Case {
         const char* name;
