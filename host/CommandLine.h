@@ -37,6 +37,11 @@ struct Options {
     bool help = false;
     // gl, sdl or software; empty: GL in a window (SDL's renderer without GL), software headless.
     std::string renderer;
+    std::string record; // write the session to this file; empty: none
+    std::string replay; // replay this recording headless; empty: none
+    // Not an option: a headless picture shakes on a vibration as a window's does (a replay of a
+    // recording made in a window shows what the window showed).
+    bool shakeHeadless = false;
 };
 
 enum class ParseStatus {
@@ -53,7 +58,9 @@ struct ParseResult {
 // Parses argv[1..argc-1]. Values follow their option as the next argument or after '='
 // (--frames=10); a value never starts with "--". -h is --help. Unknown options, missing or
 // malformed values, stray arguments and options that only qualify an absent one (--yes without
-// --reset-save, --out without --screenshot-every) are errors; nothing is acted upon here.
+// --reset-save, --out without --screenshot-every) are errors; so are options a replay takes from
+// its recording (--seed, --clock-offset, --ads, --ad-seconds, --autoplay, --stages). --replay
+// implies --headless. Nothing is acted upon here.
 ParseResult parseCommandLine(int argc, const char* const* argv, Options& options);
 
 // Every option with one line each.

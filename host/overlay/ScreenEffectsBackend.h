@@ -11,7 +11,8 @@ namespace host {
 class ScreenShake;
 
 // Wraps the backend a target draws with and adds what the host shows over the game: the picture
-// shifted while a shake runs, and the advertisement overlay drawn last, after the game's frame.
+// shifted while a shake runs, the advertisement overlay drawn after the game's frame, and the
+// recording mark (hostRecordingMarkSource) over both.
 // Neither touches the game: they exist only in the pixels.
 class ScreenEffectsBackend : public engine::RenderBackend {
 public:
@@ -31,11 +32,14 @@ public:
     // Whether the last frame carried the overlay, and the seconds it showed.
     bool overlayDrawn() const { return _overlayDrawn; }
     int overlaySeconds() const { return _overlaySeconds; }
+    // Whether the last frame carried the recording mark.
+    bool markDrawn() const { return _markDrawn; }
     // The shake offset of the frame being drawn, in design points.
     const engine::Point& shakeOffset() const { return _offset; }
 
 private:
     float pixelsPerPoint() const;
+    void drawMesh(const SolidMesh& mesh);
 
     engine::RenderBackend* _inner;
     AdOverlaySource _adSource;
@@ -45,7 +49,9 @@ private:
     std::vector<engine::Vertex> _shifted;
     std::vector<std::uint16_t> _rebased;
     SolidMesh _overlay;
+    SolidMesh _mark;
     bool _overlayDrawn = false;
+    bool _markDrawn = false;
     int _overlaySeconds = 0;
 };
 

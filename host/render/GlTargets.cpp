@@ -34,7 +34,9 @@ bool saveFrame(engine::GlesBackend& backend, const std::string& path) {
 class GlOffscreenTarget : public RenderTarget {
 public:
     GlOffscreenTarget(const Options& o, std::unique_ptr<EglContext> context)
-        : _context(std::move(context)), _effects(&_backend, &hostAdOverlayState, nullptr), _shots(o) {
+        : _context(std::move(context)),
+          _effects(&_backend, &hostAdOverlayState, o.shakeHeadless ? &ScreenShake::shared() : nullptr),
+          _shots(o) {
         _backend.setSurfaceSize(o.width, o.height);
     }
     bool start() { return _backend.initContext(); }
