@@ -35,7 +35,7 @@ void buildRecordingMark(SolidMesh& mesh, const engine::Size& design) {
     // A round dot from a few rectangles: no texture needed.
     const float cx = plate.getMinX() + pad + 0.5f * disc, cy = plate.getMinY() + pad + 0.5f * disc;
     const float r = 0.5f * disc;
-    const float rows[][2] = {{1.f, 0.45f}, {0.87f, 0.75f}, {0.6f, 0.95f}};
+    const float rows[][2] = {{1.f, 0.3f}, {0.95f, 0.55f}, {0.85f, 0.75f}, {0.7f, 0.88f}, {0.5f, 0.97f}};
     for (const auto& row : rows)
         mesh.addRect(engine::Rect(cx - row[1] * r, cy - row[0] * r, 2.f * row[1] * r, 2.f * row[0] * r),
                      kRed);

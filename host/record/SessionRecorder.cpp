@@ -254,7 +254,7 @@ bool SessionRecorder::finish(std::uint64_t frames, std::string* error) {
         if (!detach(&why)) {
             if (_failure.empty()) _failure = why;
         } else if (_setup.file.empty() || path != _setup.file) {
-            say("recording saved in " + path);
+            say("recording saved in " + path + "; replay it with --replay " + path);
         }
     }
     if (_failure.empty()) return true;
@@ -267,7 +267,7 @@ void SessionRecorder::toggle() {
     if (_file) {
         const std::string path = _path;
         if (detach(&why))
-            say("recording saved in " + path + " (replay: swingshot --replay FILE)");
+            say("recording saved in " + path + "; replay it with --replay " + path);
         else
             say(why);
         _markShown = false;
