@@ -185,13 +185,21 @@ void SessionReplay::onCommand(const std::string& command, const std::string& arg
 }
 
 bool SessionReplay::frameDone(std::uint64_t frame) {
-    if (_divergence.empty() && !_commands.empty() && _commands.front()->frame <= frame)
-        diverged("the game did not send " + describe(*_commands.front()));
+    if (_divergence.empty() && !_commands.empty() && _commands.front()->frame <= frame) {
+        const Event& missed = *_commands.front();
+        diverged("the game did not send " + missed.name + " " + recording::quote(missed.text) + " (line " +
+                     std::to_string(missed.line) + ")",
+                 missed.frame);
+    }
     return _divergence.empty();
 }
 
 void SessionReplay::diverged(const std::string& why) {
-    if (_divergence.empty()) _divergence = "frame " + std::to_string(_frame) + ": " + why;
+    diverged(why, _frame);
+}
+
+void SessionReplay::diverged(const std::string& why, std::uint64_t frame) {
+    if (_divergence.empty()) _divergence = "frame " + std::to_string(frame) + ": " + why;
 }
 
 bool SessionReplay::finish(std::uint64_t, std::string* error) {

@@ -36,7 +36,9 @@ public:
     const std::string& divergence() const { return _divergence; }
 
 private:
+    // Notes the first divergence, at the frame running now or at the given one.
     void diverged(const std::string& why);
+    void diverged(const std::string& why, std::uint64_t frame);
     void onCommand(const std::string& command, const std::string& argument, std::string& reply);
     void onInput(const recording::Event& seen);
 

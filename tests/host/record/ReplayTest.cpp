@@ -144,7 +144,8 @@ TEST(Replay, LeavingTheRecordedPathOrAnotherBuildIsSaidInOneLineWithTheFrame) {
             c.text[i] =
                 frame + " touch " + id + " " + phase + " 1 1" + (phase == "began" ? " " + screen : "");
         }
-        c.says = "at frame " + frameOf(ask) + ": the game did not send showRewardAds \"1\"";
+        c.says = "at frame " + frameOf(ask) + ": the game did not send showRewardAds \"1\" (line " +
+                 std::to_string(ask + 1) + ")";
         cases.push_back(c);
     }
     for (const Case& c : cases) {
