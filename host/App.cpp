@@ -150,7 +150,7 @@ std::unique_ptr<SessionReplay> loadReplay(Options& options, TemporaryDir& tempor
     }
     if (options.frames < 0 || static_cast<std::uint64_t>(options.frames) > recorded.endFrame)
         options.frames = static_cast<long long>(recorded.endFrame);
-    options.shakeHeadless = recorded.window;
+    options.asWindow = recorded.window;
     if (options.saveDir.empty()) {
         if (!temporary.make(error)) return nullptr;
         options.saveDir = temporary.path();

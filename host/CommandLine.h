@@ -39,9 +39,9 @@ struct Options {
     std::string renderer;
     std::string record; // write the session to this file; empty: none
     std::string replay; // replay this recording headless; empty: none
-    // Not an option: a headless picture shakes on a vibration as a window's does (a replay of a
-    // recording made in a window shows what the window showed).
-    bool shakeHeadless = false;
+    // Not an option: a headless picture is drawn as a window's is, shaken on a vibration and, with
+    // GL, opaque (a replay of a recording made in a window shows what the window showed).
+    bool asWindow = false;
 };
 
 enum class ParseStatus {

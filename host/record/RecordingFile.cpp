@@ -1,12 +1,15 @@
 #include "host/record/RecordingFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <json/json.h>
 #include <sstream>
+#include <type_traits>
 
 #include "data/JsonRead.h"
 
@@ -40,9 +43,38 @@ const char* phaseName(TouchPhase phase) {
 }
 
 template <class T> std::string number(T value) {
-    char text[64];
+    char text[32];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
     return std::string(text, r.ptr);
+}
+
+// A real number from its text: digits, a point, a sign and an exponent only (no spaces, no
+// hexadecimal, no inf or nan), all of it read. The C library's reading, not <charconv>, which not
+// every standard library has for reals; the game never changes the C locale, so the point is '.'.
+template <class T> bool parseReal(const std::string& text, T* out) {
+    if (text.empty() || text.size() > 40) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    char* end = nullptr;
+    // Too small reads as what the type can hold (0 at the least); too large is not finite.
+    const T value = std::is_same<T, float>::value ? T(std::strtof(text.c_str(), &end))
+                                                  : T(std::strtod(text.c_str(), &end));
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+    *out = value;
+    return true;
+}
+
+// The shortest text of at most the type's round-trip digits that reads back to the same value.
+template <class T> std::string realText(T value) {
+    const int most = std::is_same<T, float>::value ? 9 : 17;
+    char text[48];
+    for (int digits = 6;; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(value));
+        T back{};
+        if (digits >= most || (parseReal(text, &back) && back == value)) break;
+    }
+    return text;
 }
 
 const char* shortEscape(unsigned char c) {
@@ -186,11 +218,8 @@ public:
         std::string text;
         if (!word(&text, what)) return false;
         T value{};
-        const char* end = text.data() + text.size();
-        const std::from_chars_result r = std::from_chars(text.data(), end, value);
-        if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(value) ||
-            std::fabs(value) > limit)
-            return fail(std::string(what) + " must be a number within +-" + number(limit) + ", not '" +
+        if (!parseReal(text, &value) || std::fabs(value) > limit)
+            return fail(std::string(what) + " must be a number within +-" + realText(limit) + ", not '" +
                         printable(text) + "'");
         *out = value;
         return true;
@@ -541,7 +570,7 @@ std::string headerText(const Recording& r) {
     text += "# What reached the game from outside, one event a line, led by its frame (1 is the first).\n";
     text += "version " + r.version + "\n";
     text += "seed " + std::to_string(r.seed) + "\n";
-    text += "clock " + number(r.clockStart) + " " + number(r.clockOffset) + "\n";
+    text += "clock " + realText(r.clockStart) + " " + realText(r.clockOffset) + "\n";
     text +=
         std::string("picture ") + (r.window ? "window " : "offscreen ") + sizeText(r.width, r.height) + "\n";
     for (const SaveEntry& entry : r.save)
@@ -553,8 +582,8 @@ std::string eventLine(const Event& e) {
     std::string text = std::to_string(e.frame) + " ";
     switch (e.kind) {
     case EventKind::Touch:
-        text += "touch " + std::to_string(e.id) + " " + phaseName(e.phase) + " " + number(e.x) + " " +
-                number(e.y);
+        text += "touch " + std::to_string(e.id) + " " + phaseName(e.phase) + " " + realText(e.x) + " " +
+                realText(e.y);
         if (e.phase == TouchPhase::Began && !e.screen.empty()) text += " " + e.screen;
         break;
     case EventKind::Key:

@@ -3,6 +3,7 @@
 // there, with the mark on screen meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +35,12 @@ engine::Image decode(const std::string& path) {
     return image;
 }
 
-// Pixels whose colour differs. A window has no alpha channel (its picture is opaque), so only
-// the colour is compared.
-std::size_t colourDifferences(const engine::Image& a, const engine::Image& b) {
+// Pixels that differ, for the message of a failed comparison.
+std::size_t differingPixels(const engine::Image& a, const engine::Image& b) {
     if (a.width != b.width || a.height != b.height) return std::size_t(-1);
     std::size_t differing = 0;
     for (std::size_t i = 0; i + 3 < a.pixels.size(); i += 4)
-        differing += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
-                     a.pixels[i + 2] != b.pixels[i + 2];
+        differing += !std::equal(&a.pixels[i], &a.pixels[i] + 4, &b.pixels[i]);
     return differing;
 }
 
@@ -84,7 +83,8 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
         0);
 
     // Fire for a few seconds, stop the --record file with F12, start another, tap once more, then
-    // end the game as a terminal's Ctrl-C or a closed session would.
+    // end the game as a terminal's Ctrl-C or a closed session would, once the screen has settled
+    // (GL in a window and off screen round a few blended pixels of hit sparks apart).
     const std::string script = dir.file("drive.sh");
     std::ofstream(script) << "#!/bin/sh\n"
                           << recording_test::gameCommand() << " --size 414x736 --ad-seconds 0.5 --save-dir "
@@ -104,7 +104,7 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
                           << "xdotool key --window $w F12\n"
                           << "sleep 0.5\n"
                           << "xdotool mousemove --window $w 207 600 click 1\n"
-                          << "sleep 1.5\n"
+                          << "sleep 4\n"
                           << "kill -TERM $game\n"
                           << "wait $game\n"
                           << "echo $?\n";
@@ -157,7 +157,8 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
     if (windowErr.find("SDL's renderer") != std::string::npos ||
         replayed.err.find("software rasteriser") != std::string::npos)
         GTEST_SKIP() << "no GL on one side: " << windowErr << replayed.err;
-    EXPECT_EQ(colourDifferences(shown, drawn), 0u) << "the window's last picture, pixel for pixel";
+    EXPECT_TRUE(slurp(dir.file("window.png")) == slurp(dir.file("replayed.png")))
+        << "the window's last picture, byte for byte: " << differingPixels(shown, drawn) << " pixels differ";
 }
 
 } // namespace
