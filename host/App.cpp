@@ -166,6 +166,25 @@ std::unique_ptr<SessionReplay> loadReplay(Options& options, TemporaryDir& tempor
     return std::make_unique<SessionReplay>(std::move(recorded), options.replay, options.quiet);
 }
 
+// The recorder of a --record run or of a window (always ready for F12): it picks the seed when none
+// was given, and the options take it.
+std::unique_ptr<SessionRecorder> makeRecorder(Options& options, const std::string& saveDir,
+                                              std::string* error) {
+    SessionRecorder::Setup setup;
+    setup.file = options.record;
+    setup.window = !options.headless;
+    setup.recordingsDir = saveDir + "/recordings";
+    setup.seed = options.seedGiven ? options.seed : engine::Random::next32();
+    setup.clockStart = SessionRecorder::clockStartNow();
+    setup.clockOffset = options.clockOffset;
+    setup.quiet = options.quiet;
+    options.seedGiven = true;
+    options.seed = setup.seed;
+    auto recorder = std::make_unique<SessionRecorder>(setup);
+    if (!recorder->open(error)) return nullptr;
+    return recorder;
+}
+
 } // namespace
 
 int runApp(const Options& given, const std::string& executablePath) {
@@ -225,18 +244,8 @@ int runApp(const Options& given, const std::string& executablePath) {
     } else {
         engine::Clock::setOffset(options.clockOffset);
         if (!options.record.empty() || !options.headless) {
-            SessionRecorder::Setup setup;
-            setup.file = options.record;
-            setup.window = !options.headless;
-            setup.recordingsDir = saveDir + "/recordings";
-            setup.seed = options.seedGiven ? options.seed : engine::Random::next32();
-            setup.clockStart = SessionRecorder::clockStartNow();
-            setup.clockOffset = options.clockOffset;
-            setup.quiet = options.quiet;
-            options.seedGiven = true;
-            options.seed = setup.seed;
-            auto made = std::make_unique<SessionRecorder>(setup);
-            if (!made->open(&error)) {
+            std::unique_ptr<SessionRecorder> made = makeRecorder(options, saveDir, &error);
+            if (!made) {
                 report(error);
                 store->close();
                 return 1;
