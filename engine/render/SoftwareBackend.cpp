@@ -1,12 +1,23 @@
+// The same pixels on every machine: float arithmetic exactly as written, never fused into
+// multiply-adds where the processor has them (arm64 compilers fuse by default, x86-64 and
+// WebAssembly have no fused form to use).
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #include "engine/render/SoftwareBackend.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "engine/media/Image.h"
 #include "engine/media/Texture2D.h"
+#include "engine/render/SoftwareBackendSpans.h"
 
 namespace engine {
 
@@ -48,10 +59,87 @@ inline float edge(const Point& a, const Point& b, float px, float py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
 
+// std::lround for what fits an int comfortably, without the library call.
+inline long roundToInt(float v) {
+    if (!(std::fabs(v) < 1073741824.f)) return std::lround(v);
+    long t = long(v);
+    float rest = v - float(t); // exact: t is v without its fraction
+    if (rest >= 0.5f) return t + 1;
+    if (rest <= -0.5f) return t - 1;
+    return t;
+}
+
 // Shared edges belong to exactly one of the two triangles (no double blending).
 inline bool ownsEdge(const Point& a, const Point& b) {
     float dx = b.x - a.x, dy = b.y - a.y;
     return dy > 0.f || (dy == 0.f && dx > 0.f);
+}
+
+inline bool passes(float w, bool own) {
+    return w >= 0 && (w != 0 || own);
+}
+
+// Where along a row one edge's test passes, for the steps n = 0 .. length - 1 of w += e (in
+// floats, as the drawing loops step it): from .. to, or false when rounding leaves it unsure.
+// The steps only grow or only shrink, so the test flips at most once; the exact value w + n e
+// decides wherever it is further from zero than the rounding the steps can have gathered.
+bool edgeRun(float w, float e, bool own, int length, int& from, int& to) {
+    if (e == 0.f) {
+        from = passes(w, own) ? 0 : length;
+        to = length - 1;
+        return true;
+    }
+    const double wd = w, ed = e;
+    if (!(std::fabs(wd) + double(length) * std::fabs(ed) < 1e30)) return false;
+    // n steps, each rounding by at most 2^-24 of the running sum, drift by less than this.
+    auto drift = [&](int n) { return double(n) * 0x1p-23 * (std::fabs(wd) + double(n) * std::fabs(ed)); };
+    auto surelyPasses = [&](int n) { return n == 0 ? passes(w, own) : wd + n * ed > drift(n); };
+    auto surelyFails = [&](int n) { return n == 0 ? !passes(w, own) : wd + n * ed < -drift(n); };
+    if (e > 0.f) {
+        // The first step with a positive exact value.
+        const double q = std::floor(-wd / ed) + 1;
+        const int n = q < 0 ? 0 : (q > length ? length : int(q));
+        if ((n < length && !surelyPasses(n)) || (n > 0 && !surelyFails(n - 1))) return false;
+        from = n;
+        to = length - 1;
+    } else {
+        // The last step with a positive exact value.
+        const double q = std::ceil(wd / -ed) - 1;
+        const int n = q < -1 ? -1 : (q > length - 1 ? length - 1 : int(q));
+        if ((n >= 0 && !surelyPasses(n)) || (n < length - 1 && !surelyFails(n + 1))) return false;
+        from = 0;
+        to = n;
+    }
+    return true;
+}
+
+// The pixels of a row (steps 0 .. length - 1 from w) inside all three edges: one run, first ..
+// last, empty when first > last. Where the exact values leave an end unsure, the steps find it.
+void findRunOfRow(float w[3], const float edx[3], const bool own[3], int length, int& first, int& last) {
+    first = 0;
+    last = length - 1;
+    bool sure = true;
+    for (int k = 0; k < 3 && sure; ++k) {
+        int from = 0, to = 0;
+        sure = edgeRun(w[k], edx[k], own[k], length, from, to);
+        first = std::max(first, from);
+        last = std::min(last, to);
+    }
+    if (sure) return;
+    auto inside = [&](const float* e) {
+        return passes(e[0], own[0]) && passes(e[1], own[1]) && passes(e[2], own[2]);
+    };
+    first = 0;
+    while (first < length && !inside(w)) {
+        w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
+        ++first;
+    }
+    last = first;
+    while (last < length && inside(w)) {
+        w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
+        ++last;
+    }
+    --last;
 }
 
 } // namespace
@@ -73,12 +161,11 @@ void SoftwareBackend::clear() {
 }
 
 void SoftwareBackend::clear(const Color4B& c) {
-    for (std::size_t i = 0; i + 3 < _pixels.size(); i += 4) {
-        _pixels[i] = c.r;
-        _pixels[i + 1] = c.g;
-        _pixels[i + 2] = c.b;
-        _pixels[i + 3] = c.a;
-    }
+    const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, 4);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(_pixels.data());
+    std::fill(pixels, pixels + _pixels.size() / 4, word);
 }
 
 Color4B SoftwareBackend::pixelAt(int x, int y) const {
@@ -226,38 +313,6 @@ inline void fetchBilinearInt(const std::uint8_t* px, int w, int h, int fu, int f
         out[i] = (top[i] * 256 + (bot[i] - top[i]) * ay + 32768) >> 16;
 }
 
-// Two 8-bit lanes per word (bytes 0 and 2): the usual packed-pixel arithmetic.
-constexpr std::uint32_t kLanes = 0x00FF00FFu;
-
-inline std::uint32_t lerpLanes(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
-    return ((a * (256 - t) + b * t) >> 8) & kLanes;
-}
-
-// Each lane times s / 255 (s 0..255), rounded.
-inline std::uint32_t scaleLanes(std::uint32_t x, std::uint32_t s) {
-    std::uint32_t t = x * s + 0x00800080u;
-    return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
-}
-
-// Bilinear fetch of a packed RGBA texel; fu, fv in 1/256 texel units with texel centres at 128.
-inline std::uint32_t fetchPacked(const std::uint32_t* px, int w, int h, int fu, int fv) {
-    int fx = fu - 128, fy = fv - 128;
-    int x0 = fx >> 8, y0 = fy >> 8;
-    std::uint32_t ax = std::uint32_t(fx & 255), ay = std::uint32_t(fy & 255);
-    int x1 = x0 + 1, y1 = y0 + 1;
-    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
-    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
-    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
-    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
-    std::uint32_t p00 = px[std::size_t(y0) * w + x0], p10 = px[std::size_t(y0) * w + x1];
-    std::uint32_t p01 = px[std::size_t(y1) * w + x0], p11 = px[std::size_t(y1) * w + x1];
-    std::uint32_t rbTop = lerpLanes(p00 & kLanes, p10 & kLanes, ax);
-    std::uint32_t agTop = lerpLanes((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, ax);
-    std::uint32_t rbBot = lerpLanes(p01 & kLanes, p11 & kLanes, ax);
-    std::uint32_t agBot = lerpLanes((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, ax);
-    return lerpLanes(rbTop, rbBot, ay) | (lerpLanes(agTop, agBot, ay) << 8);
-}
-
 } // namespace
 
 void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex& vc, const Point& pa0,
@@ -308,6 +363,8 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         texels && flat && tw <= 8192 && th <= 8192 &&
         (kind == BlendKind::Premultiplied || kind == BlendKind::Alpha || kind == BlendKind::Additive);
     const int fc[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
+    const std::uint8_t colour[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
+    const software_spans::Texels texelWords{reinterpret_cast<const std::uint32_t*>(texels), tw, th};
     const int dU = int(std::lround(dAttr[4] * 256.f)), dV = int(std::lround(dAttr[5] * 256.f));
 
     for (int y = y0; y <= y1; ++y) {
@@ -342,41 +399,21 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
             val[a] = attr[0][a] * l0 + attr[1][a] * l1 + attr[2][a] * l2;
         std::uint8_t* d = &_pixels[(std::size_t(y) * _width + lo) * 4];
         if (fast && kind == BlendKind::Premultiplied && !nearest) {
-            // Packed path: premultiplied texels, one colour, source-over.
-            const auto* packed = reinterpret_cast<const std::uint32_t*>(texels);
-            const bool white = fc[0] == 255 && fc[1] == 255 && fc[2] == 255 && fc[3] == 255;
-            const bool grey = fc[0] == fc[3] && fc[1] == fc[3] && fc[2] == fc[3];
-            auto* dp = reinterpret_cast<std::uint32_t*>(d);
-            int U = int(std::lround(val[4] * 256.f)), V = int(std::lround(val[5] * 256.f));
-            for (int x = lo; x <= hi; ++x, ++dp, U += dU, V += dV) {
-                bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
-                              (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
-                w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
-                if (!inside) continue;
-                std::uint32_t t = fetchPacked(packed, tw, th, U, V);
-                std::uint32_t rb = t & kLanes, ag = (t >> 8) & kLanes;
-                if (!white) {
-                    if (grey) {
-                        rb = scaleLanes(rb, std::uint32_t(fc[3]));
-                        ag = scaleLanes(ag, std::uint32_t(fc[3]));
-                    } else {
-                        rb = std::uint32_t(mul255(int(rb & 255), fc[0])) |
-                             (std::uint32_t(mul255(int(rb >> 16), fc[2])) << 16);
-                        ag = std::uint32_t(mul255(int(ag & 255), fc[1])) |
-                             (std::uint32_t(mul255(int(ag >> 16), fc[3])) << 16);
-                    }
-                }
-                std::uint32_t sa = ag >> 16;
-                if (sa == 0 && rb == 0 && ag == 0) continue;
-                std::uint32_t dv = *dp;
-                std::uint32_t keep = 255 - sa;
-                std::uint32_t orb = rb + scaleLanes(dv & kLanes, keep);
-                std::uint32_t oag = ag + scaleLanes((dv >> 8) & kLanes, keep);
-                // Saturate lanes that passed 255 (rounding can carry one over).
-                orb |= ((orb >> 8) & 0x00010001u) * 0xFFu;
-                oag |= ((oag >> 8) & 0x00010001u) * 0xFFu;
-                *dp = (orb & kLanes) | ((oag & kLanes) << 8);
-            }
+            // The pixels inside all three edges form one run: draw it whole.
+            int first = 0, last = 0;
+            findRunOfRow(w, edx, own, hi - lo + 1, first, last);
+            if (first > last) continue;
+            first += lo;
+            last += lo + 1;
+            const std::uint32_t skipped = std::uint32_t(first - lo);
+            software_spans::Span span;
+            span.dst = reinterpret_cast<std::uint32_t*>(_pixels.data()) + std::size_t(y) * _width + first;
+            span.count = last - first;
+            span.u = std::int32_t(std::uint32_t(roundToInt(val[4] * 256.f)) + skipped * std::uint32_t(dU));
+            span.v = std::int32_t(std::uint32_t(roundToInt(val[5] * 256.f)) + skipped * std::uint32_t(dV));
+            span.du = dU;
+            span.dv = dV;
+            software_spans::premultipliedBilinear(span, texelWords, colour);
             continue;
         }
         if (fast) {

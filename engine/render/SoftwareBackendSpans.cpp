@@ -1,0 +1,268 @@
+#include "engine/render/SoftwareBackendSpans.h"
+
+#include <cstddef>
+
+#if defined(SWINGSHOT_SPANS_SSE2)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+namespace software_spans {
+
+namespace {
+
+// Two 8-bit lanes per word (bytes 0 and 2): the usual packed-pixel arithmetic.
+constexpr std::uint32_t kLanes = 0x00FF00FFu;
+
+inline std::uint32_t lerpLanes(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
+    return ((a * (256 - t) + b * t) >> 8) & kLanes;
+}
+
+// Each lane times s / 255 (s 0..255), rounded.
+inline std::uint32_t scaleLanes(std::uint32_t x, std::uint32_t s) {
+    std::uint32_t t = x * s + 0x00800080u;
+    return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// a * b / 255, rounded, for bytes.
+inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline int clampTo(int x, int last) {
+    return x < 0 ? 0 : (x > last ? last : x);
+}
+
+// Bilinear fetch of a packed texel: across each row first, then between the rows, each step
+// truncated to 8 bits.
+inline std::uint32_t fetchPacked(const Texels& t, std::int32_t fu, std::int32_t fv) {
+    std::int32_t fx = std::int32_t(std::uint32_t(fu) - 128), fy = std::int32_t(std::uint32_t(fv) - 128);
+    int x0 = fx >> 8, y0 = fy >> 8;
+    std::uint32_t ax = std::uint32_t(fx & 255), ay = std::uint32_t(fy & 255);
+    int x1 = clampTo(x0 + 1, t.width - 1), y1 = clampTo(y0 + 1, t.height - 1);
+    x0 = clampTo(x0, t.width - 1);
+    y0 = clampTo(y0, t.height - 1);
+    const std::uint32_t* row0 = t.pixels + std::size_t(y0) * std::size_t(t.width);
+    const std::uint32_t* row1 = t.pixels + std::size_t(y1) * std::size_t(t.width);
+    std::uint32_t p00 = row0[x0], p10 = row0[x1], p01 = row1[x0], p11 = row1[x1];
+    std::uint32_t rbTop = lerpLanes(p00 & kLanes, p10 & kLanes, ax);
+    std::uint32_t agTop = lerpLanes((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, ax);
+    std::uint32_t rbBot = lerpLanes(p01 & kLanes, p11 & kLanes, ax);
+    std::uint32_t agBot = lerpLanes((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, ax);
+    return lerpLanes(rbTop, rbBot, ay) | (lerpLanes(agTop, agBot, ay) << 8);
+}
+
+} // namespace
+
+void premultipliedBilinearScalar(const Span& span, const Texels& texels, const std::uint8_t colour[4]) {
+    const std::uint32_t fc[4] = {colour[0], colour[1], colour[2], colour[3]};
+    const bool white = fc[0] == 255 && fc[1] == 255 && fc[2] == 255 && fc[3] == 255;
+    const bool grey = fc[0] == fc[3] && fc[1] == fc[3] && fc[2] == fc[3];
+    std::uint32_t* dp = span.dst;
+    // Unsigned steps wrap where a signed sum would overflow.
+    std::uint32_t u = std::uint32_t(span.u), v = std::uint32_t(span.v);
+    for (int i = 0; i < span.count; ++i, ++dp, u += std::uint32_t(span.du), v += std::uint32_t(span.dv)) {
+        std::uint32_t t = fetchPacked(texels, std::int32_t(u), std::int32_t(v));
+        std::uint32_t rb = t & kLanes, ag = (t >> 8) & kLanes;
+        if (!white) {
+            if (grey) {
+                rb = scaleLanes(rb, fc[3]);
+                ag = scaleLanes(ag, fc[3]);
+            } else {
+                rb = mul255(rb & 255, fc[0]) | (mul255(rb >> 16, fc[2]) << 16);
+                ag = mul255(ag & 255, fc[1]) | (mul255(ag >> 16, fc[3]) << 16);
+            }
+        }
+        // Nothing to add: the destination stays as it is.
+        if (rb == 0 && ag == 0) continue;
+        std::uint32_t keep = 255 - (ag >> 16);
+        std::uint32_t d = *dp;
+        std::uint32_t orb = rb + scaleLanes(d & kLanes, keep);
+        std::uint32_t oag = ag + scaleLanes((d >> 8) & kLanes, keep);
+        // Saturate lanes that passed 255 (rounding can carry one over).
+        orb |= ((orb >> 8) & 0x00010001u) * 0xFFu;
+        oag |= ((oag >> 8) & 0x00010001u) * 0xFFu;
+        *dp = (orb & kLanes) | ((oag & kLanes) << 8);
+    }
+}
+
+#if defined(SWINGSHOT_SPANS_SSE2)
+
+namespace {
+
+// The scalar arithmetic above in 16-bit lanes: every product and sum stays below 65536, so the
+// low halves the multiplies keep are exact.
+inline __m128i lerp16(__m128i a, __m128i b, __m128i w, __m128i wRest) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wRest), _mm_mullo_epi16(b, w)), 8);
+}
+
+inline __m128i mul255x16(__m128i x, __m128i f) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Per pixel: the weight in both 16-bit halves of its word, and 256 minus it.
+inline void weights(__m128i t, __m128i& w, __m128i& wRest) {
+    w = _mm_or_si128(t, _mm_slli_epi32(t, 16));
+    wRest = _mm_sub_epi16(_mm_set1_epi16(256), w);
+}
+
+// Lanes 0 and 2 of a and b (the left texels of four pairs), and lanes 1 and 3 (the right ones).
+inline void splitPairs(__m128i pairs01, __m128i pairs23, __m128i& left, __m128i& right) {
+    __m128 a = _mm_castsi128_ps(pairs01), b = _mm_castsi128_ps(pairs23);
+    left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+inline __m128i loadPair(const std::uint32_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// Whether every sample of the span has both its texel columns and rows inside the texture, so
+// that no coordinate needs clamping. The coordinates are linear along the span: the ends decide.
+bool staysInside(const Span& span, const Texels& t) {
+    const std::int64_t steps = span.count - 1;
+    const std::int64_t u1 = std::int64_t(span.u) + steps * span.du,
+                       v1 = std::int64_t(span.v) + steps * span.dv;
+    if (u1 < INT32_MIN || u1 > INT32_MAX || v1 < INT32_MIN || v1 > INT32_MAX) return false;
+    auto texel = [](std::int64_t c) { return (c - 128) >> 8; };
+    const std::int64_t xLo = texel(span.du >= 0 ? span.u : u1), xHi = texel(span.du >= 0 ? u1 : span.u);
+    const std::int64_t yLo = texel(span.dv >= 0 ? span.v : v1), yHi = texel(span.dv >= 0 ? v1 : span.v);
+    return xLo >= 0 && xHi <= t.width - 2 && yLo >= 0 && yHi <= t.height - 2;
+}
+
+// Four texels around each of four samples, and the weights between them.
+struct Quad {
+    __m128i p00, p10, p01, p11;
+    __m128i wx, wxRest, wy, wyRest;
+};
+
+// The weights come from the fractions of the coordinates (less half a texel).
+inline void setWeights(Quad& q, __m128i fx, __m128i fy) {
+    const __m128i low8 = _mm_set1_epi32(255);
+    weights(_mm_and_si128(fx, low8), q.wx, q.wxRest);
+    weights(_mm_and_si128(fy, low8), q.wy, q.wyRest);
+}
+
+// Texels for samples whose texel pairs lie inside the texture: both neighbours of a row in one load.
+inline void gatherInside(Quad& q, const Texels& t, __m128i fx, __m128i fy) {
+    const __m128i x0 = _mm_srai_epi32(fx, 8), y0 = _mm_srai_epi32(fy, 8);
+    // y0 * width + x0 in one multiply-add: each fits 16 bits here.
+    const __m128i index =
+        _mm_madd_epi16(_mm_or_si128(y0, _mm_slli_epi32(x0, 16)), _mm_set1_epi32(t.width | (1 << 16)));
+    const std::uint32_t* at0 = t.pixels + _mm_cvtsi128_si32(index);
+    const std::uint32_t* at1 = t.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1));
+    const std::uint32_t* at2 = t.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 2));
+    const std::uint32_t* at3 = t.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 3));
+    const std::size_t stride = std::size_t(t.width);
+    splitPairs(_mm_unpacklo_epi64(loadPair(at0), loadPair(at1)),
+               _mm_unpacklo_epi64(loadPair(at2), loadPair(at3)), q.p00, q.p10);
+    splitPairs(_mm_unpacklo_epi64(loadPair(at0 + stride), loadPair(at1 + stride)),
+               _mm_unpacklo_epi64(loadPair(at2 + stride), loadPair(at3 + stride)), q.p01, q.p11);
+}
+
+// Texels for any samples, each coordinate clamped to the texture's edge.
+inline void gatherClamped(Quad& q, const Texels& t, __m128i fx, __m128i fy) {
+    alignas(16) std::int32_t xs[4], ys[4];
+    alignas(16) std::uint32_t texel[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xs), _mm_srai_epi32(fx, 8));
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_srai_epi32(fy, 8));
+    const std::size_t stride = std::size_t(t.width);
+    const int lastX = t.width - 1, lastY = t.height - 1;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t* row0 = t.pixels + std::size_t(clampTo(ys[i], lastY)) * stride;
+        const std::uint32_t* row1 = t.pixels + std::size_t(clampTo(ys[i] + 1, lastY)) * stride;
+        const int xa = clampTo(xs[i], lastX), xb = clampTo(xs[i] + 1, lastX);
+        texel[0][i] = row0[xa], texel[1][i] = row0[xb], texel[2][i] = row1[xa], texel[3][i] = row1[xb];
+    }
+    q.p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[0]));
+    q.p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[1]));
+    q.p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[2]));
+    q.p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[3]));
+}
+
+// The colour to multiply by: red and blue in one vector, green and alpha in the other.
+struct Tint {
+    __m128i rb, ag;
+    bool white;
+};
+
+// Four bilinear samples, tinted, over four destination pixels.
+inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
+    const __m128i lanes = _mm_set1_epi32(int(kLanes));
+    const __m128i c255 = _mm_set1_epi16(255);
+    __m128i rbTop = lerp16(_mm_and_si128(q.p00, lanes), _mm_and_si128(q.p10, lanes), q.wx, q.wxRest);
+    __m128i agTop = lerp16(_mm_srli_epi16(q.p00, 8), _mm_srli_epi16(q.p10, 8), q.wx, q.wxRest);
+    __m128i rbBot = lerp16(_mm_and_si128(q.p01, lanes), _mm_and_si128(q.p11, lanes), q.wx, q.wxRest);
+    __m128i agBot = lerp16(_mm_srli_epi16(q.p01, 8), _mm_srli_epi16(q.p11, 8), q.wx, q.wxRest);
+    __m128i rb = lerp16(rbTop, rbBot, q.wy, q.wyRest);
+    __m128i ag = lerp16(agTop, agBot, q.wy, q.wyRest);
+    if (!tint.white) {
+        rb = mul255x16(rb, tint.rb);
+        ag = mul255x16(ag, tint.ag);
+    }
+    // 255 - source alpha in both halves of each pixel's word.
+    __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(ag, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    __m128i keep = _mm_sub_epi16(c255, alpha);
+    __m128i orb = _mm_add_epi16(rb, mul255x16(_mm_and_si128(d, lanes), keep));
+    __m128i oag = _mm_add_epi16(ag, mul255x16(_mm_srli_epi16(d, 8), keep));
+    // Saturate lanes that passed 255 (rounding can carry one over).
+    orb = _mm_min_epi16(orb, c255);
+    oag = _mm_min_epi16(oag, c255);
+    return _mm_or_si128(orb, _mm_slli_epi16(oag, 8));
+}
+
+} // namespace
+
+void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std::uint8_t colour[4]) {
+    if (span.count <= 0) return;
+    Tint tint;
+    tint.rb = _mm_set1_epi32(int(colour[0] | (std::uint32_t(colour[2]) << 16)));
+    tint.ag = _mm_set1_epi32(int(colour[1] | (std::uint32_t(colour[3]) << 16)));
+    tint.white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255;
+    const std::uint32_t du = std::uint32_t(span.du), dv = std::uint32_t(span.dv);
+    // Coordinates less half a texel: their top bits are the texel, the low 8 the weight.
+    const std::uint32_t u = std::uint32_t(span.u) - 128, v = std::uint32_t(span.v) - 128;
+    __m128i fx = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
+    __m128i fy = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
+    const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
+    const bool inside = staysInside(span, texels);
+    std::uint32_t* dp = span.dst;
+    int left = span.count;
+    Quad q;
+    for (; left >= 4; left -= 4, dp += 4) {
+        if (inside)
+            gatherInside(q, texels, fx, fy);
+        else
+            gatherClamped(q, texels, fx, fy);
+        setWeights(q, fx, fy);
+        fx = _mm_add_epi32(fx, du4);
+        fy = _mm_add_epi32(fy, dv4);
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), shade(q, tint, d));
+    }
+    if (left == 0) return;
+    // The last one to three pixels: lanes past the span sample clamped texels and are dropped.
+    gatherClamped(q, texels, fx, fy);
+    setWeights(q, fx, fy);
+    alignas(16) std::uint32_t out[4] = {dp[0], left > 1 ? dp[1] : 0u, left > 2 ? dp[2] : 0u, 0u};
+    _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                    shade(q, tint, _mm_load_si128(reinterpret_cast<const __m128i*>(out))));
+    for (int i = 0; i < left; ++i)
+        dp[i] = out[i];
+}
+
+#endif
+
+void premultipliedBilinear(const Span& span, const Texels& texels, const std::uint8_t colour[4]) {
+#if defined(SWINGSHOT_SPANS_SSE2)
+    premultipliedBilinearSse2(span, texels, colour);
+#else
+    premultipliedBilinearScalar(span, texels, colour);
+#endif
+}
+
+} // namespace software_spans
+} // namespace engine

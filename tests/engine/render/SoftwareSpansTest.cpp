@@ -1,0 +1,74 @@
+// The vector span loop against the portable one, byte for byte: machines without the vector
+// instructions (arm64, the browser) draw with the portable loop, so both must give the same
+// pixels. Spans of every length up to a few groups of four, coordinates inside the texture and
+// running off each edge, tints and destinations of every kind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/SoftwareBackendSpans.h"
+
+using namespace engine::software_spans;
+
+namespace {
+
+struct Lcg {
+    std::uint32_t s;
+    std::uint32_t next() {
+        s = s * 1664525u + 1013904223u;
+        return s >> 8;
+    }
+    int in(int lo, int hi) { return lo + int(next() % std::uint32_t(hi - lo + 1)); }
+};
+
+// Premultiplied texels: clear, opaque and anything between.
+std::vector<std::uint32_t> texture(int w, int h, Lcg& r) {
+    std::vector<std::uint32_t> px(std::size_t(w) * h);
+    for (std::uint32_t& p : px) {
+        std::uint32_t a = r.next() % 3 == 0 ? 0u : (r.next() % 2 ? 255u : r.next() & 255u);
+        std::uint32_t c[3];
+        for (std::uint32_t& x : c)
+            x = a ? (r.next() & 255u) * a / 255u : 0u;
+        p = c[0] | (c[1] << 8) | (c[2] << 16) | (a << 24);
+    }
+    return px;
+}
+
+TEST(SoftwareSpans, VectorLoopMatchesPortableLoop) {
+#if !defined(SWINGSHOT_SPANS_SSE2)
+    GTEST_SKIP() << "no vector loop on this machine";
+#else
+    Lcg r{12345};
+    const int sizes[][2] = {{1, 1}, {2, 2}, {3, 1}, {7, 5}, {64, 64}, {257, 31}};
+    const std::uint8_t tints[][4] = {{255, 255, 255, 255}, {128, 128, 128, 128}, {0, 0, 0, 0},
+                                     {255, 0, 40, 200},    {10, 250, 90, 255},   {1, 2, 3, 4}};
+    for (const auto& size : sizes) {
+        std::vector<std::uint32_t> tex = texture(size[0], size[1], r);
+        const Texels texels{tex.data(), size[0], size[1]};
+        for (int trial = 0; trial < 400; ++trial) {
+            Span span;
+            span.count = trial % 23;
+            // Mostly inside the texture, sometimes across or beyond an edge, sometimes far off.
+            const int reach = trial % 5 == 0 ? 1 << 20 : (size[0] + size[1]) * 256;
+            span.u = r.in(-reach / 4, reach);
+            span.v = r.in(-reach / 4, reach);
+            span.du = r.in(-700, 700);
+            span.dv = trial % 3 == 0 ? 0 : r.in(-300, 300);
+            const std::uint8_t* tint = tints[trial % 6];
+            std::vector<std::uint32_t> portable(32), vector(32);
+            for (std::size_t i = 0; i < portable.size(); ++i)
+                portable[i] = vector[i] = r.next() % 4 == 0 ? 0u : (r.next() | (r.next() << 24));
+            span.dst = portable.data() + 2;
+            premultipliedBilinearScalar(span, texels, tint);
+            span.dst = vector.data() + 2;
+            premultipliedBilinearSse2(span, texels, tint);
+            ASSERT_EQ(portable, vector)
+                << "texture " << size[0] << "x" << size[1] << ", span of " << span.count << " from ("
+                << span.u << ", " << span.v << ") by (" << span.du << ", " << span.dv << ")";
+        }
+    }
+#endif
+}
+
+} // namespace
