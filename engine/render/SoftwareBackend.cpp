@@ -64,9 +64,7 @@ inline long roundToInt(float v) {
     if (!(std::fabs(v) < 1073741824.f)) return std::lround(v);
     long t = long(v);
     float rest = v - float(t); // exact: t is v without its fraction
-    if (rest >= 0.5f) return t + 1;
-    if (rest <= -0.5f) return t - 1;
-    return t;
+    return t + long(rest >= 0.5f) - long(rest <= -0.5f);
 }
 
 // Shared edges belong to exactly one of the two triangles (no double blending).
@@ -79,67 +77,77 @@ inline bool passes(float w, bool own) {
     return w >= 0 && (w != 0 || own);
 }
 
-// Where along a row one edge's test passes, for the steps n = 0 .. length - 1 of w += e (in
-// floats, as the drawing loops step it): from .. to, or false when rounding leaves it unsure.
-// The steps only grow or only shrink, so the test flips at most once; the exact value w + n e
-// decides wherever it is further from zero than the rounding the steps can have gathered.
-bool edgeRun(float w, float e, bool own, int length, int& from, int& to) {
-    if (e == 0.f) {
-        from = passes(w, own) ? 0 : length;
-        to = length - 1;
-        return true;
-    }
-    const double wd = w, ed = e;
-    if (!(std::fabs(wd) + double(length) * std::fabs(ed) < 1e30)) return false;
-    // n steps, each rounding by at most 2^-24 of the running sum, drift by less than this.
-    auto drift = [&](int n) { return double(n) * 0x1p-23 * (std::fabs(wd) + double(n) * std::fabs(ed)); };
-    auto surelyPasses = [&](int n) { return n == 0 ? passes(w, own) : wd + n * ed > drift(n); };
-    auto surelyFails = [&](int n) { return n == 0 ? !passes(w, own) : wd + n * ed < -drift(n); };
+// Where along a row one edge's test flips, when the exact value w + n e settles it: it does
+// wherever it is further from zero than the rounding the steps w += e (and its own evaluation)
+// can have gathered. For a growing edge (e > 0) the first step of 0 .. length - 1 that passes
+// (length for none), for a shrinking one the last (-1 for none); guess is a step near the flip.
+// False when the rounding leaves it unsure.
+bool flipOfEdge(float w, float e, bool own, int length, int guess, int& flip) {
+    const float reach = std::fabs(w) + float(length) * std::fabs(e);
+    if (!(reach < 1e30f && reach > 1e-30f)) return false;
+    const float drift = float(length + 4) * 0x1p-23f * reach;
+    // The first step is w itself, exactly.
+    auto surely = [&](int n, bool pass) {
+        return n == 0 ? passes(w, own) == pass
+                      : (pass ? w + float(n) * e > drift : w + float(n) * e < -drift);
+    };
     if (e > 0.f) {
-        // The first step with a positive exact value.
-        const double q = std::floor(-wd / ed) + 1;
-        const int n = q < 0 ? 0 : (q > length ? length : int(q));
-        if ((n < length && !surelyPasses(n)) || (n > 0 && !surelyFails(n - 1))) return false;
-        from = n;
-        to = length - 1;
-    } else {
-        // The last step with a positive exact value.
-        const double q = std::ceil(wd / -ed) - 1;
-        const int n = q < -1 ? -1 : (q > length - 1 ? length - 1 : int(q));
-        if ((n >= 0 && !surelyPasses(n)) || (n < length - 1 && !surelyFails(n + 1))) return false;
-        from = 0;
-        to = n;
+        const int n = std::clamp(guess, 0, length);
+        flip = n;
+        return (n == length || surely(n, true)) && (n == 0 || surely(n - 1, false));
     }
-    return true;
+    const int n = std::clamp(guess, -1, length - 1);
+    flip = n;
+    return (n == -1 || surely(n, true)) && (n == length - 1 || surely(n + 1, false));
 }
 
-// The pixels of a row (steps 0 .. length - 1 from w) inside all three edges: one run, first ..
-// last, empty when first > last. Where the exact values leave an end unsure, the steps find it.
-void findRunOfRow(float w[3], const float edx[3], const bool own[3], int length, int& first, int& last) {
+// The pixels of a row (steps 0 .. length - 1 of w += edx, as the drawing loops step them) inside
+// all three edges: one run, first .. last, empty when first > last. Each edge's test flips at most
+// once (the sums only grow or only shrink), so the run starts where the last growing edge starts
+// passing and ends where the first shrinking one stops; guess holds the steps near the flips.
+// Where rounding leaves an end unsure, the steps themselves find the run.
+void findRunOfRow(const float w[3], const float edx[3], const bool own[3], const int guess[3], int length,
+                  int& first, int& last) {
     first = 0;
     last = length - 1;
     bool sure = true;
-    for (int k = 0; k < 3 && sure; ++k) {
-        int from = 0, to = 0;
-        sure = edgeRun(w[k], edx[k], own[k], length, from, to);
-        first = std::max(first, from);
-        last = std::min(last, to);
+    for (int k = 0; k < 3; ++k) {
+        int flip = 0;
+        if (edx[k] > 0.f) {
+            sure &= flipOfEdge(w[k], edx[k], own[k], length, guess[k], flip);
+            first = std::max(first, flip);
+        } else if (edx[k] < 0.f) {
+            sure &= flipOfEdge(w[k], edx[k], own[k], length, guess[k], flip);
+            last = std::min(last, flip);
+        } else if (!passes(w[k], own[k])) {
+            last = -1;
+        }
     }
     if (sure) return;
     auto inside = [&](const float* e) {
         return passes(e[0], own[0]) && passes(e[1], own[1]) && passes(e[2], own[2]);
     };
+    float at[3] = {w[0], w[1], w[2]};
     first = 0;
-    while (first < length && !inside(w)) {
-        w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
+    while (first < length && !inside(at)) {
+        at[0] += edx[0], at[1] += edx[1], at[2] += edx[2];
         ++first;
     }
     last = first;
-    while (last < length && inside(w)) {
-        w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
+    while (last < length && inside(at)) {
+        at[0] += edx[0], at[1] += edx[1], at[2] += edx[2];
         ++last;
     }
     --last;
+}
+
+// The step along a row, from x0, where an edge's test flips, from its crossing t (in pixels from
+// x0, as the row's narrowing computes it): the first inside for a left edge, the last for a right.
+inline int flipNear(float t, bool left) {
+    if (!(t < 1e9f)) return 1 << 30;
+    if (!(t > -1e9f)) return -(1 << 30);
+    const int whole = int(t);
+    return left ? (t > 0.f ? whole + 1 : 0) : whole;
 }
 
 } // namespace
@@ -375,16 +383,19 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         // the exact test below decides).
         int lo = x0, hi = x1;
         bool empty = false;
+        int flip[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k) {
             if (edx[k] > 0.f) {
                 float t = -w[k] / edx[k];
                 if (t > 0.f) lo = std::max(lo, x0 + int(t) - 1);
+                flip[k] = flipNear(t, true);
             } else if (edx[k] < 0.f) {
                 float t = w[k] / -edx[k];
                 if (t < 0.f)
                     empty = true;
                 else
                     hi = std::min(hi, x0 + int(t) + 1);
+                flip[k] = flipNear(t, false);
             } else if (w[k] < 0.f) {
                 empty = true;
             }
@@ -400,8 +411,9 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         std::uint8_t* d = &_pixels[(std::size_t(y) * _width + lo) * 4];
         if (fast && kind == BlendKind::Premultiplied && !nearest) {
             // The pixels inside all three edges form one run: draw it whole.
+            const int guess[3] = {flip[0] - (lo - x0), flip[1] - (lo - x0), flip[2] - (lo - x0)};
             int first = 0, last = 0;
-            findRunOfRow(w, edx, own, hi - lo + 1, first, last);
+            findRunOfRow(w, edx, own, guess, hi - lo + 1, first, last);
             if (first > last) continue;
             first += lo;
             last += lo + 1;
@@ -409,6 +421,7 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
             software_spans::Span span;
             span.dst = reinterpret_cast<std::uint32_t*>(_pixels.data()) + std::size_t(y) * _width + first;
             span.count = last - first;
+            span.room = _width - first;
             span.u = std::int32_t(std::uint32_t(roundToInt(val[4] * 256.f)) + skipped * std::uint32_t(dU));
             span.v = std::int32_t(std::uint32_t(roundToInt(val[5] * 256.f)) + skipped * std::uint32_t(dV));
             span.du = dU;

@@ -1,5 +1,6 @@
 #include "engine/render/SoftwareBackendSpans.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #if defined(SWINGSHOT_SPANS_SSE2)
@@ -97,9 +98,10 @@ inline __m128i lerp16(__m128i a, __m128i b, __m128i w, __m128i wRest) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wRest), _mm_mullo_epi16(b, w)), 8);
 }
 
+// (t + (t >> 8)) >> 8 equals t * 257 >> 16 for every t the products here reach.
 inline __m128i mul255x16(__m128i x, __m128i f) {
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 // Per pixel: the weight in both 16-bit halves of its word, and 256 minus it.
@@ -119,17 +121,41 @@ inline __m128i loadPair(const std::uint32_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
 
-// Whether every sample of the span has both its texel columns and rows inside the texture, so
-// that no coordinate needs clamping. The coordinates are linear along the span: the ends decide.
-bool staysInside(const Span& span, const Texels& t) {
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The steps n of a coordinate c + n * d (less half a texel, 1/256 texel) whose texel and the
+// next one both lie inside 0 .. size - 1, as from .. to (exclusive); empty when from >= to.
+void stepsInside(std::int64_t c, std::int64_t d, int size, int& from, int& to) {
+    const std::int64_t last = std::int64_t(size - 1) * 256 - 1;
+    if (size < 2) {
+        from = to = 0;
+        return;
+    }
+    std::int64_t lo = 0, hi = 0;
+    if (d == 0) {
+        const bool in = c >= 0 && c <= last;
+        lo = 0;
+        hi = in ? INT32_MAX : 0;
+    } else if (d > 0) {
+        lo = -floorDiv(c, d); // ceil(-c / d)
+        hi = floorDiv(last - c, d) + 1;
+    } else {
+        lo = -floorDiv(last - c, -d); // ceil((c - last) / -d)
+        hi = floorDiv(c, -d) + 1;
+    }
+    from = int(std::max<std::int64_t>(lo, 0));
+    to = int(std::min<std::int64_t>(hi, INT32_MAX));
+}
+
+// Whether both ends of the span (and so every pixel between) sample without clamping.
+inline bool endsInside(const Span& span, const Texels& t) {
     const std::int64_t steps = span.count - 1;
-    const std::int64_t u1 = std::int64_t(span.u) + steps * span.du,
-                       v1 = std::int64_t(span.v) + steps * span.dv;
-    if (u1 < INT32_MIN || u1 > INT32_MAX || v1 < INT32_MIN || v1 > INT32_MAX) return false;
-    auto texel = [](std::int64_t c) { return (c - 128) >> 8; };
-    const std::int64_t xLo = texel(span.du >= 0 ? span.u : u1), xHi = texel(span.du >= 0 ? u1 : span.u);
-    const std::int64_t yLo = texel(span.dv >= 0 ? span.v : v1), yHi = texel(span.dv >= 0 ? v1 : span.v);
-    return xLo >= 0 && xHi <= t.width - 2 && yLo >= 0 && yHi <= t.height - 2;
+    const std::int64_t u0 = std::int64_t(span.u) - 128, v0 = std::int64_t(span.v) - 128;
+    const std::int64_t u1 = u0 + steps * span.du, v1 = v0 + steps * span.dv;
+    const std::int64_t lastX = std::int64_t(t.width - 1) * 256, lastY = std::int64_t(t.height - 1) * 256;
+    return u0 >= 0 && u1 >= 0 && v0 >= 0 && v1 >= 0 && u0 < lastX && u1 < lastX && v0 < lastY && v1 < lastY;
 }
 
 // Four texels around each of four samples, and the weights between them.
@@ -138,6 +164,17 @@ struct Quad {
     __m128i wx, wxRest, wy, wyRest;
 };
 
+// Which neighbours a span blends: samples on texel centres across (or down) have weight 0 for the
+// next texel, whose lerp then gives the first texel exactly, so it is neither read nor blended.
+enum class Blending { Both, Across, Down, None };
+
+constexpr bool across(Blending b) {
+    return b == Blending::Both || b == Blending::Across;
+}
+constexpr bool down(Blending b) {
+    return b == Blending::Both || b == Blending::Down;
+}
+
 // The weights come from the fractions of the coordinates (less half a texel).
 inline void setWeights(Quad& q, __m128i fx, __m128i fy) {
     const __m128i low8 = _mm_set1_epi32(255);
@@ -145,8 +182,13 @@ inline void setWeights(Quad& q, __m128i fx, __m128i fy) {
     weights(_mm_and_si128(fy, low8), q.wy, q.wyRest);
 }
 
+inline __m128i loadWords(const std::uint32_t* a, const std::uint32_t* b, const std::uint32_t* c,
+                         const std::uint32_t* d) {
+    return _mm_setr_epi32(int(*a), int(*b), int(*c), int(*d));
+}
+
 // Texels for samples whose texel pairs lie inside the texture: both neighbours of a row in one load.
-inline void gatherInside(Quad& q, const Texels& t, __m128i fx, __m128i fy) {
+template <Blending B> inline void gatherInside(Quad& q, const Texels& t, __m128i fx, __m128i fy) {
     const __m128i x0 = _mm_srai_epi32(fx, 8), y0 = _mm_srai_epi32(fy, 8);
     // y0 * width + x0 in one multiply-add: each fits 16 bits here.
     const __m128i index =
@@ -156,10 +198,16 @@ inline void gatherInside(Quad& q, const Texels& t, __m128i fx, __m128i fy) {
     const std::uint32_t* at2 = t.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 2));
     const std::uint32_t* at3 = t.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 3));
     const std::size_t stride = std::size_t(t.width);
-    splitPairs(_mm_unpacklo_epi64(loadPair(at0), loadPair(at1)),
-               _mm_unpacklo_epi64(loadPair(at2), loadPair(at3)), q.p00, q.p10);
-    splitPairs(_mm_unpacklo_epi64(loadPair(at0 + stride), loadPair(at1 + stride)),
-               _mm_unpacklo_epi64(loadPair(at2 + stride), loadPair(at3 + stride)), q.p01, q.p11);
+    if (across(B)) {
+        splitPairs(_mm_unpacklo_epi64(loadPair(at0), loadPair(at1)),
+                   _mm_unpacklo_epi64(loadPair(at2), loadPair(at3)), q.p00, q.p10);
+        if (down(B))
+            splitPairs(_mm_unpacklo_epi64(loadPair(at0 + stride), loadPair(at1 + stride)),
+                       _mm_unpacklo_epi64(loadPair(at2 + stride), loadPair(at3 + stride)), q.p01, q.p11);
+    } else {
+        q.p00 = loadWords(at0, at1, at2, at3);
+        if (down(B)) q.p01 = loadWords(at0 + stride, at1 + stride, at2 + stride, at3 + stride);
+    }
 }
 
 // Texels for any samples, each coordinate clamped to the texture's edge.
@@ -188,16 +236,24 @@ struct Tint {
     bool white;
 };
 
-// Four bilinear samples, tinted, over four destination pixels.
-inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
+// Four samples, tinted, over four destination pixels.
+template <Blending B> inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
     const __m128i lanes = _mm_set1_epi32(int(kLanes));
     const __m128i c255 = _mm_set1_epi16(255);
-    __m128i rbTop = lerp16(_mm_and_si128(q.p00, lanes), _mm_and_si128(q.p10, lanes), q.wx, q.wxRest);
-    __m128i agTop = lerp16(_mm_srli_epi16(q.p00, 8), _mm_srli_epi16(q.p10, 8), q.wx, q.wxRest);
-    __m128i rbBot = lerp16(_mm_and_si128(q.p01, lanes), _mm_and_si128(q.p11, lanes), q.wx, q.wxRest);
-    __m128i agBot = lerp16(_mm_srli_epi16(q.p01, 8), _mm_srli_epi16(q.p11, 8), q.wx, q.wxRest);
-    __m128i rb = lerp16(rbTop, rbBot, q.wy, q.wyRest);
-    __m128i ag = lerp16(agTop, agBot, q.wy, q.wyRest);
+    __m128i rb = _mm_and_si128(q.p00, lanes), ag = _mm_srli_epi16(q.p00, 8);
+    if (across(B)) {
+        rb = lerp16(rb, _mm_and_si128(q.p10, lanes), q.wx, q.wxRest);
+        ag = lerp16(ag, _mm_srli_epi16(q.p10, 8), q.wx, q.wxRest);
+    }
+    if (down(B)) {
+        __m128i rbBot = _mm_and_si128(q.p01, lanes), agBot = _mm_srli_epi16(q.p01, 8);
+        if (across(B)) {
+            rbBot = lerp16(rbBot, _mm_and_si128(q.p11, lanes), q.wx, q.wxRest);
+            agBot = lerp16(agBot, _mm_srli_epi16(q.p11, 8), q.wx, q.wxRest);
+        }
+        rb = lerp16(rb, rbBot, q.wy, q.wyRest);
+        ag = lerp16(ag, agBot, q.wy, q.wyRest);
+    }
     if (!tint.white) {
         rb = mul255x16(rb, tint.rb);
         ag = mul255x16(ag, tint.ag);
@@ -214,6 +270,56 @@ inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
     return _mm_or_si128(orb, _mm_slli_epi16(oag, 8));
 }
 
+template <Blending B> void drawSpan(const Span& span, const Texels& texels, const Tint& tint) {
+    const std::uint32_t du = std::uint32_t(span.du), dv = std::uint32_t(span.dv);
+    // Coordinates less half a texel: their top bits are the texel, the low 8 the weight.
+    const std::uint32_t u = std::uint32_t(span.u) - 128, v = std::uint32_t(span.v) - 128;
+    __m128i fx = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
+    __m128i fy = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
+    const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
+    // The last pixel's coordinates: lanes past the span repeat them, and are dropped.
+    const std::uint32_t steps = std::uint32_t(span.count - 1);
+    const __m128i lastX = _mm_set1_epi32(int(u + steps * du)), lastY = _mm_set1_epi32(int(v + steps * dv));
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    // Where along the span no texel needs clamping: one stretch, since the coordinates are linear.
+    int from = 0, to = span.count;
+    if (!endsInside(span, texels)) {
+        int fromX = 0, toX = 0, fromY = 0, toY = 0;
+        stepsInside(std::int64_t(span.u) - 128, span.du, texels.width, fromX, toX);
+        stepsInside(std::int64_t(span.v) - 128, span.dv, texels.height, fromY, toY);
+        from = std::max(fromX, fromY);
+        to = std::min(std::min(toX, toY), span.count);
+    }
+    std::uint32_t* dp = span.dst;
+    Quad q;
+    for (int n = 0; n < span.count; n += 4, dp += 4) {
+        const int left = span.count - n;
+        const __m128i past = _mm_cmpgt_epi32(lane, _mm_set1_epi32(left - 1));
+        const __m128i gx = _mm_or_si128(_mm_andnot_si128(past, fx), _mm_and_si128(past, lastX));
+        const __m128i gy = _mm_or_si128(_mm_andnot_si128(past, fy), _mm_and_si128(past, lastY));
+        if (n >= from && n + std::min(left, 4) <= to)
+            gatherInside<B>(q, texels, gx, gy);
+        else
+            gatherClamped(q, texels, gx, gy);
+        setWeights(q, gx, gy);
+        fx = _mm_add_epi32(fx, du4);
+        fy = _mm_add_epi32(fy, dv4);
+        if (n + 4 <= span.room) {
+            // Four pixels of the row either way: those past the span are written back unchanged.
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+            const __m128i out = shade<B>(q, tint, d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                             _mm_or_si128(_mm_andnot_si128(past, out), _mm_and_si128(past, d)));
+        } else {
+            alignas(16) std::uint32_t out[4] = {dp[0], left > 1 ? dp[1] : 0u, left > 2 ? dp[2] : 0u, 0u};
+            _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                            shade<B>(q, tint, _mm_load_si128(reinterpret_cast<const __m128i*>(out))));
+            for (int i = 0; i < left && i < 4; ++i)
+                dp[i] = out[i];
+        }
+    }
+}
+
 } // namespace
 
 void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std::uint8_t colour[4]) {
@@ -222,36 +328,14 @@ void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std
     tint.rb = _mm_set1_epi32(int(colour[0] | (std::uint32_t(colour[2]) << 16)));
     tint.ag = _mm_set1_epi32(int(colour[1] | (std::uint32_t(colour[3]) << 16)));
     tint.white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255;
-    const std::uint32_t du = std::uint32_t(span.du), dv = std::uint32_t(span.dv);
-    // Coordinates less half a texel: their top bits are the texel, the low 8 the weight.
-    const std::uint32_t u = std::uint32_t(span.u) - 128, v = std::uint32_t(span.v) - 128;
-    __m128i fx = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
-    __m128i fy = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
-    const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
-    const bool inside = staysInside(span, texels);
-    std::uint32_t* dp = span.dst;
-    int left = span.count;
-    Quad q;
-    for (; left >= 4; left -= 4, dp += 4) {
-        if (inside)
-            gatherInside(q, texels, fx, fy);
-        else
-            gatherClamped(q, texels, fx, fy);
-        setWeights(q, fx, fy);
-        fx = _mm_add_epi32(fx, du4);
-        fy = _mm_add_epi32(fy, dv4);
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), shade(q, tint, d));
-    }
-    if (left == 0) return;
-    // The last one to three pixels: lanes past the span sample clamped texels and are dropped.
-    gatherClamped(q, texels, fx, fy);
-    setWeights(q, fx, fy);
-    alignas(16) std::uint32_t out[4] = {dp[0], left > 1 ? dp[1] : 0u, left > 2 ? dp[2] : 0u, 0u};
-    _mm_store_si128(reinterpret_cast<__m128i*>(out),
-                    shade(q, tint, _mm_load_si128(reinterpret_cast<const __m128i*>(out))));
-    for (int i = 0; i < left; ++i)
-        dp[i] = out[i];
+    // Every sample on a texel centre across (or down) when the first is and the step is whole texels.
+    const bool onColumns = ((std::uint32_t(span.u) - 128) & 255) == 0 && (span.du & 255) == 0;
+    const bool onRows = ((std::uint32_t(span.v) - 128) & 255) == 0 && (span.dv & 255) == 0;
+    if (onColumns)
+        onRows ? drawSpan<Blending::None>(span, texels, tint) : drawSpan<Blending::Down>(span, texels, tint);
+    else
+        onRows ? drawSpan<Blending::Across>(span, texels, tint)
+               : drawSpan<Blending::Both>(span, texels, tint);
 }
 
 #endif

@@ -17,11 +17,13 @@ struct Texels {
     int height = 0;
 };
 
-// count pixels from dst on; texture coordinates in 1/256 texel with texel centres at 128, u and v
-// for the first pixel, du and dv added for each next one (wrapping as 32-bit integers).
+// count pixels from dst on, room (at least count) of them before the row ends; texture coordinates in 1/256
+// texel with texel centres at 128, u and v for the first pixel, du and dv added for each next one (wrapping
+// as 32-bit integers).
 struct Span {
     std::uint32_t* dst = nullptr;
     int count = 0;
+    int room = 0;
     std::int32_t u = 0;
     std::int32_t v = 0;
     std::int32_t du = 0;

@@ -1,7 +1,7 @@
 // The vector span loop against the portable one, byte for byte: machines without the vector
 // instructions (arm64, the browser) draw with the portable loop, so both must give the same
 // pixels. Spans of every length up to a few groups of four, coordinates inside the texture and
-// running off each edge, tints and destinations of every kind.
+// running off each edge, on texel centres or between them, tints and destinations of every kind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,12 +49,23 @@ TEST(SoftwareSpans, VectorLoopMatchesPortableLoop) {
         for (int trial = 0; trial < 400; ++trial) {
             Span span;
             span.count = trial % 23;
+            // The row may end with the span or a few pixels after it.
+            span.room = span.count + trial % 4;
             // Mostly inside the texture, sometimes across or beyond an edge, sometimes far off.
             const int reach = trial % 5 == 0 ? 1 << 20 : (size[0] + size[1]) * 256;
             span.u = r.in(-reach / 4, reach);
             span.v = r.in(-reach / 4, reach);
             span.du = r.in(-700, 700);
             span.dv = trial % 3 == 0 ? 0 : r.in(-300, 300);
+            // Samples on texel centres across, down or both: the neighbours weigh nothing.
+            if (trial % 4 == 1 || trial % 4 == 3) {
+                span.u = span.u / 256 * 256 + 128;
+                span.du = r.in(-3, 3) * 256;
+            }
+            if (trial % 4 == 2 || trial % 4 == 3) {
+                span.v = span.v / 256 * 256 + 128;
+                span.dv = r.in(-3, 3) * 256;
+            }
             const std::uint8_t* tint = tints[trial % 6];
             std::vector<std::uint32_t> portable(32), vector(32);
             for (std::size_t i = 0; i < portable.size(); ++i)
