@@ -176,10 +176,10 @@ constexpr bool down(Blending b) {
 }
 
 // The weights come from the fractions of the coordinates (less half a texel).
-inline void setWeights(Quad& q, __m128i fx, __m128i fy) {
+template <Blending B> inline void setWeights(Quad& q, __m128i fx, __m128i fy) {
     const __m128i low8 = _mm_set1_epi32(255);
-    weights(_mm_and_si128(fx, low8), q.wx, q.wxRest);
-    weights(_mm_and_si128(fy, low8), q.wy, q.wyRest);
+    if (across(B)) weights(_mm_and_si128(fx, low8), q.wx, q.wxRest);
+    if (down(B)) weights(_mm_and_si128(fy, low8), q.wy, q.wyRest);
 }
 
 inline __m128i loadWords(const std::uint32_t* a, const std::uint32_t* b, const std::uint32_t* c,
@@ -233,11 +233,10 @@ inline void gatherClamped(Quad& q, const Texels& t, __m128i fx, __m128i fy) {
 // The colour to multiply by: red and blue in one vector, green and alpha in the other.
 struct Tint {
     __m128i rb, ag;
-    bool white;
 };
 
 // Four samples, tinted, over four destination pixels.
-template <Blending B> inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
+template <Blending B, bool White> inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
     const __m128i lanes = _mm_set1_epi32(int(kLanes));
     const __m128i c255 = _mm_set1_epi16(255);
     __m128i rb = _mm_and_si128(q.p00, lanes), ag = _mm_srli_epi16(q.p00, 8);
@@ -254,7 +253,7 @@ template <Blending B> inline __m128i shade(const Quad& q, const Tint& tint, __m1
         rb = lerp16(rb, rbBot, q.wy, q.wyRest);
         ag = lerp16(ag, agBot, q.wy, q.wyRest);
     }
-    if (!tint.white) {
+    if (!White) {
         rb = mul255x16(rb, tint.rb);
         ag = mul255x16(ag, tint.ag);
     }
@@ -270,53 +269,129 @@ template <Blending B> inline __m128i shade(const Quad& q, const Tint& tint, __m1
     return _mm_or_si128(orb, _mm_slli_epi16(oag, 8));
 }
 
-template <Blending B> void drawSpan(const Span& span, const Texels& texels, const Tint& tint) {
+// Where a span is drawn: its destination, its coordinates (less half a texel: the top bits are
+// the texel, the low 8 the weight) for the next four pixels, and their step.
+struct Cursor {
+    std::uint32_t* dst;
+    __m128i fx, fy;
+    __m128i fx4, fy4;
+};
+
+inline void advance(Cursor& c) {
+    c.dst += 4;
+    c.fx = _mm_add_epi32(c.fx, c.fx4);
+    c.fy = _mm_add_epi32(c.fy, c.fy4);
+}
+
+// Four whole pixels.
+template <Blending B, bool White, bool Clamp>
+inline void drawFour(Cursor& c, const Texels& texels, const Tint& tint) {
+    Quad q;
+    if (Clamp)
+        gatherClamped(q, texels, c.fx, c.fy);
+    else
+        gatherInside<B>(q, texels, c.fx, c.fy);
+    setWeights<B>(q, c.fx, c.fy);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.dst));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.dst), shade<B, White>(q, tint, d));
+    advance(c);
+}
+
+// Samples on texel centres both ways step by whole texels: each is a fixed number of words after
+// the one before, so the four addresses come from the first.
+template <bool White>
+inline void drawFourOnCentres(Cursor& c, const Texels& t, std::ptrdiff_t step, const Tint& tint) {
+    const std::uint32_t* at = t.pixels +
+                              std::ptrdiff_t(_mm_cvtsi128_si32(_mm_srai_epi32(c.fy, 8))) * t.width +
+                              _mm_cvtsi128_si32(_mm_srai_epi32(c.fx, 8));
+    Quad q;
+    q.p00 = _mm_setr_epi32(int(at[0]), int(at[step]), int(at[2 * step]), int(at[3 * step]));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.dst));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.dst), shade<Blending::None, White>(q, tint, d));
+    advance(c);
+}
+
+// Everything comes by value: stores to the destination cannot then change what the loop reads.
+template <Blending B, bool White> void drawSpan(const Span span, const Texels texels, const Tint tint) {
+    const int count = span.count;
     const std::uint32_t du = std::uint32_t(span.du), dv = std::uint32_t(span.dv);
-    // Coordinates less half a texel: their top bits are the texel, the low 8 the weight.
     const std::uint32_t u = std::uint32_t(span.u) - 128, v = std::uint32_t(span.v) - 128;
-    __m128i fx = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
-    __m128i fy = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
-    const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
-    // The last pixel's coordinates: lanes past the span repeat them, and are dropped.
-    const std::uint32_t steps = std::uint32_t(span.count - 1);
-    const __m128i lastX = _mm_set1_epi32(int(u + steps * du)), lastY = _mm_set1_epi32(int(v + steps * dv));
-    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    Cursor c;
+    c.dst = span.dst;
+    c.fx = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
+    c.fy = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
+    c.fx4 = _mm_set1_epi32(int(4 * du));
+    c.fy4 = _mm_set1_epi32(int(4 * dv));
     // Where along the span no texel needs clamping: one stretch, since the coordinates are linear.
-    int from = 0, to = span.count;
+    int from = 0, to = count;
     if (!endsInside(span, texels)) {
         int fromX = 0, toX = 0, fromY = 0, toY = 0;
         stepsInside(std::int64_t(span.u) - 128, span.du, texels.width, fromX, toX);
         stepsInside(std::int64_t(span.v) - 128, span.dv, texels.height, fromY, toY);
         from = std::max(fromX, fromY);
-        to = std::min(std::min(toX, toY), span.count);
+        to = std::min(std::min(toX, toY), count);
     }
-    std::uint32_t* dp = span.dst;
+    // Groups of four before, inside and after that stretch; then the last one to three pixels.
+    int n = 0;
+    for (; n + 4 <= count && n < from; n += 4)
+        drawFour<B, White, true>(c, texels, tint);
+    if (B == Blending::None) {
+        const std::ptrdiff_t step =
+            std::ptrdiff_t(std::int32_t(dv) >> 8) * texels.width + (std::int32_t(du) >> 8);
+        for (; n + 4 <= to; n += 4)
+            drawFourOnCentres<White>(c, texels, step, tint);
+    } else {
+        for (; n + 4 <= to; n += 4)
+            drawFour<B, White, false>(c, texels, tint);
+    }
+    for (; n + 4 <= count; n += 4)
+        drawFour<B, White, true>(c, texels, tint);
+    const int left = count - n;
+    if (left == 0) return;
+    // Lanes past the span repeat its last pixel (so they read inside the texture when it does),
+    // and what they give is dropped.
+    const __m128i past = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left - 1));
+    const std::uint32_t last = std::uint32_t(count - 1);
+    c.fx =
+        _mm_or_si128(_mm_andnot_si128(past, c.fx), _mm_and_si128(past, _mm_set1_epi32(int(u + last * du))));
+    c.fy =
+        _mm_or_si128(_mm_andnot_si128(past, c.fy), _mm_and_si128(past, _mm_set1_epi32(int(v + last * dv))));
     Quad q;
-    for (int n = 0; n < span.count; n += 4, dp += 4) {
-        const int left = span.count - n;
-        const __m128i past = _mm_cmpgt_epi32(lane, _mm_set1_epi32(left - 1));
-        const __m128i gx = _mm_or_si128(_mm_andnot_si128(past, fx), _mm_and_si128(past, lastX));
-        const __m128i gy = _mm_or_si128(_mm_andnot_si128(past, fy), _mm_and_si128(past, lastY));
-        if (n >= from && n + std::min(left, 4) <= to)
-            gatherInside<B>(q, texels, gx, gy);
+    if (n >= from && count <= to)
+        gatherInside<B>(q, texels, c.fx, c.fy);
+    else
+        gatherClamped(q, texels, c.fx, c.fy);
+    setWeights<B>(q, c.fx, c.fy);
+    std::uint32_t* dp = c.dst;
+    if (n + 4 <= span.room) {
+        // Four pixels of the row either way: those past the span are written back unchanged.
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i out = shade<B, White>(q, tint, d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                         _mm_or_si128(_mm_andnot_si128(past, out), _mm_and_si128(past, d)));
+    } else {
+        alignas(16) std::uint32_t out[4] = {dp[0], left > 1 ? dp[1] : 0u, left > 2 ? dp[2] : 0u, 0u};
+        _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                        shade<B, White>(q, tint, _mm_load_si128(reinterpret_cast<const __m128i*>(out))));
+        for (int i = 0; i < left; ++i)
+            dp[i] = out[i];
+    }
+}
+
+template <bool White> void drawSpanOf(const Span& span, const Texels& texels, const Tint& tint) {
+    // Every sample on a texel centre across (or down) when the first is and the step is whole texels.
+    const bool onColumns = ((std::uint32_t(span.u) - 128) & 255) == 0 && (span.du & 255) == 0;
+    const bool onRows = ((std::uint32_t(span.v) - 128) & 255) == 0 && (span.dv & 255) == 0;
+    if (onColumns) {
+        if (onRows)
+            drawSpan<Blending::None, White>(span, texels, tint);
         else
-            gatherClamped(q, texels, gx, gy);
-        setWeights(q, gx, gy);
-        fx = _mm_add_epi32(fx, du4);
-        fy = _mm_add_epi32(fy, dv4);
-        if (n + 4 <= span.room) {
-            // Four pixels of the row either way: those past the span are written back unchanged.
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-            const __m128i out = shade<B>(q, tint, d);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
-                             _mm_or_si128(_mm_andnot_si128(past, out), _mm_and_si128(past, d)));
-        } else {
-            alignas(16) std::uint32_t out[4] = {dp[0], left > 1 ? dp[1] : 0u, left > 2 ? dp[2] : 0u, 0u};
-            _mm_store_si128(reinterpret_cast<__m128i*>(out),
-                            shade<B>(q, tint, _mm_load_si128(reinterpret_cast<const __m128i*>(out))));
-            for (int i = 0; i < left && i < 4; ++i)
-                dp[i] = out[i];
-        }
+            drawSpan<Blending::Down, White>(span, texels, tint);
+    } else {
+        if (onRows)
+            drawSpan<Blending::Across, White>(span, texels, tint);
+        else
+            drawSpan<Blending::Both, White>(span, texels, tint);
     }
 }
 
@@ -327,15 +402,10 @@ void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std
     Tint tint;
     tint.rb = _mm_set1_epi32(int(colour[0] | (std::uint32_t(colour[2]) << 16)));
     tint.ag = _mm_set1_epi32(int(colour[1] | (std::uint32_t(colour[3]) << 16)));
-    tint.white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255;
-    // Every sample on a texel centre across (or down) when the first is and the step is whole texels.
-    const bool onColumns = ((std::uint32_t(span.u) - 128) & 255) == 0 && (span.du & 255) == 0;
-    const bool onRows = ((std::uint32_t(span.v) - 128) & 255) == 0 && (span.dv & 255) == 0;
-    if (onColumns)
-        onRows ? drawSpan<Blending::None>(span, texels, tint) : drawSpan<Blending::Down>(span, texels, tint);
+    if (colour[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255)
+        drawSpanOf<true>(span, texels, tint);
     else
-        onRows ? drawSpan<Blending::Across>(span, texels, tint)
-               : drawSpan<Blending::Both>(span, texels, tint);
+        drawSpanOf<false>(span, texels, tint);
 }
 
 #endif
