@@ -260,6 +260,25 @@ namespace {
 
 enum class BlendKind { Premultiplied, Alpha, Additive, AddOne, Opaque, Generic };
 
+using software_spans::FloatBlend;
+using software_spans::toByte;
+
+// The float rows' name for a blend other than the generic one.
+FloatBlend floatBlendOf(BlendKind kind) {
+    switch (kind) {
+    case BlendKind::Premultiplied:
+        return FloatBlend::Premultiplied;
+    case BlendKind::Alpha:
+        return FloatBlend::Alpha;
+    case BlendKind::Additive:
+        return FloatBlend::Additive;
+    case BlendKind::AddOne:
+        return FloatBlend::AddOne;
+    default:
+        return FloatBlend::Opaque;
+    }
+}
+
 BlendKind kindOf(const BlendFunc& b) {
     if (b.src == 1 && b.dst == 771) return BlendKind::Premultiplied;
     if (b.src == 770 && b.dst == 771) return BlendKind::Alpha;
@@ -267,41 +286,6 @@ BlendKind kindOf(const BlendFunc& b) {
     if (b.src == 1 && b.dst == 1) return BlendKind::AddOne;
     if (b.src == 1 && b.dst == 0) return BlendKind::Opaque;
     return BlendKind::Generic;
-}
-
-inline std::uint8_t toByte(float v) {
-    if (!(v > 0.f)) return 0;
-    if (v >= 255.f) return 255;
-    return std::uint8_t(v + 0.5f);
-}
-
-// The four texels around (x0, y0), clamped to the texture, and the two rows blended across by ax
-// (0..256) in 8-bit fixed point: top and bottom per channel, times 256.
-inline void bilinearRows(const std::uint8_t* px, int w, int h, int x0, int y0, int ax, int* top, int* bot) {
-    int x1 = x0 + 1, y1 = y0 + 1;
-    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
-    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
-    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
-    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
-    const std::uint8_t* p00 = px + (std::size_t(y0) * w + x0) * 4;
-    const std::uint8_t* p10 = px + (std::size_t(y0) * w + x1) * 4;
-    const std::uint8_t* p01 = px + (std::size_t(y1) * w + x0) * 4;
-    const std::uint8_t* p11 = px + (std::size_t(y1) * w + x1) * 4;
-    for (int i = 0; i < 4; ++i) {
-        top[i] = p00[i] * 256 + (p10[i] - p00[i]) * ax;
-        bot[i] = p01[i] * 256 + (p11[i] - p01[i]) * ax;
-    }
-}
-
-// Bilinear fetch in 8-bit fixed point; u, v in texels with the centre of texel 0 at 0.5.
-inline void fetchBilinear(const std::uint8_t* px, int w, int h, float fu, float fv, float* out) {
-    float fx = fu - 0.5f, fy = fv - 0.5f;
-    int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    int ax = int((fx - float(x0)) * 256.f), ay = int((fy - float(y0)) * 256.f);
-    int top[4], bot[4];
-    bilinearRows(px, w, h, x0, y0, ax, top, bot);
-    for (int i = 0; i < 4; ++i)
-        out[i] = float(top[i] * 256 + (bot[i] - top[i]) * ay) * (1.f / (65536.f * 255.f));
 }
 
 // a * b / 255, rounded, for bytes.
@@ -316,7 +300,7 @@ inline void fetchBilinearInt(const std::uint8_t* px, int w, int h, int fu, int f
     int x0 = fx >> 8, y0 = fy >> 8;
     int ax = fx & 255, ay = fy & 255;
     int top[4], bot[4];
-    bilinearRows(px, w, h, x0, y0, ax, top, bot);
+    software_spans::bilinearRows(px, w, h, x0, y0, ax, top, bot);
     for (int i = 0; i < 4; ++i)
         out[i] = (top[i] * 256 + (bot[i] - top[i]) * ay + 32768) >> 16;
 }
@@ -373,6 +357,7 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     const int fc[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
     const std::uint8_t colour[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
     const software_spans::Texels texelWords{reinterpret_cast<const std::uint32_t*>(texels), tw, th};
+    const software_spans::ByteTexels byteTexels{texels, tw, th};
     const int dU = int(std::lround(dAttr[4] * 256.f)), dV = int(std::lround(dAttr[5] * 256.f));
 
     for (int y = y0; y <= y1; ++y) {
@@ -465,6 +450,27 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
             }
             continue;
         }
+        if (texels && flat && !nearest && kind != BlendKind::Generic) {
+            // One colour over bilinear texels: the row's run, drawn whole.
+            const int guess[3] = {flip[0] - (lo - x0), flip[1] - (lo - x0), flip[2] - (lo - x0)};
+            int first = 0, last = 0;
+            findRunOfRow(w, edx, own, guess, hi - lo + 1, first, last);
+            if (first > last) continue;
+            // The coordinates step pixel by pixel from the row's start, as everywhere in floats.
+            software_spans::FloatSpan span;
+            span.u = val[4];
+            span.v = val[5];
+            span.du = dAttr[4];
+            span.dv = dAttr[5];
+            for (int i = 0; i < first; ++i) {
+                span.u += dAttr[4];
+                span.v += dAttr[5];
+            }
+            span.dst = d + std::size_t(first) * 4;
+            span.count = last - first + 1;
+            software_spans::floatBilinear(span, byteTexels, attr[0], floatBlendOf(kind));
+            continue;
+        }
         for (int x = lo; x <= hi; ++x, d += 4) {
             bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
                           (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
@@ -484,37 +490,12 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                         for (int c = 0; c < 4; ++c)
                             t[c] = tp[c] * (1.f / 255.f);
                     } else {
-                        fetchBilinear(texels, tw, th, val[4], val[5], t);
+                        software_spans::fetchBilinear(texels, tw, th, val[4], val[5], t);
                     }
                     for (int c = 0; c < 4; ++c)
                         src[c] *= t[c];
                 }
-                float sa = src[3];
-                switch (kind) {
-                case BlendKind::Premultiplied:
-                    if (sa <= 0.f && src[0] <= 0.f && src[1] <= 0.f && src[2] <= 0.f) break;
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * 255.f + d[c] * (1.f - sa));
-                    break;
-                case BlendKind::Alpha:
-                    if (sa <= 0.f) break;
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * sa * 255.f + d[c] * (1.f - sa));
-                    break;
-                case BlendKind::Additive:
-                    if (sa <= 0.f) break;
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * sa * 255.f + d[c]);
-                    break;
-                case BlendKind::AddOne:
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * 255.f + d[c]);
-                    break;
-                case BlendKind::Opaque:
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * 255.f);
-                    break;
-                case BlendKind::Generic: {
+                if (kind == BlendKind::Generic) {
                     float dst[4] = {d[0] * (1.f / 255.f), d[1] * (1.f / 255.f), d[2] * (1.f / 255.f),
                                     d[3] * (1.f / 255.f)};
                     for (int c = 0; c < 4; ++c) {
@@ -522,8 +503,8 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                             src[c] * factor(blend.src, src, dst, c) + dst[c] * factor(blend.dst, src, dst, c);
                         d[c] = toByte(o * 255.f);
                     }
-                    break;
-                }
+                } else {
+                    software_spans::blendFloat(d, src, floatBlendOf(kind));
                 }
             }
             for (int k = 0; k < 3; ++k)

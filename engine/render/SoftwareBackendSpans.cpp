@@ -1,7 +1,15 @@
+// The float rows give the same bytes on every machine only without fused multiply-adds.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #include "engine/render/SoftwareBackendSpans.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #if defined(SWINGSHOT_SPANS_SSE2)
 #include <emmintrin.h>
@@ -85,6 +93,19 @@ void premultipliedBilinearScalar(const Span& span, const Texels& texels, const s
         orb |= ((orb >> 8) & 0x00010001u) * 0xFFu;
         oag |= ((oag >> 8) & 0x00010001u) * 0xFFu;
         *dp = (orb & kLanes) | ((oag & kLanes) << 8);
+    }
+}
+
+void floatBilinearScalar(const FloatSpan& span, const ByteTexels& texels, const float colour[4],
+                         FloatBlend blend) {
+    std::uint8_t* d = span.dst;
+    float u = span.u, v = span.v;
+    for (int i = 0; i < span.count; ++i, d += 4, u += span.du, v += span.dv) {
+        float src[4];
+        fetchBilinear(texels.pixels, texels.width, texels.height, u, v, src);
+        for (int c = 0; c < 4; ++c)
+            src[c] *= colour[c];
+        blendFloat(d, src, blend);
     }
 }
 
@@ -408,6 +429,97 @@ void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std
         drawSpanOf<false>(span, texels, tint);
 }
 
+namespace {
+
+inline __m128 texelFloats(const std::uint8_t* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i bytes = _mm_cvtsi32_si128(int(word));
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+// toByte on four lanes: below zero (or not a number) 0, from 255 on 255, else v + 0.5 truncated.
+inline __m128i toBytes(__m128 v) {
+    const __m128 positive = _mm_cmpgt_ps(v, _mm_setzero_ps());
+    const __m128 capped = _mm_and_ps(_mm_min_ps(v, _mm_set1_ps(255.f)), positive);
+    return _mm_cvttps_epi32(_mm_add_ps(capped, _mm_set1_ps(0.5f)));
+}
+
+template <FloatBlend Blend>
+void drawFloatSpan(const FloatSpan span, const ByteTexels texels, const __m128 colour) {
+    const int w = texels.width, h = texels.height;
+    // The fixed-point products below are whole numbers under 2^24: exact in floats.
+    const __m128 c256 = _mm_set1_ps(256.f), toUnit = _mm_set1_ps(1.f / (65536.f * 255.f));
+    const __m128 c255 = _mm_set1_ps(255.f), one = _mm_set1_ps(1.f);
+    const __m128i zero = _mm_setzero_si128();
+    std::uint8_t* d = span.dst;
+    float u = span.u, v = span.v;
+    for (int i = 0; i < span.count; ++i, d += 4, u += span.du, v += span.dv) {
+        int x0 = 0, y0 = 0, ax = 0, ay = 0;
+        texelAndWeight(u, x0, ax);
+        texelAndWeight(v, y0, ay);
+        const int xa = clampTo(x0, w - 1), xb = clampTo(x0 + 1, w - 1);
+        const std::uint8_t* row0 = texels.pixels + std::size_t(clampTo(y0, h - 1)) * std::size_t(w) * 4;
+        const std::uint8_t* row1 = texels.pixels + std::size_t(clampTo(y0 + 1, h - 1)) * std::size_t(w) * 4;
+        const __m128 p00 = texelFloats(row0 + std::size_t(xa) * 4),
+                     p10 = texelFloats(row0 + std::size_t(xb) * 4);
+        const __m128 p01 = texelFloats(row1 + std::size_t(xa) * 4),
+                     p11 = texelFloats(row1 + std::size_t(xb) * 4);
+        const __m128 wx = _mm_set1_ps(float(ax)), wy = _mm_set1_ps(float(ay));
+        const __m128 top = _mm_add_ps(_mm_mul_ps(p00, c256), _mm_mul_ps(_mm_sub_ps(p10, p00), wx));
+        const __m128 bot = _mm_add_ps(_mm_mul_ps(p01, c256), _mm_mul_ps(_mm_sub_ps(p11, p01), wx));
+        const __m128 texel =
+            _mm_mul_ps(_mm_add_ps(_mm_mul_ps(top, c256), _mm_mul_ps(_mm_sub_ps(bot, top), wy)), toUnit);
+        const __m128 src = _mm_mul_ps(texel, colour);
+        alignas(16) float s[4];
+        _mm_store_ps(s, src);
+        const float sa = s[3];
+        if (Blend == FloatBlend::Premultiplied && sa <= 0.f && s[0] <= 0.f && s[1] <= 0.f && s[2] <= 0.f)
+            continue;
+        if ((Blend == FloatBlend::Alpha || Blend == FloatBlend::Additive) && sa <= 0.f) continue;
+        std::uint32_t word;
+        std::memcpy(&word, d, 4);
+        const __m128 dst =
+            _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero), zero));
+        const __m128 alpha = _mm_set1_ps(sa);
+        __m128 out;
+        if (Blend == FloatBlend::Premultiplied)
+            out = _mm_add_ps(_mm_mul_ps(src, c255), _mm_mul_ps(dst, _mm_sub_ps(one, alpha)));
+        else if (Blend == FloatBlend::Alpha)
+            out =
+                _mm_add_ps(_mm_mul_ps(_mm_mul_ps(src, alpha), c255), _mm_mul_ps(dst, _mm_sub_ps(one, alpha)));
+        else if (Blend == FloatBlend::Additive)
+            out = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(src, alpha), c255), dst);
+        else if (Blend == FloatBlend::AddOne)
+            out = _mm_add_ps(_mm_mul_ps(src, c255), dst);
+        else
+            out = _mm_mul_ps(src, c255);
+        const __m128i bytes = toBytes(out);
+        word = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero)));
+        std::memcpy(d, &word, 4);
+    }
+}
+
+} // namespace
+
+void floatBilinearSse2(const FloatSpan& span, const ByteTexels& texels, const float colour[4],
+                       FloatBlend blend) {
+    const __m128 c = _mm_loadu_ps(colour);
+    switch (blend) {
+    case FloatBlend::Premultiplied:
+        return drawFloatSpan<FloatBlend::Premultiplied>(span, texels, c);
+    case FloatBlend::Alpha:
+        return drawFloatSpan<FloatBlend::Alpha>(span, texels, c);
+    case FloatBlend::Additive:
+        return drawFloatSpan<FloatBlend::Additive>(span, texels, c);
+    case FloatBlend::AddOne:
+        return drawFloatSpan<FloatBlend::AddOne>(span, texels, c);
+    case FloatBlend::Opaque:
+        return drawFloatSpan<FloatBlend::Opaque>(span, texels, c);
+    }
+}
+
 #endif
 
 void premultipliedBilinear(const Span& span, const Texels& texels, const std::uint8_t colour[4]) {
@@ -415,6 +527,14 @@ void premultipliedBilinear(const Span& span, const Texels& texels, const std::ui
     premultipliedBilinearSse2(span, texels, colour);
 #else
     premultipliedBilinearScalar(span, texels, colour);
+#endif
+}
+
+void floatBilinear(const FloatSpan& span, const ByteTexels& texels, const float colour[4], FloatBlend blend) {
+#if defined(SWINGSHOT_SPANS_SSE2)
+    floatBilinearSse2(span, texels, colour, blend);
+#else
+    floatBilinearScalar(span, texels, colour, blend);
 #endif
 }
 

@@ -346,6 +346,23 @@ std::vector<Scene> scenes() {
                  .draw(s);
          },
          0xc0d4f6e8048bd8adull},
+        // Textures too wide for the integer rows: every simple blend through the float rows.
+        {"wide_texture_blends", 160, 100, Size(160, 100), Color4B(50, 20, 80, 255),
+         [](SoftwareBackend& s, Textures& t) {
+             Texture2D* tex[] = {t.premultiplied(8200, 3, 28), t.straight(8200, 3, 29)};
+             const BlendFunc blends[] = {kPremultiplied, kAlpha, kAdditive, kAddOne, kOpaque};
+             int i = 0;
+             for (Texture2D* x : tex)
+                 for (const BlendFunc& b : blends) {
+                     const float cx = 16.f + float(i % 5) * 32.f, cy = 25.f + float(i / 5) * 50.f;
+                     Batch(x, b)
+                         .quad(Point(cx, cy), 30, 40, i * 5 + 2, kTints[std::size_t(i) % kTints.size()],
+                               float(i) / 16, 0.f, float(i) / 16 + 1.f / 256, 1.f)
+                         .draw(s);
+                     ++i;
+                 }
+         },
+         0xfa8eb527ba1426b1ull},
         {"random_soup", 160, 120, Size(480, 360), Color4B(40, 30, 20, 255),
          [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 99, 300); }, 0xee131c55daa2a328ull},
         {"random_soup_clear_target", 97, 131, Size(97, 131), Color4B(0, 0, 0, 0),

@@ -1,7 +1,8 @@
-// The vector span loop against the portable one, byte for byte: machines without the vector
-// instructions (arm64, the browser) draw with the portable loop, so both must give the same
-// pixels. Spans of every length up to a few groups of four, coordinates inside the texture and
-// running off each edge, on texel centres or between them, tints and destinations of every kind.
+// The vector row loops against the portable ones, byte for byte: machines without the vector
+// instructions (arm64, the browser) draw with the portable loops, so both must give the same
+// pixels. Rows of every length up to a few groups of four, coordinates inside the texture and
+// running off each edge, on texel centres or between them, tints, blends and destinations of
+// every kind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,7 +36,7 @@ std::vector<std::uint32_t> texture(int w, int h, Lcg& r) {
     return px;
 }
 
-TEST(SoftwareSpans, VectorLoopMatchesPortableLoop) {
+TEST(SoftwareSpans, PremultipliedRowsMatchPortableLoop) {
 #if !defined(SWINGSHOT_SPANS_SSE2)
     GTEST_SKIP() << "no vector loop on this machine";
 #else
@@ -77,6 +78,46 @@ TEST(SoftwareSpans, VectorLoopMatchesPortableLoop) {
             ASSERT_EQ(portable, vector)
                 << "texture " << size[0] << "x" << size[1] << ", span of " << span.count << " from ("
                 << span.u << ", " << span.v << ") by (" << span.du << ", " << span.dv << ")";
+        }
+    }
+#endif
+}
+
+TEST(SoftwareSpans, FloatRowsMatchPortableLoop) {
+#if !defined(SWINGSHOT_SPANS_SSE2)
+    GTEST_SKIP() << "no vector loop on this machine";
+#else
+    Lcg r{777};
+    const int sizes[][2] = {{1, 1}, {2, 3}, {32, 32}, {61, 7}};
+    const FloatBlend blends[] = {FloatBlend::Premultiplied, FloatBlend::Alpha, FloatBlend::Additive,
+                                 FloatBlend::AddOne, FloatBlend::Opaque};
+    for (const auto& size : sizes) {
+        std::vector<std::uint8_t> tex(std::size_t(size[0]) * size[1] * 4);
+        for (std::uint8_t& b : tex)
+            b = r.next() % 5 == 0 ? 0 : std::uint8_t(r.next());
+        const ByteTexels texels{tex.data(), size[0], size[1]};
+        for (int trial = 0; trial < 500; ++trial) {
+            FloatSpan span;
+            span.count = trial % 13;
+            span.u = float(r.in(-2000, 2000 + size[0] * 1000)) / 997.f;
+            span.v = float(r.in(-2000, 2000 + size[1] * 1000)) / 991.f;
+            span.du = float(r.in(-3000, 3000)) / 1013.f;
+            span.dv = trial % 3 == 0 ? 0.f : float(r.in(-1000, 1000)) / 1009.f;
+            // Colours as vertices carry them, bytes over 255.
+            float colour[4];
+            for (float& c : colour)
+                c = trial % 7 == 0 ? 1.f : float(r.next() & 255u) * (1.f / 255.f);
+            const FloatBlend blend = blends[trial % 5];
+            std::vector<std::uint8_t> portable(64), vector(64);
+            for (std::size_t i = 0; i < portable.size(); ++i)
+                portable[i] = vector[i] = std::uint8_t(r.next());
+            span.dst = portable.data() + 4;
+            floatBilinearScalar(span, texels, colour, blend);
+            span.dst = vector.data() + 4;
+            floatBilinearSse2(span, texels, colour, blend);
+            ASSERT_EQ(portable, vector) << "texture " << size[0] << "x" << size[1] << ", blend " << int(blend)
+                                        << ", span of " << span.count << " from (" << span.u << ", " << span.v
+                                        << ") by (" << span.du << ", " << span.dv << ")";
         }
     }
 #endif
