@@ -17,6 +17,7 @@
 
 #include "engine/media/Image.h"
 #include "engine/media/Texture2D.h"
+#include "engine/render/SoftwareBackendRows.h"
 #include "engine/render/SoftwareBackendSpans.h"
 
 namespace engine {
@@ -59,95 +60,10 @@ inline float edge(const Point& a, const Point& b, float px, float py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
 
-// std::lround for what fits an int comfortably, without the library call.
-inline long roundToInt(float v) {
-    if (!(std::fabs(v) < 1073741824.f)) return std::lround(v);
-    long t = long(v);
-    float rest = v - float(t); // exact: t is v without its fraction
-    return t + long(rest >= 0.5f) - long(rest <= -0.5f);
-}
-
 // Shared edges belong to exactly one of the two triangles (no double blending).
 inline bool ownsEdge(const Point& a, const Point& b) {
     float dx = b.x - a.x, dy = b.y - a.y;
     return dy > 0.f || (dy == 0.f && dx > 0.f);
-}
-
-inline bool passes(float w, bool own) {
-    return w >= 0 && (w != 0 || own);
-}
-
-// Where along a row one edge's test flips, when the exact value w + n e settles it: it does
-// wherever it is further from zero than the rounding the steps w += e (and its own evaluation)
-// can have gathered. For a growing edge (e > 0) the first step of 0 .. length - 1 that passes
-// (length for none), for a shrinking one the last (-1 for none); guess is a step near the flip.
-// False when the rounding leaves it unsure.
-bool flipOfEdge(float w, float e, bool own, int length, int guess, int& flip) {
-    const float reach = std::fabs(w) + float(length) * std::fabs(e);
-    if (!(reach < 1e30f && reach > 1e-30f)) return false;
-    const float drift = float(length + 4) * 0x1p-23f * reach;
-    // The first step is w itself, exactly.
-    auto surely = [&](int n, bool pass) {
-        return n == 0 ? passes(w, own) == pass
-                      : (pass ? w + float(n) * e > drift : w + float(n) * e < -drift);
-    };
-    if (e > 0.f) {
-        const int n = std::clamp(guess, 0, length);
-        flip = n;
-        return (n == length || surely(n, true)) && (n == 0 || surely(n - 1, false));
-    }
-    const int n = std::clamp(guess, -1, length - 1);
-    flip = n;
-    return (n == -1 || surely(n, true)) && (n == length - 1 || surely(n + 1, false));
-}
-
-// The pixels of a row (steps 0 .. length - 1 of w += edx, as the drawing loops step them) inside
-// all three edges: one run, first .. last, empty when first > last. Each edge's test flips at most
-// once (the sums only grow or only shrink), so the run starts where the last growing edge starts
-// passing and ends where the first shrinking one stops; guess holds the steps near the flips.
-// Where rounding leaves an end unsure, the steps themselves find the run.
-void findRunOfRow(const float w[3], const float edx[3], const bool own[3], const int guess[3], int length,
-                  int& first, int& last) {
-    first = 0;
-    last = length - 1;
-    bool sure = true;
-    for (int k = 0; k < 3; ++k) {
-        int flip = 0;
-        if (edx[k] > 0.f) {
-            sure &= flipOfEdge(w[k], edx[k], own[k], length, guess[k], flip);
-            first = std::max(first, flip);
-        } else if (edx[k] < 0.f) {
-            sure &= flipOfEdge(w[k], edx[k], own[k], length, guess[k], flip);
-            last = std::min(last, flip);
-        } else if (!passes(w[k], own[k])) {
-            last = -1;
-        }
-    }
-    if (sure) return;
-    auto inside = [&](const float* e) {
-        return passes(e[0], own[0]) && passes(e[1], own[1]) && passes(e[2], own[2]);
-    };
-    float at[3] = {w[0], w[1], w[2]};
-    first = 0;
-    while (first < length && !inside(at)) {
-        at[0] += edx[0], at[1] += edx[1], at[2] += edx[2];
-        ++first;
-    }
-    last = first;
-    while (last < length && inside(at)) {
-        at[0] += edx[0], at[1] += edx[1], at[2] += edx[2];
-        ++last;
-    }
-    --last;
-}
-
-// The step along a row, from x0, where an edge's test flips, from its crossing t (in pixels from
-// x0, as the row's narrowing computes it): the first inside for a left edge, the last for a right.
-inline int flipNear(float t, bool left) {
-    if (!(t < 1e9f)) return 1 << 30;
-    if (!(t > -1e9f)) return -(1 << 30);
-    const int whole = int(t);
-    return left ? (t > 0.f ? whole + 1 : 0) : whole;
 }
 
 } // namespace
@@ -360,60 +276,62 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     const software_spans::ByteTexels byteTexels{texels, tw, th};
     const int dU = int(std::lround(dAttr[4] * 256.f)), dV = int(std::lround(dAttr[5] * 256.f));
 
-    for (int y = y0; y <= y1; ++y) {
-        float py = y + 0.5f;
-        float px = x0 + 0.5f;
-        float w[3] = {edge(p[1], p[2], px, py), edge(p[2], p[0], px, py), edge(p[0], p[1], px, py)};
-        // Narrow the row to where all three edges may be non-negative (one pixel of slack each side;
-        // the exact test below decides).
-        int lo = x0, hi = x1;
-        bool empty = false;
-        int flip[3] = {0, 0, 0};
+    // Edge k runs from p[k + 1] to p[k + 2].
+    software_rows::Edges edges;
+    edges.x0 = x0;
+    edges.x1 = x1;
+    const float px = x0 + 0.5f;
+    for (int k = 0; k < 3; ++k) {
+        const Point& a = p[(k + 1) % 3];
+        const Point& b = p[(k + 2) % 3];
+        edges.ay[k] = a.y;
+        edges.dx[k] = b.x - a.x;
+        edges.across[k] = (b.y - a.y) * (px - a.x);
+        edges.step[k] = edx[k];
+        edges.own[k] = own[k];
+    }
+
+    software_rows::Row row;
+    if (fast && kind == BlendKind::Premultiplied && !nearest) {
+        // The rows' runs are found a batch at a time and drawn after: finding one does not wait
+        // on drawing the one before.
+        software_rows::Coordinates coordinates;
         for (int k = 0; k < 3; ++k) {
-            if (edx[k] > 0.f) {
-                float t = -w[k] / edx[k];
-                if (t > 0.f) lo = std::max(lo, x0 + int(t) - 1);
-                flip[k] = flipNear(t, true);
-            } else if (edx[k] < 0.f) {
-                float t = w[k] / -edx[k];
-                if (t < 0.f)
-                    empty = true;
-                else
-                    hi = std::min(hi, x0 + int(t) + 1);
-                flip[k] = flipNear(t, false);
-            } else if (w[k] < 0.f) {
-                empty = true;
+            coordinates.u[k] = attr[k][4];
+            coordinates.v[k] = attr[k][5];
+        }
+        coordinates.inverseArea = inv;
+        coordinates.du = dU;
+        coordinates.dv = dV;
+        software_rows::Run runs[software_rows::kRowsAtOnce];
+        auto* pixels = reinterpret_cast<std::uint32_t*>(_pixels.data());
+        for (int from = y0; from <= y1; from += software_rows::kRowsAtOnce) {
+            const int to = std::min(y1, from + software_rows::kRowsAtOnce - 1);
+            const int found = software_rows::runsOfRows(edges, coordinates, from, to, runs);
+            for (int i = 0; i < found; ++i) {
+                const software_rows::Run& run = runs[i];
+                software_spans::Span span;
+                span.dst = pixels + std::size_t(run.y) * _width + run.start;
+                span.count = run.count;
+                span.room = _width - run.start;
+                span.u = run.u;
+                span.v = run.v;
+                span.du = dU;
+                span.dv = dV;
+                software_spans::premultipliedBilinear(span, texelWords, colour);
             }
         }
-        if (empty || lo > hi) continue;
-        float skip = float(lo - x0);
-        for (int k = 0; k < 3; ++k)
-            w[k] += edx[k] * skip;
+        return;
+    }
+    for (int y = y0; y <= y1; ++y) {
+        if (!software_rows::rowAt(edges, y, row)) continue;
+        const int lo = row.lo, hi = row.hi;
+        float w[3] = {row.w[0], row.w[1], row.w[2]};
         float l0 = w[0] * inv, l1 = w[1] * inv, l2 = w[2] * inv;
         float val[6];
         for (int a = 0; a < 6; ++a)
             val[a] = attr[0][a] * l0 + attr[1][a] * l1 + attr[2][a] * l2;
         std::uint8_t* d = &_pixels[(std::size_t(y) * _width + lo) * 4];
-        if (fast && kind == BlendKind::Premultiplied && !nearest) {
-            // The pixels inside all three edges form one run: draw it whole.
-            const int guess[3] = {flip[0] - (lo - x0), flip[1] - (lo - x0), flip[2] - (lo - x0)};
-            int first = 0, last = 0;
-            findRunOfRow(w, edx, own, guess, hi - lo + 1, first, last);
-            if (first > last) continue;
-            first += lo;
-            last += lo + 1;
-            const std::uint32_t skipped = std::uint32_t(first - lo);
-            software_spans::Span span;
-            span.dst = reinterpret_cast<std::uint32_t*>(_pixels.data()) + std::size_t(y) * _width + first;
-            span.count = last - first;
-            span.room = _width - first;
-            span.u = std::int32_t(std::uint32_t(roundToInt(val[4] * 256.f)) + skipped * std::uint32_t(dU));
-            span.v = std::int32_t(std::uint32_t(roundToInt(val[5] * 256.f)) + skipped * std::uint32_t(dV));
-            span.du = dU;
-            span.dv = dV;
-            software_spans::premultipliedBilinear(span, texelWords, colour);
-            continue;
-        }
         if (fast) {
             int U = int(std::lround(val[4] * 256.f)), V = int(std::lround(val[5] * 256.f));
             for (int x = lo; x <= hi; ++x, d += 4, U += dU, V += dV) {
@@ -452,9 +370,8 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         }
         if (texels && flat && !nearest && kind != BlendKind::Generic) {
             // One colour over bilinear texels: the row's run, drawn whole.
-            const int guess[3] = {flip[0] - (lo - x0), flip[1] - (lo - x0), flip[2] - (lo - x0)};
             int first = 0, last = 0;
-            findRunOfRow(w, edx, own, guess, hi - lo + 1, first, last);
+            software_rows::runOfRow(edges, row, first, last);
             if (first > last) continue;
             // The coordinates step pixel by pixel from the row's start, as everywhere in floats.
             software_spans::FloatSpan span;
