@@ -1,9 +1,11 @@
 // Our software rasteriser against SDL's software renderer on the same work. The worst battle
 // frame and the 3000-sprite scene are recorded batch by batch (triangles, textures, blends,
-// clips), then drawn into a 414 x 736 surface by both, on one thread, one after the other in
-// every iteration so that both see the same machine. SDL gets the triangles already in pixels,
-// its textures uploaded and its blend modes set up front: only its drawing is timed, and so is
-// ours (the view transform included). Counters: milliseconds per frame for each, and ours / SDL's.
+// clips), then drawn into a 414 x 736 surface by both, on one thread. Each iteration draws a few
+// frames with SDL, then as many with ours: each renderer runs frame after frame as a game would
+// (its own textures and surface warm in the caches), and both see the same machine within the
+// iteration. SDL gets the triangles already in pixels, its textures uploaded and its blend modes
+// set up front: only its drawing is timed, and so is ours (the view transform included).
+// Counters: milliseconds per frame for each, and ours / SDL's.
 //
 // SDL's software renderer knows only its fixed blend modes: premultiplied and straight
 // source-over both draw as its alpha blend, additive as its additive mode, one-one as additive
@@ -244,15 +246,18 @@ void BM_OursAgainstSdl(benchmark::State& state, const Frame& (*scene)(), const c
     using Clock = std::chrono::steady_clock;
     Clock::duration inOurs{};
     Clock::duration inSdl{};
+    constexpr int kFramesEach = 4;
     for (auto _ : state) {
         const Clock::time_point begin = Clock::now();
-        sdl.draw();
+        for (int i = 0; i < kFramesEach; ++i)
+            sdl.draw();
         const Clock::time_point between = Clock::now();
-        drawOurs(ours, frame);
+        for (int i = 0; i < kFramesEach; ++i)
+            drawOurs(ours, frame);
         inSdl += between - begin;
         inOurs += Clock::now() - between;
     }
-    const double frames = double(state.iterations());
+    const double frames = double(state.iterations()) * kFramesEach;
     const double oursMs = std::chrono::duration<double, std::milli>(inOurs).count() / frames;
     const double sdlMs = std::chrono::duration<double, std::milli>(inSdl).count() / frames;
     state.counters["oursMs"] = oursMs;

@@ -308,9 +308,10 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         for (int from = y0; from <= y1; from += software_rows::kRowsAtOnce) {
             const int to = std::min(y1, from + software_rows::kRowsAtOnce - 1);
             const int found = software_rows::runsOfRows(edges, coordinates, from, to, runs);
+            software_spans::Span spans[software_rows::kRowsAtOnce];
             for (int i = 0; i < found; ++i) {
                 const software_rows::Run& run = runs[i];
-                software_spans::Span span;
+                software_spans::Span& span = spans[i];
                 span.dst = pixels + std::size_t(run.y) * _width + run.start;
                 span.count = run.count;
                 span.room = _width - run.start;
@@ -318,8 +319,8 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                 span.v = run.v;
                 span.du = dU;
                 span.dv = dV;
-                software_spans::premultipliedBilinear(span, texelWords, colour);
             }
+            software_spans::premultipliedBilinearRows(spans, found, texelWords, colour);
         }
         return;
     }

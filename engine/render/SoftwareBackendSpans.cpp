@@ -256,11 +256,13 @@ struct Tint {
     __m128i rb, ag;
 };
 
-// Four samples, tinted, over four destination pixels.
-template <Blending B, bool White> inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
+// Four samples, tinted: red and blue in one vector, green and alpha in the other, a 16-bit lane
+// each.
+template <Blending B, bool White>
+inline void sample(const Quad& q, const Tint& tint, __m128i& rb, __m128i& ag) {
     const __m128i lanes = _mm_set1_epi32(int(kLanes));
-    const __m128i c255 = _mm_set1_epi16(255);
-    __m128i rb = _mm_and_si128(q.p00, lanes), ag = _mm_srli_epi16(q.p00, 8);
+    rb = _mm_and_si128(q.p00, lanes);
+    ag = _mm_srli_epi16(q.p00, 8);
     if (across(B)) {
         rb = lerp16(rb, _mm_and_si128(q.p10, lanes), q.wx, q.wxRest);
         ag = lerp16(ag, _mm_srli_epi16(q.p10, 8), q.wx, q.wxRest);
@@ -278,6 +280,23 @@ template <Blending B, bool White> inline __m128i shade(const Quad& q, const Tint
         rb = mul255x16(rb, tint.rb);
         ag = mul255x16(ag, tint.ag);
     }
+}
+
+// Whether all four samples are opaque: then they replace the destination outright (the blend
+// below would keep none of it).
+inline bool opaque(__m128i ag) {
+    const __m128i alpha = _mm_set1_epi32(int(0x00FF0000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(ag, alpha), alpha)) == 0xFFFF;
+}
+
+inline __m128i packed(__m128i rb, __m128i ag) {
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+}
+
+// The samples over four destination pixels.
+inline __m128i over(__m128i rb, __m128i ag, __m128i d) {
+    const __m128i lanes = _mm_set1_epi32(int(kLanes));
+    const __m128i c255 = _mm_set1_epi16(255);
     // 255 - source alpha in both halves of each pixel's word.
     __m128i alpha =
         _mm_shufflehi_epi16(_mm_shufflelo_epi16(ag, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
@@ -287,62 +306,91 @@ template <Blending B, bool White> inline __m128i shade(const Quad& q, const Tint
     // Saturate lanes that passed 255 (rounding can carry one over).
     orb = _mm_min_epi16(orb, c255);
     oag = _mm_min_epi16(oag, c255);
-    return _mm_or_si128(orb, _mm_slli_epi16(oag, 8));
+    return packed(orb, oag);
 }
 
-// Where a span is drawn: its destination, its coordinates (less half a texel: the top bits are
-// the texel, the low 8 the weight) for the next four pixels, and their step.
+template <Blending B, bool White> inline __m128i shade(const Quad& q, const Tint& tint, __m128i d) {
+    __m128i rb, ag;
+    sample<B, White>(q, tint, rb, ag);
+    return over(rb, ag, d);
+}
+
+// Four whole pixels of the destination.
+template <Blending B, bool White> inline void shadeFour(const Quad& q, const Tint& tint, std::uint32_t* dst) {
+    __m128i rb, ag;
+    sample<B, White>(q, tint, rb, ag);
+    __m128i out;
+    if (opaque(ag)) {
+        out = packed(rb, ag);
+    } else {
+        out = over(rb, ag, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+}
+
+// What every span of a triangle shares: texels, colour, and the coordinates' steps per pixel and
+// per four pixels.
+struct Setup {
+    Texels texels;
+    Tint tint;
+    std::uint32_t du, dv;
+    __m128i duSteps, dvSteps; // 0, 1, 2 and 3 steps
+    __m128i du4, dv4;
+};
+
+Setup setupFor(const Texels& texels, const std::uint8_t colour[4], std::int32_t du, std::int32_t dv) {
+    Setup s;
+    s.texels = texels;
+    s.tint.rb = _mm_set1_epi32(int(colour[0] | (std::uint32_t(colour[2]) << 16)));
+    s.tint.ag = _mm_set1_epi32(int(colour[1] | (std::uint32_t(colour[3]) << 16)));
+    s.du = std::uint32_t(du);
+    s.dv = std::uint32_t(dv);
+    s.duSteps = _mm_setr_epi32(0, int(s.du), int(2 * s.du), int(3 * s.du));
+    s.dvSteps = _mm_setr_epi32(0, int(s.dv), int(2 * s.dv), int(3 * s.dv));
+    s.du4 = _mm_set1_epi32(int(4 * s.du));
+    s.dv4 = _mm_set1_epi32(int(4 * s.dv));
+    return s;
+}
+
+// Where a span is drawn: its destination and the coordinates (less half a texel: the top bits are
+// the texel, the low 8 the weight) of its next four pixels.
 struct Cursor {
     std::uint32_t* dst;
     __m128i fx, fy;
-    __m128i fx4, fy4;
 };
 
-inline void advance(Cursor& c) {
-    c.dst += 4;
-    c.fx = _mm_add_epi32(c.fx, c.fx4);
-    c.fy = _mm_add_epi32(c.fy, c.fy4);
+// Texels for samples on one texel row (the span does not move down): both neighbours in one load.
+template <Blending B>
+inline void gatherInsideRow(Quad& q, const std::uint32_t* row, std::size_t stride, __m128i fx) {
+    const __m128i x0 = _mm_srai_epi32(fx, 8);
+    const std::uint32_t* at0 = row + _mm_cvtsi128_si32(x0);
+    const std::uint32_t* at1 = row + _mm_cvtsi128_si32(_mm_shuffle_epi32(x0, 1));
+    const std::uint32_t* at2 = row + _mm_cvtsi128_si32(_mm_shuffle_epi32(x0, 2));
+    const std::uint32_t* at3 = row + _mm_cvtsi128_si32(_mm_shuffle_epi32(x0, 3));
+    splitPairs(_mm_unpacklo_epi64(loadPair(at0), loadPair(at1)),
+               _mm_unpacklo_epi64(loadPair(at2), loadPair(at3)), q.p00, q.p10);
+    if (down(B))
+        splitPairs(_mm_unpacklo_epi64(loadPair(at0 + stride), loadPair(at1 + stride)),
+                   _mm_unpacklo_epi64(loadPair(at2 + stride), loadPair(at3 + stride)), q.p01, q.p11);
 }
 
-// Four whole pixels.
-template <Blending B, bool White, bool Clamp>
-inline void drawFour(Cursor& c, const Texels& texels, const Tint& tint) {
-    Quad q;
-    if (Clamp)
-        gatherClamped(q, texels, c.fx, c.fy);
-    else
-        gatherInside<B>(q, texels, c.fx, c.fy);
-    setWeights<B>(q, c.fx, c.fy);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.dst));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.dst), shade<B, White>(q, tint, d));
-    advance(c);
-}
+#if defined(__GNUC__)
+#define SWINGSHOT_INLINE inline __attribute__((always_inline))
+#else
+#define SWINGSHOT_INLINE inline
+#endif
 
-// Samples on texel centres both ways step by whole texels: each is a fixed number of words after
-// the one before, so the four addresses come from the first.
-template <bool White>
-inline void drawFourOnCentres(Cursor& c, const Texels& t, std::ptrdiff_t step, const Tint& tint) {
-    const std::uint32_t* at = t.pixels +
-                              std::ptrdiff_t(_mm_cvtsi128_si32(_mm_srai_epi32(c.fy, 8))) * t.width +
-                              _mm_cvtsi128_si32(_mm_srai_epi32(c.fx, 8));
-    Quad q;
-    q.p00 = _mm_setr_epi32(int(at[0]), int(at[step]), int(at[2 * step]), int(at[3 * step]));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.dst));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.dst), shade<Blending::None, White>(q, tint, d));
-    advance(c);
-}
-
-// Everything comes by value: stores to the destination cannot then change what the loop reads.
-template <Blending B, bool White> void drawSpan(const Span span, const Texels texels, const Tint tint) {
+// Level: the span keeps to one texel row (no step down), so the row and its weight are fixed.
+// Inlined into the loop over a triangle's spans, which keeps what they share in registers.
+template <Blending B, bool White, bool Level>
+SWINGSHOT_INLINE void drawSpan(const Span& span, const Setup& s) {
+    const Texels& texels = s.texels;
     const int count = span.count;
-    const std::uint32_t du = std::uint32_t(span.du), dv = std::uint32_t(span.dv);
     const std::uint32_t u = std::uint32_t(span.u) - 128, v = std::uint32_t(span.v) - 128;
     Cursor c;
     c.dst = span.dst;
-    c.fx = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
-    c.fy = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
-    c.fx4 = _mm_set1_epi32(int(4 * du));
-    c.fy4 = _mm_set1_epi32(int(4 * dv));
+    c.fx = _mm_add_epi32(_mm_set1_epi32(int(u)), s.duSteps);
+    c.fy = _mm_add_epi32(_mm_set1_epi32(int(v)), s.dvSteps);
     // Where along the span no texel needs clamping: one stretch, since the coordinates are linear.
     int from = 0, to = count;
     if (!endsInside(span, texels)) {
@@ -352,21 +400,59 @@ template <Blending B, bool White> void drawSpan(const Span span, const Texels te
         from = std::max(fromX, fromY);
         to = std::min(std::min(toX, toY), count);
     }
+    const std::size_t stride = std::size_t(texels.width);
+    // A level span's texel row, when it is inside the texture.
+    const std::uint32_t* row =
+        Level && from < to ? texels.pixels + std::size_t(std::int32_t(v) >> 8) * stride : nullptr;
+    Quad q;
+    if (Level) setWeights<B>(q, c.fx, c.fy);
+    auto four = [&](bool clamp) {
+        if (clamp)
+            gatherClamped(q, texels, c.fx, c.fy);
+        else if (Level)
+            gatherInsideRow<B>(q, row, stride, c.fx);
+        else
+            gatherInside<B>(q, texels, c.fx, c.fy);
+        if (Level)
+            setWeights<across(B) ? Blending::Across : Blending::None>(q, c.fx, c.fy);
+        else
+            setWeights<B>(q, c.fx, c.fy);
+    };
+    auto next = [&] {
+        c.dst += 4;
+        c.fx = _mm_add_epi32(c.fx, s.du4);
+        c.fy = _mm_add_epi32(c.fy, s.dv4);
+    };
+    auto drawFour = [&](bool clamp) {
+        four(clamp);
+        shadeFour<B, White>(q, s.tint, c.dst);
+        next();
+    };
     // Groups of four before, inside and after that stretch; then the last one to three pixels.
     int n = 0;
     for (; n + 4 <= count && n < from; n += 4)
-        drawFour<B, White, true>(c, texels, tint);
+        drawFour(true);
     if (B == Blending::None) {
         const std::ptrdiff_t step =
-            std::ptrdiff_t(std::int32_t(dv) >> 8) * texels.width + (std::int32_t(du) >> 8);
-        for (; n + 4 <= to; n += 4)
-            drawFourOnCentres<White>(c, texels, step, tint);
+            std::ptrdiff_t(std::int32_t(s.dv) >> 8) * texels.width + (std::int32_t(s.du) >> 8);
+        for (; n + 4 <= to; n += 4) {
+            const std::uint32_t* at =
+                texels.pixels + std::ptrdiff_t(_mm_cvtsi128_si32(_mm_srai_epi32(c.fy, 8))) * texels.width +
+                _mm_cvtsi128_si32(_mm_srai_epi32(c.fx, 8));
+            // Samples on texel centres both ways step by whole texels: each a fixed number of
+            // words after the one before.
+            q.p00 = _mm_setr_epi32(int(at[0]), int(at[step]), int(at[2 * step]), int(at[3 * step]));
+            // A stretch of these is most often a background: fetch its texels well ahead.
+            _mm_prefetch(reinterpret_cast<const char*>(at + 64 * step), _MM_HINT_T0);
+            shadeFour<Blending::None, White>(q, s.tint, c.dst);
+            next();
+        }
     } else {
         for (; n + 4 <= to; n += 4)
-            drawFour<B, White, false>(c, texels, tint);
+            drawFour(false);
     }
     for (; n + 4 <= count; n += 4)
-        drawFour<B, White, true>(c, texels, tint);
+        drawFour(true);
     const int left = count - n;
     if (left == 0) return;
     // Lanes past the span repeat its last pixel (so they read inside the texture when it does),
@@ -374,59 +460,83 @@ template <Blending B, bool White> void drawSpan(const Span span, const Texels te
     const __m128i past = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left - 1));
     const std::uint32_t last = std::uint32_t(count - 1);
     c.fx =
-        _mm_or_si128(_mm_andnot_si128(past, c.fx), _mm_and_si128(past, _mm_set1_epi32(int(u + last * du))));
+        _mm_or_si128(_mm_andnot_si128(past, c.fx), _mm_and_si128(past, _mm_set1_epi32(int(u + last * s.du))));
     c.fy =
-        _mm_or_si128(_mm_andnot_si128(past, c.fy), _mm_and_si128(past, _mm_set1_epi32(int(v + last * dv))));
-    Quad q;
-    if (n >= from && count <= to)
-        gatherInside<B>(q, texels, c.fx, c.fy);
-    else
-        gatherClamped(q, texels, c.fx, c.fy);
-    setWeights<B>(q, c.fx, c.fy);
+        _mm_or_si128(_mm_andnot_si128(past, c.fy), _mm_and_si128(past, _mm_set1_epi32(int(v + last * s.dv))));
+    four(!(n >= from && count <= to));
     std::uint32_t* dp = c.dst;
     if (n + 4 <= span.room) {
         // Four pixels of the row either way: those past the span are written back unchanged.
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-        const __m128i out = shade<B, White>(q, tint, d);
+        const __m128i out = shade<B, White>(q, s.tint, d);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
                          _mm_or_si128(_mm_andnot_si128(past, out), _mm_and_si128(past, d)));
     } else {
         alignas(16) std::uint32_t out[4] = {dp[0], left > 1 ? dp[1] : 0u, left > 2 ? dp[2] : 0u, 0u};
         _mm_store_si128(reinterpret_cast<__m128i*>(out),
-                        shade<B, White>(q, tint, _mm_load_si128(reinterpret_cast<const __m128i*>(out))));
+                        shade<B, White>(q, s.tint, _mm_load_si128(reinterpret_cast<const __m128i*>(out))));
         for (int i = 0; i < left; ++i)
             dp[i] = out[i];
     }
 }
 
-template <bool White> void drawSpanOf(const Span& span, const Texels& texels, const Tint& tint) {
-    // Every sample on a texel centre across (or down) when the first is and the step is whole texels.
-    const bool onColumns = ((std::uint32_t(span.u) - 128) & 255) == 0 && (span.du & 255) == 0;
-    const bool onRows = ((std::uint32_t(span.v) - 128) & 255) == 0 && (span.dv & 255) == 0;
-    if (onColumns) {
-        if (onRows)
-            drawSpan<Blending::None, White>(span, texels, tint);
+// Every span of one kind, what they share taken by value: stores to the destination cannot then
+// change what the loop reads.
+template <Blending B, bool White, bool Level> void drawSpansOf(const Span* spans, int count, const Setup s) {
+    for (int i = 0; i < count; ++i)
+        if (spans[i].count > 0) drawSpan<B, White, Level>(spans[i], s);
+}
+
+template <bool White> void drawSpans(const Span* spans, int count, const Setup& s) {
+    // Every sample on a texel centre across (or down) when the first is and the step is whole
+    // texels; a span that does not step down keeps to one texel row.
+    const bool wholeAcross = (s.du & 255) == 0, wholeDown = (s.dv & 255) == 0, level = s.dv == 0;
+    if (!wholeAcross && !wholeDown) {
+        // The common case: every span blends both ways.
+        if (level)
+            drawSpansOf<Blending::Both, White, true>(spans, count, s);
         else
-            drawSpan<Blending::Down, White>(span, texels, tint);
-    } else {
-        if (onRows)
-            drawSpan<Blending::Across, White>(span, texels, tint);
-        else
-            drawSpan<Blending::Both, White>(span, texels, tint);
+            drawSpansOf<Blending::Both, White, false>(spans, count, s);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Span& span = spans[i];
+        if (span.count <= 0) continue;
+        const bool onColumns = wholeAcross && ((std::uint32_t(span.u) - 128) & 255) == 0;
+        const bool onRows = wholeDown && ((std::uint32_t(span.v) - 128) & 255) == 0;
+        if (onColumns) {
+            if (onRows)
+                drawSpansOf<Blending::None, White, false>(&span, 1, s);
+            else
+                drawSpansOf<Blending::Down, White, false>(&span, 1, s);
+        } else if (onRows) {
+            if (level)
+                drawSpansOf<Blending::Across, White, true>(&span, 1, s);
+            else
+                drawSpansOf<Blending::Across, White, false>(&span, 1, s);
+        } else {
+            if (level)
+                drawSpansOf<Blending::Both, White, true>(&span, 1, s);
+            else
+                drawSpansOf<Blending::Both, White, false>(&span, 1, s);
+        }
     }
 }
 
 } // namespace
 
-void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std::uint8_t colour[4]) {
-    if (span.count <= 0) return;
-    Tint tint;
-    tint.rb = _mm_set1_epi32(int(colour[0] | (std::uint32_t(colour[2]) << 16)));
-    tint.ag = _mm_set1_epi32(int(colour[1] | (std::uint32_t(colour[3]) << 16)));
+void premultipliedBilinearRowsSse2(const Span* spans, int count, const Texels& texels,
+                                   const std::uint8_t colour[4]) {
+    if (count <= 0) return;
+    const Setup s = setupFor(texels, colour, spans[0].du, spans[0].dv);
     if (colour[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255)
-        drawSpanOf<true>(span, texels, tint);
+        drawSpans<true>(spans, count, s);
     else
-        drawSpanOf<false>(span, texels, tint);
+        drawSpans<false>(spans, count, s);
+}
+
+void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std::uint8_t colour[4]) {
+    premultipliedBilinearRowsSse2(&span, 1, texels, colour);
 }
 
 namespace {
@@ -527,6 +637,16 @@ void premultipliedBilinear(const Span& span, const Texels& texels, const std::ui
     premultipliedBilinearSse2(span, texels, colour);
 #else
     premultipliedBilinearScalar(span, texels, colour);
+#endif
+}
+
+void premultipliedBilinearRows(const Span* spans, int count, const Texels& texels,
+                               const std::uint8_t colour[4]) {
+#if defined(SWINGSHOT_SPANS_SSE2)
+    premultipliedBilinearRowsSse2(spans, count, texels, colour);
+#else
+    for (int i = 0; i < count; ++i)
+        premultipliedBilinearScalar(spans[i], texels, colour);
 #endif
 }
 

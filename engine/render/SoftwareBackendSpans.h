@@ -37,6 +37,10 @@ struct Span {
 // destination: out = src + dst * (255 - src alpha) / 255, rounded, saturated.
 void premultipliedBilinear(const Span& span, const Texels& texels, const std::uint8_t colour[4]);
 
+// Several spans with the same steps (du, dv): the rows of one triangle.
+void premultipliedBilinearRows(const Span* spans, int count, const Texels& texels,
+                               const std::uint8_t colour[4]);
+
 // The portable loop.
 void premultipliedBilinearScalar(const Span& span, const Texels& texels, const std::uint8_t colour[4]);
 
@@ -45,6 +49,8 @@ void premultipliedBilinearScalar(const Span& span, const Texels& texels, const s
 #define SWINGSHOT_SPANS_SSE2 1
 // Four pixels at a time.
 void premultipliedBilinearSse2(const Span& span, const Texels& texels, const std::uint8_t colour[4]);
+void premultipliedBilinearRowsSse2(const Span* spans, int count, const Texels& texels,
+                                   const std::uint8_t colour[4]);
 #endif
 
 // RGBA8 texels, four bytes a texel, top row first.

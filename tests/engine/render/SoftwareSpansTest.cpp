@@ -23,11 +23,14 @@ struct Lcg {
     int in(int lo, int hi) { return lo + int(next() % std::uint32_t(hi - lo + 1)); }
 };
 
-// Premultiplied texels: clear, opaque and anything between.
+// Premultiplied texels: patches of clear, of opaque and of anything between, as sprites have.
 std::vector<std::uint32_t> texture(int w, int h, Lcg& r) {
     std::vector<std::uint32_t> px(std::size_t(w) * h);
-    for (std::uint32_t& p : px) {
-        std::uint32_t a = r.next() % 3 == 0 ? 0u : (r.next() % 2 ? 255u : r.next() & 255u);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        std::uint32_t& p = px[i];
+        const int patch = int(i % std::size_t(w)) / 6 + int(i / std::size_t(w)) / 4;
+        std::uint32_t a =
+            patch % 3 == 0 ? 255u : (r.next() % 3 == 0 ? 0u : (r.next() % 2 ? 255u : r.next() & 255u));
         std::uint32_t c[3];
         for (std::uint32_t& x : c)
             x = a ? (r.next() & 255u) * a / 255u : 0u;
