@@ -23,6 +23,8 @@ struct Lcg {
     int in(int lo, int hi) { return lo + int(next() % std::uint32_t(hi - lo + 1)); }
 };
 
+// Only where the vector loops are built is there anything to compare.
+#if defined(SWINGSHOT_SPANS_SSE2)
 // Premultiplied texels: patches of clear, of opaque and of anything between, as sprites have.
 std::vector<std::uint32_t> texture(int w, int h, Lcg& r) {
     std::vector<std::uint32_t> px(std::size_t(w) * h);
@@ -40,9 +42,6 @@ std::vector<std::uint32_t> texture(int w, int h, Lcg& r) {
 }
 
 TEST(SoftwareSpans, PremultipliedRowsMatchPortableLoop) {
-#if !defined(SWINGSHOT_SPANS_SSE2)
-    GTEST_SKIP() << "no vector loop on this machine";
-#else
     Lcg r{12345};
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 1}, {7, 5}, {64, 64}, {257, 31}};
     const std::uint8_t tints[][4] = {{255, 255, 255, 255}, {128, 128, 128, 128}, {0, 0, 0, 0},
@@ -83,13 +82,9 @@ TEST(SoftwareSpans, PremultipliedRowsMatchPortableLoop) {
                 << span.u << ", " << span.v << ") by (" << span.du << ", " << span.dv << ")";
         }
     }
-#endif
 }
 
 TEST(SoftwareSpans, FloatRowsMatchPortableLoop) {
-#if !defined(SWINGSHOT_SPANS_SSE2)
-    GTEST_SKIP() << "no vector loop on this machine";
-#else
     Lcg r{777};
     const int sizes[][2] = {{1, 1}, {2, 3}, {32, 32}, {61, 7}};
     const FloatBlend blends[] = {FloatBlend::Premultiplied, FloatBlend::Alpha, FloatBlend::Additive,
@@ -123,7 +118,7 @@ TEST(SoftwareSpans, FloatRowsMatchPortableLoop) {
                                         << ") by (" << span.du << ", " << span.dv << ")";
         }
     }
-#endif
 }
+#endif
 
 } // namespace
