@@ -88,8 +88,12 @@ void SoftwareBackend::clear(const Color4B& c) {
     const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
     std::uint32_t word = 0;
     std::memcpy(&word, bytes, 4);
-    auto* pixels = reinterpret_cast<std::uint32_t*>(_pixels.data());
-    std::fill(pixels, pixels + _pixels.size() / 4, word);
+    // Two pixels a store.
+    const std::uint64_t pair = std::uint64_t(word) | (std::uint64_t(word) << 32);
+    const std::size_t pixels = _pixels.size() / 4;
+    auto* pairs = reinterpret_cast<std::uint64_t*>(_pixels.data());
+    std::fill(pairs, pairs + pixels / 2, pair);
+    if (pixels % 2) std::memcpy(&_pixels[(pixels - 1) * 4], &word, 4);
 }
 
 Color4B SoftwareBackend::pixelAt(int x, int y) const {

@@ -565,7 +565,85 @@ void drawFloatSpan(const FloatSpan span, const ByteTexels texels, const __m128 c
     const __m128i zero = _mm_setzero_si128();
     std::uint8_t* d = span.dst;
     float u = span.u, v = span.v;
-    for (int i = 0; i < span.count; ++i, d += 4, u += span.du, v += span.dv) {
+    int i = 0;
+    // Four pixels at a time, one a lane, each channel a vector of its own.
+    if (span.count >= 4) {
+        const __m128 rgba[4] = {_mm_shuffle_ps(colour, colour, _MM_SHUFFLE(0, 0, 0, 0)),
+                                _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(1, 1, 1, 1)),
+                                _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(2, 2, 2, 2)),
+                                _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3))};
+        const __m128i low8 = _mm_set1_epi32(255);
+        auto channel = [&](__m128i words, int c) {
+            return _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(words, 8 * c), low8));
+        };
+        for (; i + 4 <= span.count; i += 4, d += 16) {
+            alignas(16) std::int32_t t00[4], t10[4], t01[4], t11[4], ax[4], ay[4];
+            for (int k = 0; k < 4; ++k, u += span.du, v += span.dv) {
+                int x0 = 0, y0 = 0;
+                texelAndWeight(u, x0, ax[k]);
+                texelAndWeight(v, y0, ay[k]);
+                const int xa = clampTo(x0, w - 1), xb = clampTo(x0 + 1, w - 1);
+                const std::uint8_t* row0 =
+                    texels.pixels + std::size_t(clampTo(y0, h - 1)) * std::size_t(w) * 4;
+                const std::uint8_t* row1 =
+                    texels.pixels + std::size_t(clampTo(y0 + 1, h - 1)) * std::size_t(w) * 4;
+                std::memcpy(&t00[k], row0 + std::size_t(xa) * 4, 4);
+                std::memcpy(&t10[k], row0 + std::size_t(xb) * 4, 4);
+                std::memcpy(&t01[k], row1 + std::size_t(xa) * 4, 4);
+                std::memcpy(&t11[k], row1 + std::size_t(xb) * 4, 4);
+            }
+            const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(t00));
+            const __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(t10));
+            const __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(t01));
+            const __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(t11));
+            const __m128 wx = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(ax)));
+            const __m128 wy = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(ay)));
+            __m128 src[4];
+            for (int c = 0; c < 4; ++c) {
+                const __m128 a00 = channel(p00, c), a10 = channel(p10, c), a01 = channel(p01, c),
+                             a11 = channel(p11, c);
+                const __m128 top = _mm_add_ps(_mm_mul_ps(a00, c256), _mm_mul_ps(_mm_sub_ps(a10, a00), wx));
+                const __m128 bot = _mm_add_ps(_mm_mul_ps(a01, c256), _mm_mul_ps(_mm_sub_ps(a11, a01), wx));
+                const __m128 texel = _mm_mul_ps(
+                    _mm_add_ps(_mm_mul_ps(top, c256), _mm_mul_ps(_mm_sub_ps(bot, top), wy)), toUnit);
+                src[c] = _mm_mul_ps(texel, rgba[c]);
+            }
+            const __m128 sa = src[3];
+            // The pixels the blend leaves alone.
+            __m128 keep = _mm_setzero_ps();
+            if (Blend == FloatBlend::Premultiplied) {
+                const __m128 none = _mm_setzero_ps();
+                keep = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(sa, none), _mm_cmple_ps(src[0], none)),
+                                  _mm_and_ps(_mm_cmple_ps(src[1], none), _mm_cmple_ps(src[2], none)));
+            } else if (Blend == FloatBlend::Alpha || Blend == FloatBlend::Additive) {
+                keep = _mm_cmple_ps(sa, _mm_setzero_ps());
+            }
+            if (_mm_movemask_ps(keep) == 0xF) continue;
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            __m128i out = _mm_setzero_si128();
+            for (int c = 0; c < 4; ++c) {
+                const __m128 dc = channel(dst, c);
+                __m128 o;
+                if (Blend == FloatBlend::Premultiplied)
+                    o = _mm_add_ps(_mm_mul_ps(src[c], c255), _mm_mul_ps(dc, _mm_sub_ps(one, sa)));
+                else if (Blend == FloatBlend::Alpha)
+                    o = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(src[c], sa), c255),
+                                   _mm_mul_ps(dc, _mm_sub_ps(one, sa)));
+                else if (Blend == FloatBlend::Additive)
+                    o = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(src[c], sa), c255), dc);
+                else if (Blend == FloatBlend::AddOne)
+                    o = _mm_add_ps(_mm_mul_ps(src[c], c255), dc);
+                else
+                    o = _mm_mul_ps(src[c], c255);
+                out = _mm_or_si128(out, _mm_slli_epi32(toBytes(o), 8 * c));
+            }
+            const __m128i kept = _mm_castps_si128(keep);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_or_si128(_mm_and_si128(kept, dst), _mm_andnot_si128(kept, out)));
+        }
+    }
+    // The last few, one at a time with the four channels side by side.
+    for (; i < span.count; ++i, d += 4, u += span.du, v += span.dv) {
         int x0 = 0, y0 = 0, ax = 0, ay = 0;
         texelAndWeight(u, x0, ax);
         texelAndWeight(v, y0, ay);

@@ -115,7 +115,13 @@ inline void bilinearRows(const std::uint8_t* px, int w, int h, int x0, int y0, i
 // weight of the next, 0..255.
 inline void texelAndWeight(float f, int& texel, int& weight) {
     float g = f - 0.5f;
-    texel = int(std::floor(g));
+    // floor() without the library call where the whole part fits a float's precision.
+    if (std::fabs(g) < 8388608.f) {
+        const int whole = int(g);
+        texel = whole - int(float(whole) > g);
+    } else {
+        texel = int(std::floor(g));
+    }
     weight = int((g - float(texel)) * 256.f);
 }
 
