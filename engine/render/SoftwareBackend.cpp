@@ -296,9 +296,12 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     }
 
     software_rows::Row row;
-    if (fast && kind == BlendKind::Premultiplied && !nearest) {
-        // The rows' runs are found a batch at a time and drawn after: finding one does not wait
-        // on drawing the one before.
+    // One colour over bilinear texels, premultiplied source-over in integers or another simple
+    // blend in floats: the rows' runs are found a batch at a time and drawn after, so finding one
+    // does not wait on drawing the one before.
+    const bool integerRows = fast && kind == BlendKind::Premultiplied && !nearest;
+    const bool floatRows = !fast && texels && flat && !nearest && kind != BlendKind::Generic;
+    if (integerRows || floatRows) {
         software_rows::Coordinates coordinates;
         for (int k = 0; k < 3; ++k) {
             coordinates.u[k] = attr[k][4];
@@ -308,11 +311,30 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         coordinates.du = dU;
         coordinates.dv = dV;
         software_rows::Run runs[software_rows::kRowsAtOnce];
+        software_spans::Span spans[software_rows::kRowsAtOnce];
         auto* pixels = reinterpret_cast<std::uint32_t*>(_pixels.data());
         for (int from = y0; from <= y1; from += software_rows::kRowsAtOnce) {
             const int to = std::min(y1, from + software_rows::kRowsAtOnce - 1);
             const int found = software_rows::runsOfRows(edges, coordinates, from, to, runs);
-            software_spans::Span spans[software_rows::kRowsAtOnce];
+            if (floatRows) {
+                for (int i = 0; i < found; ++i) {
+                    const software_rows::Run& run = runs[i];
+                    // The coordinates step pixel by pixel from the row's lo, as everywhere in floats.
+                    software_spans::FloatSpan span;
+                    span.u = run.uAtLo;
+                    span.v = run.vAtLo;
+                    span.du = dAttr[4];
+                    span.dv = dAttr[5];
+                    for (int x = run.lo; x < run.start; ++x) {
+                        span.u += dAttr[4];
+                        span.v += dAttr[5];
+                    }
+                    span.dst = &_pixels[(std::size_t(run.y) * _width + run.start) * 4];
+                    span.count = run.count;
+                    software_spans::floatBilinear(span, byteTexels, attr[0], floatBlendOf(kind));
+                }
+                continue;
+            }
             for (int i = 0; i < found; ++i) {
                 const software_rows::Run& run = runs[i];
                 software_spans::Span& span = spans[i];
@@ -371,26 +393,6 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                         d[c] = std::uint8_t(std::min(255, mul255(sc[c], sa) + d[c]));
                 }
             }
-            continue;
-        }
-        if (texels && flat && !nearest && kind != BlendKind::Generic) {
-            // One colour over bilinear texels: the row's run, drawn whole.
-            int first = 0, last = 0;
-            software_rows::runOfRow(edges, row, first, last);
-            if (first > last) continue;
-            // The coordinates step pixel by pixel from the row's start, as everywhere in floats.
-            software_spans::FloatSpan span;
-            span.u = val[4];
-            span.v = val[5];
-            span.du = dAttr[4];
-            span.dv = dAttr[5];
-            for (int i = 0; i < first; ++i) {
-                span.u += dAttr[4];
-                span.v += dAttr[5];
-            }
-            span.dst = d + std::size_t(first) * 4;
-            span.count = last - first + 1;
-            software_spans::floatBilinear(span, byteTexels, attr[0], floatBlendOf(kind));
             continue;
         }
         for (int x = lo; x <= hi; ++x, d += 4) {

@@ -43,6 +43,9 @@ inline Run runFrom(const Coordinates& c, int y, const Row& row, int first, int l
     // Rounded at lo, then stepped: unsigned steps wrap where a signed sum would overflow.
     run.u = std::int32_t(std::uint32_t(roundToInt(u * 256.f)) + std::uint32_t(first) * std::uint32_t(c.du));
     run.v = std::int32_t(std::uint32_t(roundToInt(v * 256.f)) + std::uint32_t(first) * std::uint32_t(c.dv));
+    run.lo = row.lo;
+    run.uAtLo = u;
+    run.vAtLo = v;
     return run;
 }
 
@@ -466,11 +469,11 @@ int runsOfRowsSse2(const Edges& e, const Coordinates& c, int from, int to, Run* 
         _mm_store_si128(reinterpret_cast<__m128i*>(lasts), last);
         const int unsure = _mm_movemask_ps(sure) ^ 0xF;
         const int wide = wideU | wideV;
-        if ((unsure | wide) & ~skipped) {
+        _mm_store_ps(uf, u);
+        _mm_store_ps(vf, v);
+        if (unsure & ~skipped) {
             for (int k = 0; k < 3; ++k)
                 _mm_store_ps(wl[k], w[k]);
-            _mm_store_ps(uf, u);
-            _mm_store_ps(vf, v);
         }
         for (int i = 0; i < 4; ++i) {
             if (skipped >> i & 1) continue;
@@ -489,6 +492,9 @@ int runsOfRowsSse2(const Edges& e, const Coordinates& c, int from, int to, Run* 
             run.count = lasts[i] - firsts[i] + 1;
             run.u = std::int32_t(std::uint32_t(us[i]) + std::uint32_t(firsts[i]) * std::uint32_t(c.du));
             run.v = std::int32_t(std::uint32_t(vs[i]) + std::uint32_t(firsts[i]) * std::uint32_t(c.dv));
+            run.lo = los[i];
+            run.uAtLo = uf[i];
+            run.vAtLo = vf[i];
         }
     }
     return found;

@@ -52,13 +52,17 @@ struct Coordinates {
 };
 
 // A row's run: pixels start .. start + count - 1 of row y; u, v of the first in 1/256 texel with
-// texel centres at 128, each u rounded at the row's lo and stepped by du from there.
+// texel centres at 128, each rounded at the row's lo and stepped by du, dv from there; and the
+// row's lo with the texture coordinates there in texels, unrounded.
 struct Run {
     int y = 0;
     int start = 0;
     int count = 0;
     std::int32_t u = 0;
     std::int32_t v = 0;
+    int lo = 0;
+    float uAtLo = 0.f;
+    float vAtLo = 0.f;
 };
 
 // The runs of rows from .. to, at most kRowsAtOnce rows; answers how many there are.

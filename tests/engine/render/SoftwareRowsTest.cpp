@@ -192,6 +192,9 @@ TEST(SoftwareRows, VectorWalkMatchesPortableWalk) {
                 ASSERT_EQ(portable[i].count, vector[i].count);
                 ASSERT_EQ(portable[i].u, vector[i].u);
                 ASSERT_EQ(portable[i].v, vector[i].v);
+                ASSERT_EQ(portable[i].lo, vector[i].lo);
+                ASSERT_EQ(0, std::memcmp(&portable[i].uAtLo, &vector[i].uAtLo, sizeof(float)));
+                ASSERT_EQ(0, std::memcmp(&portable[i].vAtLo, &vector[i].vAtLo, sizeof(float)));
             }
         }
     }
