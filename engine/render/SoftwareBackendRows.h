@@ -55,14 +55,15 @@ struct Coordinates {
 // texel centres at 128, each rounded at the row's lo and stepped by du, dv from there; and the
 // row's lo with the texture coordinates there in texels, unrounded.
 struct Run {
-    int y = 0;
-    int start = 0;
-    int count = 0;
-    std::int32_t u = 0;
-    std::int32_t v = 0;
-    int lo = 0;
-    float uAtLo = 0.f;
-    float vAtLo = 0.f;
+    // Filled in whole by runsOfRows (arrays of them are scratch, left uninitialised).
+    int y;
+    int start;
+    int count;
+    std::int32_t u;
+    std::int32_t v;
+    int lo;
+    float uAtLo;
+    float vAtLo;
 };
 
 // The runs of rows from .. to, at most kRowsAtOnce rows; answers how many there are.

@@ -171,12 +171,14 @@ void stepsInside(std::int64_t c, std::int64_t d, int size, int& from, int& to) {
 }
 
 // Whether both ends of the span (and so every pixel between) sample without clamping.
-inline bool endsInside(const Span& span, const Texels& t) {
+// width and height are the texture's less one texel, in 1/256 texel.
+inline bool endsInside(const Span& span, std::uint64_t width, std::uint64_t height) {
     const std::int64_t steps = span.count - 1;
     const std::int64_t u0 = std::int64_t(span.u) - 128, v0 = std::int64_t(span.v) - 128;
     const std::int64_t u1 = u0 + steps * span.du, v1 = v0 + steps * span.dv;
-    const std::int64_t lastX = std::int64_t(t.width - 1) * 256, lastY = std::int64_t(t.height - 1) * 256;
-    return u0 >= 0 && u1 >= 0 && v0 >= 0 && v1 >= 0 && u0 < lastX && u1 < lastX && v0 < lastY && v1 < lastY;
+    // Unsigned, a negative coordinate is past the far edge too.
+    return (std::uint64_t(u0) < width) & (std::uint64_t(u1) < width) & (std::uint64_t(v0) < height) &
+           (std::uint64_t(v1) < height);
 }
 
 // Four texels around each of four samples, and the weights between them.
@@ -332,6 +334,7 @@ template <Blending B, bool White> inline void shadeFour(const Quad& q, const Tin
 // per four pixels.
 struct Setup {
     Texels texels;
+    std::uint64_t insideWidth, insideHeight; // (width - 1) and (height - 1) texels, in 1/256 texel
     Tint tint;
     std::uint32_t du, dv;
     __m128i duSteps, dvSteps; // 0, 1, 2 and 3 steps
@@ -341,6 +344,8 @@ struct Setup {
 Setup setupFor(const Texels& texels, const std::uint8_t colour[4], std::int32_t du, std::int32_t dv) {
     Setup s;
     s.texels = texels;
+    s.insideWidth = std::uint64_t(std::max(texels.width - 1, 0)) * 256;
+    s.insideHeight = std::uint64_t(std::max(texels.height - 1, 0)) * 256;
     s.tint.rb = _mm_set1_epi32(int(colour[0] | (std::uint32_t(colour[2]) << 16)));
     s.tint.ag = _mm_set1_epi32(int(colour[1] | (std::uint32_t(colour[3]) << 16)));
     s.du = std::uint32_t(du);
@@ -393,7 +398,7 @@ SWINGSHOT_INLINE void drawSpan(const Span& span, const Setup& s) {
     c.fy = _mm_add_epi32(_mm_set1_epi32(int(v)), s.dvSteps);
     // Where along the span no texel needs clamping: one stretch, since the coordinates are linear.
     int from = 0, to = count;
-    if (!endsInside(span, texels)) {
+    if (!endsInside(span, s.insideWidth, s.insideHeight)) {
         int fromX = 0, toX = 0, fromY = 0, toY = 0;
         stepsInside(std::int64_t(span.u) - 128, span.du, texels.width, fromX, toX);
         stepsInside(std::int64_t(span.v) - 128, span.dv, texels.height, fromY, toY);

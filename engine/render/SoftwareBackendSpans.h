@@ -24,13 +24,14 @@ struct Texels {
 // texel with texel centres at 128, u and v for the first pixel, du and dv added for each next one (wrapping
 // as 32-bit integers).
 struct Span {
-    std::uint32_t* dst = nullptr;
-    int count = 0;
-    int room = 0;
-    std::int32_t u = 0;
-    std::int32_t v = 0;
-    std::int32_t du = 0;
-    std::int32_t dv = 0;
+    // Every field set by whoever makes one (arrays of them are scratch, left uninitialised).
+    std::uint32_t* dst;
+    int count;
+    int room;
+    std::int32_t u;
+    std::int32_t v;
+    std::int32_t du;
+    std::int32_t dv;
 };
 
 // Bilinear texels (edges clamped), times colour (r, g, b, a, each x / 255 rounded), over the
