@@ -317,10 +317,11 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
             const int to = std::min(y1, from + software_rows::kRowsAtOnce - 1);
             const int found = software_rows::runsOfRows(edges, coordinates, from, to, runs);
             if (floatRows) {
+                software_spans::FloatSpan floats[software_rows::kRowsAtOnce];
                 for (int i = 0; i < found; ++i) {
                     const software_rows::Run& run = runs[i];
                     // The coordinates step pixel by pixel from the row's lo, as everywhere in floats.
-                    software_spans::FloatSpan span;
+                    software_spans::FloatSpan& span = floats[i];
                     span.u = run.uAtLo;
                     span.v = run.vAtLo;
                     span.du = dAttr[4];
@@ -331,8 +332,8 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                     }
                     span.dst = &_pixels[(std::size_t(run.y) * _width + run.start) * 4];
                     span.count = run.count;
-                    software_spans::floatBilinear(span, byteTexels, attr[0], floatBlendOf(kind));
                 }
+                software_spans::floatBilinearRows(floats, found, byteTexels, attr[0], floatBlendOf(kind));
                 continue;
             }
             for (int i = 0; i < found; ++i) {

@@ -562,7 +562,7 @@ inline __m128i toBytes(__m128 v) {
 }
 
 template <FloatBlend Blend>
-void drawFloatSpan(const FloatSpan span, const ByteTexels texels, const __m128 colour) {
+SWINGSHOT_INLINE void drawFloatSpan(const FloatSpan& span, const ByteTexels& texels, const __m128 colour) {
     const int w = texels.width, h = texels.height;
     // The fixed-point products below are whole numbers under 2^24: exact in floats.
     const __m128 c256 = _mm_set1_ps(256.f), toUnit = _mm_set1_ps(1.f / (65536.f * 255.f));
@@ -694,23 +694,35 @@ void drawFloatSpan(const FloatSpan span, const ByteTexels texels, const __m128 c
     }
 }
 
+// The spans of a triangle, what they share taken by value.
+template <FloatBlend Blend>
+void drawFloatSpans(const FloatSpan* spans, int count, const ByteTexels texels, const __m128 colour) {
+    for (int i = 0; i < count; ++i)
+        drawFloatSpan<Blend>(spans[i], texels, colour);
+}
+
 } // namespace
 
-void floatBilinearSse2(const FloatSpan& span, const ByteTexels& texels, const float colour[4],
-                       FloatBlend blend) {
+void floatBilinearRowsSse2(const FloatSpan* spans, int count, const ByteTexels& texels, const float colour[4],
+                           FloatBlend blend) {
     const __m128 c = _mm_loadu_ps(colour);
     switch (blend) {
     case FloatBlend::Premultiplied:
-        return drawFloatSpan<FloatBlend::Premultiplied>(span, texels, c);
+        return drawFloatSpans<FloatBlend::Premultiplied>(spans, count, texels, c);
     case FloatBlend::Alpha:
-        return drawFloatSpan<FloatBlend::Alpha>(span, texels, c);
+        return drawFloatSpans<FloatBlend::Alpha>(spans, count, texels, c);
     case FloatBlend::Additive:
-        return drawFloatSpan<FloatBlend::Additive>(span, texels, c);
+        return drawFloatSpans<FloatBlend::Additive>(spans, count, texels, c);
     case FloatBlend::AddOne:
-        return drawFloatSpan<FloatBlend::AddOne>(span, texels, c);
+        return drawFloatSpans<FloatBlend::AddOne>(spans, count, texels, c);
     case FloatBlend::Opaque:
-        return drawFloatSpan<FloatBlend::Opaque>(span, texels, c);
+        return drawFloatSpans<FloatBlend::Opaque>(spans, count, texels, c);
     }
+}
+
+void floatBilinearSse2(const FloatSpan& span, const ByteTexels& texels, const float colour[4],
+                       FloatBlend blend) {
+    floatBilinearRowsSse2(&span, 1, texels, colour, blend);
 }
 
 #endif
@@ -738,6 +750,16 @@ void floatBilinear(const FloatSpan& span, const ByteTexels& texels, const float 
     floatBilinearSse2(span, texels, colour, blend);
 #else
     floatBilinearScalar(span, texels, colour, blend);
+#endif
+}
+
+void floatBilinearRows(const FloatSpan* spans, int count, const ByteTexels& texels, const float colour[4],
+                       FloatBlend blend) {
+#if defined(SWINGSHOT_SPANS_SSE2)
+    floatBilinearRowsSse2(spans, count, texels, colour, blend);
+#else
+    for (int i = 0; i < count; ++i)
+        floatBilinearScalar(spans[i], texels, colour, blend);
 #endif
 }
 

@@ -68,23 +68,29 @@ enum class FloatBlend { Premultiplied, Alpha, Additive, AddOne, Opaque };
 // count pixels from dst on; texture coordinates in texels with the centre of texel 0 at 0.5, u
 // and v for the first pixel, du and dv added (in floats) for each next one.
 struct FloatSpan {
-    std::uint8_t* dst = nullptr;
-    int count = 0;
-    float u = 0.f;
-    float v = 0.f;
-    float du = 0.f;
-    float dv = 0.f;
+    // Every field set by whoever makes one (arrays of them are scratch, left uninitialised).
+    std::uint8_t* dst;
+    int count;
+    float u;
+    float v;
+    float du;
+    float dv;
 };
 
 // A float row: colour (0..1 each) times the bilinear texel, blended over the destination and
 // rounded to bytes.
 void floatBilinear(const FloatSpan& span, const ByteTexels& texels, const float colour[4], FloatBlend blend);
+// Several float rows of one triangle.
+void floatBilinearRows(const FloatSpan* spans, int count, const ByteTexels& texels, const float colour[4],
+                       FloatBlend blend);
 void floatBilinearScalar(const FloatSpan& span, const ByteTexels& texels, const float colour[4],
                          FloatBlend blend);
 #if defined(SWINGSHOT_SPANS_SSE2)
 // Each pixel's four channels side by side.
 void floatBilinearSse2(const FloatSpan& span, const ByteTexels& texels, const float colour[4],
                        FloatBlend blend);
+void floatBilinearRowsSse2(const FloatSpan* spans, int count, const ByteTexels& texels, const float colour[4],
+                           FloatBlend blend);
 #endif
 
 // 0..255 from a float, rounded; below zero (or not a number) 0, from 255 on 255.
