@@ -10,7 +10,8 @@
 // SDL's software renderer knows only its fixed blend modes: premultiplied and straight
 // source-over both draw as its alpha blend, additive as its additive mode, one-one as additive
 // too, and the opaque copy as no blending. The work per pixel is the same; the colours of
-// premultiplied pixels differ. RASTER_PEER_PNG_DIR=dir writes both pictures of each scene.
+// premultiplied pixels differ. SDL's surface and textures are in its own pixel order (ARGB8888),
+// the one its blitters serve fastest. RASTER_PEER_PNG_DIR=dir writes both pictures of each scene.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -145,7 +146,7 @@ SDL_BlendMode sdlModeOf(const engine::BlendFunc& b) {
 class SdlPeer {
 public:
     explicit SdlPeer(const Frame& frame) {
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
         if (!_renderer) return;
         const engine::AffineTransform view = engine::showAllTransform(frame.design, kWidth, kHeight);
@@ -199,7 +200,10 @@ public:
     }
 
     bool savePng(const std::string& path) const {
-        return engine::writePng(path, kWidth, kHeight, static_cast<const std::uint8_t*>(_surface->pixels));
+        std::vector<std::uint8_t> rgba(std::size_t(kWidth) * kHeight * 4);
+        SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_ARGB8888, _surface->pixels, _surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, rgba.data(), kWidth * 4);
+        return engine::writePng(path, kWidth, kHeight, rgba.data());
     }
 
 private:
@@ -214,10 +218,15 @@ private:
     SDL_Texture* textureFor(engine::Texture2D* t) {
         auto found = _textures.find(t);
         if (found != _textures.end()) return found->second;
-        SDL_Texture* sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        SDL_Texture* sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                              t->getPixelsWide(), t->getPixelsHigh());
         if (sdl) {
-            SDL_UpdateTexture(sdl, nullptr, t->getPixels().data(), t->getPixelsWide() * 4);
+            // SDL's own pixel order, the one its blitters serve fastest.
+            std::vector<std::uint8_t> argb(t->getPixels().size());
+            SDL_ConvertPixels(t->getPixelsWide(), t->getPixelsHigh(), SDL_PIXELFORMAT_RGBA32,
+                              t->getPixels().data(), t->getPixelsWide() * 4, SDL_PIXELFORMAT_ARGB8888,
+                              argb.data(), t->getPixelsWide() * 4);
+            SDL_UpdateTexture(sdl, nullptr, argb.data(), t->getPixelsWide() * 4);
             SDL_SetTextureScaleMode(sdl, t->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
         _textures[t] = sdl;
