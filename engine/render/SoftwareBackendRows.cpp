@@ -358,7 +358,10 @@ inline __m128i flipsNear(__m128 t, __m128i whole, bool growing) {
 
 // rowAtScalar, runOfRowScalar and runFrom for four rows at once, one row a lane: the same
 // operations on each lane, so the same values; a row the exact values leave unsure is stepped.
-int runsOfRowsSse2(const Edges& e, const Coordinates& c, int from, int to, Run* runs) {
+int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs) {
+    // Copies: the runs written below cannot then change what the loop reads.
+    const Edges e = edges;
+    const Coordinates c = coordinates;
     const int x0 = e.x0, x1 = e.x1;
     const __m128 zero = _mm_setzero_ps();
     const __m128 limit = _mm_set1_ps(float(x1 - x0 + 2));
