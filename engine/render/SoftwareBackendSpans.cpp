@@ -437,21 +437,27 @@ SWINGSHOT_INLINE void drawSpan(const Span& span, const Setup& s) {
     int n = 0;
     for (; n + 4 <= count && n < from; n += 4)
         drawFour(true);
-    if (B == Blending::None) {
+    if (B == Blending::None && n + 4 <= to) {
+        // Samples on texel centres both ways step by whole texels: each a fixed number of words
+        // after the one before.
         const std::ptrdiff_t step =
             std::ptrdiff_t(std::int32_t(s.dv) >> 8) * texels.width + (std::int32_t(s.du) >> 8);
-        for (; n + 4 <= to; n += 4) {
-            const std::uint32_t* at =
-                texels.pixels + std::ptrdiff_t(_mm_cvtsi128_si32(_mm_srai_epi32(c.fy, 8))) * texels.width +
-                _mm_cvtsi128_si32(_mm_srai_epi32(c.fx, 8));
-            // Samples on texel centres both ways step by whole texels: each a fixed number of
-            // words after the one before.
-            q.p00 = _mm_setr_epi32(int(at[0]), int(at[step]), int(at[2 * step]), int(at[3 * step]));
-            // A stretch of these is most often a background: fetch its texels well ahead.
-            _mm_prefetch(reinterpret_cast<const char*>(at + 64 * step), _MM_HINT_T0);
+        std::ptrdiff_t at = std::ptrdiff_t(_mm_cvtsi128_si32(_mm_srai_epi32(c.fy, 8))) * texels.width +
+                            _mm_cvtsi128_si32(_mm_srai_epi32(c.fx, 8));
+        const int groups = (to - n) / 4;
+        for (int g = 0; g < groups; ++g, at += 4 * step, c.dst += 4) {
+            const std::uint32_t* p = texels.pixels + at;
+            q.p00 = _mm_setr_epi32(int(p[0]), int(p[step]), int(p[2 * step]), int(p[3 * step]));
+            // A stretch of these is most often a background: ask for its texels well ahead (an
+            // address past the texture is only a wasted hint).
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + 256 * step),
+                         _MM_HINT_T0);
             shadeFour<Blending::None, White>(q, s.tint, c.dst);
-            next();
         }
+        n += 4 * groups;
+        // Where the steps would have left the coordinates (wrapping as they do).
+        c.fx = _mm_add_epi32(_mm_set1_epi32(int(u + std::uint32_t(n) * s.du)), s.duSteps);
+        c.fy = _mm_add_epi32(_mm_set1_epi32(int(v + std::uint32_t(n) * s.dv)), s.dvSteps);
     } else {
         for (; n + 4 <= to; n += 4)
             drawFour(false);
