@@ -317,12 +317,13 @@ template <Blending B, bool White> inline __m128i shade(const Quad& q, const Tint
     return over(rb, ag, d);
 }
 
-// Four whole pixels of the destination.
+// Four whole pixels of the destination. Texel-centre stretches (most often a background) are
+// mostly opaque: they skip the blend when all four are; blended sprites gain nothing from the test.
 template <Blending B, bool White> inline void shadeFour(const Quad& q, const Tint& tint, std::uint32_t* dst) {
     __m128i rb, ag;
     sample<B, White>(q, tint, rb, ag);
     __m128i out;
-    if (opaque(ag)) {
+    if (B == Blending::None && opaque(ag)) {
         out = packed(rb, ag);
     } else {
         out = over(rb, ag, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)));
