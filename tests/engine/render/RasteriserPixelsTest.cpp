@@ -37,6 +37,16 @@ struct Xorshift {
         return s;
     }
     int below(int n) { return int(next() % std::uint32_t(n)); }
+    // Several draws in one expression would come in whatever order the compiler picks: these
+    // take them one after another.
+    Point point(float x0, float x1, float y0, float y1) {
+        const float x = range(x0, x1);
+        return Point(x, range(y0, y1));
+    }
+    Color4B colour() {
+        const std::uint8_t red = byte(), green = byte(), blue = byte();
+        return Color4B(red, green, blue, byte());
+    }
     // lo + (hi - lo) * k / 1024 for a whole k: the same float on every machine (the last step
     // scales by a power of two, so a fused multiply-add rounds it no differently).
     float range(float lo, float hi) { return lo + (hi - lo) * float(below(1025)) / 1024.f; }
@@ -203,24 +213,24 @@ void randomSoup(SoftwareBackend& s, Textures& tx, std::uint32_t seed, int batche
         blends.push_back(g);
     const Size d = s.getDesignSize();
     for (int n = 0; n < batches; ++n) {
-        Batch b(textures[std::size_t(r.below(int(textures.size())))],
-                blends[std::size_t(r.below(int(blends.size())))]);
+        Texture2D* texture = textures[std::size_t(r.below(int(textures.size())))];
+        Batch b(texture, blends[std::size_t(r.below(int(blends.size())))]);
         if (r.below(4) == 0) {
             b.clipped = true;
-            b.clip = Rect(r.range(-10.f, d.width * 0.6f), r.range(-10.f, d.height * 0.6f),
-                          r.range(0.f, d.width * 0.7f), r.range(0.f, d.height * 0.7f));
+            const Point origin = r.point(-10.f, d.width * 0.6f, -10.f, d.height * 0.6f);
+            const Point size = r.point(0.f, d.width * 0.7f, 0.f, d.height * 0.7f);
+            b.clip = Rect(origin.x, origin.y, size.x, size.y);
         }
         const bool flat = r.below(3) != 0;
-        Color4B flatColour(r.byte(), r.byte(), r.byte(), r.byte());
+        const Color4B flatColour = r.colour();
         int triangles = 1 + r.below(8);
         for (int k = 0; k < triangles; ++k) {
-            Point centre(r.range(-0.1f * d.width, 1.1f * d.width),
-                         r.range(-0.1f * d.height, 1.1f * d.height));
+            const Point centre = r.point(-0.1f * d.width, 1.1f * d.width, -0.1f * d.height, 1.1f * d.height);
             Vertex v[3];
             for (Vertex& x : v) {
-                x.position = centre + Point(r.range(-0.35f * d.width, 0.35f * d.width),
-                                            r.range(-0.35f * d.height, 0.35f * d.height));
-                x.color = flat ? flatColour : Color4B(r.byte(), r.byte(), r.byte(), r.byte());
+                x.position =
+                    centre + r.point(-0.35f * d.width, 0.35f * d.width, -0.35f * d.height, 0.35f * d.height);
+                x.color = flat ? flatColour : r.colour();
                 x.u = r.range(-0.3f, 1.3f);
                 x.v = r.range(-0.3f, 1.3f);
             }
@@ -364,9 +374,9 @@ std::vector<Scene> scenes() {
          },
          0xfa8eb527ba1426b1ull},
         {"random_soup", 160, 120, Size(480, 360), Color4B(40, 30, 20, 255),
-         [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 99, 300); }, 0xee131c55daa2a328ull},
+         [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 99, 300); }, 0x77289d4e553d37aeull},
         {"random_soup_clear_target", 97, 131, Size(97, 131), Color4B(0, 0, 0, 0),
-         [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 1234, 200); }, 0xa1469489538e0f7bull},
+         [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 1234, 200); }, 0x83acce3f3b02080eull},
         // The game's surface: 414 x 736 for 1242 x 2208, a sheet's worth of small sprites in one batch.
         {"game_surface", 414, 736, Size(1242, 2208), Color4B(0, 0, 0, 255),
          [](SoftwareBackend& s, Textures& t) {
@@ -376,17 +386,16 @@ std::vector<Scene> scenes() {
              Batch sprites(sheet, kPremultiplied), sparks(glow, kAdditive);
              for (int i = 0; i < 600; ++i) {
                  float u = float(r.below(4)) * 0.25f, v = float(r.below(4)) * 0.25f;
-                 sprites.quad(Point(r.range(0, 1242), r.range(0, 2208)), r.range(40, 200), r.range(40, 200),
-                              r.below(32), kGreys[std::size_t(i) % kGreys.size()], u, v, u + 0.24f,
-                              v + 0.24f);
+                 const Point at = r.point(0, 1242, 0, 2208), size = r.point(40, 200, 40, 200);
+                 sprites.quad(at, size.x, size.y, r.below(32), kGreys[std::size_t(i) % kGreys.size()], u, v,
+                              u + 0.24f, v + 0.24f);
              }
              for (int i = 0; i < 300; ++i)
-                 sparks.quad(Point(r.range(0, 1242), r.range(0, 2208)), 60, 60, 0,
-                             kTints[std::size_t(i) % 4]);
+                 sparks.quad(r.point(0, 1242, 0, 2208), 60, 60, 0, kTints[std::size_t(i) % 4]);
              sprites.draw(s);
              sparks.draw(s);
          },
-         0xd3370101aa5d5f1cull},
+         0x35919a150092efcdull},
     };
 }
 
