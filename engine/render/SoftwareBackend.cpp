@@ -134,8 +134,9 @@ void SoftwareBackend::drawBatch(const DrawBatch& batch) {
         bx1 = std::fmin(bx1, c.getMaxX());
         by1 = std::fmin(by1, c.getMaxY());
     }
-    ClipBox box{std::max(0, int(std::lround(bx0))), std::max(0, int(std::lround(by0))),
-                std::min(_width, int(std::lround(bx1))), std::min(_height, int(std::lround(by1)))};
+    using software_rows::roundToInt;
+    ClipBox box{std::max(0, int(roundToInt(bx0))), std::max(0, int(roundToInt(by0))),
+                std::min(_width, int(roundToInt(bx1))), std::min(_height, int(roundToInt(by1)))};
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
     const Texture2D* tex = batch.texture;
     if (tex && (tex->getPixelsWide() <= 0 || tex->getPixelsHigh() <= 0 ||
@@ -239,14 +240,15 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         std::swap(p[1], p[2]);
         area = -area;
     }
-    float minX = std::fmin(p[0].x, std::fmin(p[1].x, p[2].x));
-    float maxX = std::fmax(p[0].x, std::fmax(p[1].x, p[2].x));
-    float minY = std::fmin(p[0].y, std::fmin(p[1].y, p[2].y));
-    float maxY = std::fmax(p[0].y, std::fmax(p[1].y, p[2].y));
-    int x0 = std::max(box.x0, int(std::floor(minX)));
-    int x1 = std::min(box.x1 - 1, int(std::ceil(maxX)));
-    int y0 = std::max(box.y0, int(std::floor(minY)));
-    int y1 = std::min(box.y1 - 1, int(std::ceil(maxY)));
+    // A finite area means finite corners: plain comparisons find the bounds.
+    float minX = std::min(p[0].x, std::min(p[1].x, p[2].x));
+    float maxX = std::max(p[0].x, std::max(p[1].x, p[2].x));
+    float minY = std::min(p[0].y, std::min(p[1].y, p[2].y));
+    float maxY = std::max(p[0].y, std::max(p[1].y, p[2].y));
+    int x0 = std::max(box.x0, int(software_rows::floorOf(minX)));
+    int x1 = std::min(box.x1 - 1, int(software_rows::ceilOf(maxX)));
+    int y0 = std::max(box.y0, int(software_rows::floorOf(minY)));
+    int y1 = std::min(box.y1 - 1, int(software_rows::ceilOf(maxY)));
     if (x0 > x1 || y0 > y1) return;
 
     bool own[3] = {ownsEdge(p[1], p[2]), ownsEdge(p[2], p[0]), ownsEdge(p[0], p[1])};
@@ -278,7 +280,8 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     const std::uint8_t colour[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
     const software_spans::Texels texelWords{reinterpret_cast<const std::uint32_t*>(texels), tw, th};
     const software_spans::ByteTexels byteTexels{texels, tw, th};
-    const int dU = int(std::lround(dAttr[4] * 256.f)), dV = int(std::lround(dAttr[5] * 256.f));
+    const int dU = int(software_rows::roundToInt(dAttr[4] * 256.f)),
+              dV = int(software_rows::roundToInt(dAttr[5] * 256.f));
 
     // Edge k runs from p[k + 1] to p[k + 2].
     software_rows::Edges edges;

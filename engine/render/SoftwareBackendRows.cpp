@@ -23,14 +23,6 @@ inline bool passes(float w, bool own) {
     return w >= 0 && (w != 0 || own);
 }
 
-// std::lround for what fits an int comfortably, without the library call.
-inline long roundToInt(float v) {
-    if (!(std::fabs(v) < 1073741824.f)) return std::lround(v);
-    long t = long(v);
-    float rest = v - float(t); // exact: t is v without its fraction
-    return t + long(rest >= 0.5f) - long(rest <= -0.5f);
-}
-
 // A run from a row's edge values at lo and its first and last pixel from there.
 inline Run runFrom(const Coordinates& c, int y, const Row& row, int first, int last) {
     const float l0 = row.w[0] * c.inverseArea, l1 = row.w[1] * c.inverseArea, l2 = row.w[2] * c.inverseArea;

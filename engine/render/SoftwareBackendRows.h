@@ -6,10 +6,30 @@
 // the compiler targets SSE2, one that takes the three edges side by side and gives the same
 // answers. Internal to the software backend; tests compare the two.
 
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
 namespace software_rows {
+
+// std::lround, std::floor and std::ceil as the rasteriser uses them, without the library calls
+// where the value fits a float's whole numbers (they answer the same there).
+inline long roundToInt(float v) {
+    if (!(std::fabs(v) < 1073741824.f)) return std::lround(v);
+    const long t = long(v);
+    const float rest = v - float(t); // exact: t is v without its fraction
+    return t + long(rest >= 0.5f) - long(rest <= -0.5f);
+}
+inline float floorOf(float v) {
+    if (!(std::fabs(v) < 8388608.f)) return std::floor(v);
+    const float t = float(int(v));
+    return t > v ? t - 1.f : t;
+}
+inline float ceilOf(float v) {
+    if (!(std::fabs(v) < 8388608.f)) return std::ceil(v);
+    const float t = float(int(v));
+    return t < v ? t + 1.f : t;
+}
 
 // A triangle's three edges over its rows. Edge k has the value
 //     dx[k] * (py - ay[k]) - across[k]
