@@ -325,6 +325,15 @@ inline __m128 passingFor(__m128 w, bool own) {
     return own ? _mm_cmpge_ps(w, _mm_setzero_ps()) : _mm_cmpgt_ps(w, _mm_setzero_ps());
 }
 
+// Each lane times m, wrapping as 32-bit unsigned products do.
+inline __m128i mulLanes(__m128i a, std::int32_t m) {
+    const __m128i b = _mm_set1_epi32(m);
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), b);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
 // roundToInt on four lanes; out marks the lanes too large for it (they take the library's).
 inline __m128i roundToInts(__m128 v, int& out) {
     const __m128 abs = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
@@ -452,24 +461,48 @@ int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from,
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(c.v[0]), l0), _mm_mul_ps(_mm_set1_ps(c.v[1]), l1)),
                        _mm_mul_ps(_mm_set1_ps(c.v[2]), l2));
         int wideU = 0, wideV = 0;
-        alignas(16) std::int32_t los[4], his[4], firsts[4], lasts[4], us[4], vs[4];
-        alignas(16) float wl[3][4], uf[4], vf[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(us),
-                        roundToInts(_mm_mul_ps(u, _mm_set1_ps(256.f)), wideU));
-        _mm_store_si128(reinterpret_cast<__m128i*>(vs),
-                        roundToInts(_mm_mul_ps(v, _mm_set1_ps(256.f)), wideV));
+        const __m128i uLo = roundToInts(_mm_mul_ps(u, _mm_set1_ps(256.f)), wideU);
+        const __m128i vLo = roundToInts(_mm_mul_ps(v, _mm_set1_ps(256.f)), wideV);
+        const int unsure = (_mm_movemask_ps(sure) ^ 0xF) & ~skipped;
+        const int wide = (wideU | wideV) & ~skipped;
+        alignas(16) std::int32_t los[4], starts[4], counts[4], us[4], vs[4];
+        alignas(16) float uf[4], vf[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(los), lo);
+        _mm_store_ps(uf, u);
+        _mm_store_ps(vf, v);
+        if ((unsure | wide) == 0) {
+            // The common case: every lane's run is settled; finish them side by side.
+            const int drawn = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(first, last))) ^ 0xF;
+            int emit = drawn & ~skipped;
+            _mm_store_si128(reinterpret_cast<__m128i*>(starts), _mm_add_epi32(lo, first));
+            _mm_store_si128(reinterpret_cast<__m128i*>(counts),
+                            _mm_add_epi32(_mm_sub_epi32(last, first), one));
+            _mm_store_si128(reinterpret_cast<__m128i*>(us), _mm_add_epi32(uLo, mulLanes(first, c.du)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(vs), _mm_add_epi32(vLo, mulLanes(first, c.dv)));
+            while (emit) {
+                const int i = __builtin_ctz(unsigned(emit));
+                emit &= emit - 1;
+                Run& run = runs[found++];
+                run.y = y + i;
+                run.start = starts[i];
+                run.count = counts[i];
+                run.u = us[i];
+                run.v = vs[i];
+                run.lo = los[i];
+                run.uAtLo = uf[i];
+                run.vAtLo = vf[i];
+            }
+            continue;
+        }
+        alignas(16) std::int32_t his[4], firsts[4], lasts[4];
+        alignas(16) float wl[3][4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), uLo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), vLo);
         _mm_store_si128(reinterpret_cast<__m128i*>(his), hi);
         _mm_store_si128(reinterpret_cast<__m128i*>(firsts), first);
         _mm_store_si128(reinterpret_cast<__m128i*>(lasts), last);
-        const int unsure = _mm_movemask_ps(sure) ^ 0xF;
-        const int wide = wideU | wideV;
-        _mm_store_ps(uf, u);
-        _mm_store_ps(vf, v);
-        if (unsure & ~skipped) {
-            for (int k = 0; k < 3; ++k)
-                _mm_store_ps(wl[k], w[k]);
-        }
+        for (int k = 0; k < 3; ++k)
+            _mm_store_ps(wl[k], w[k]);
         for (int i = 0; i < 4; ++i) {
             if (skipped >> i & 1) continue;
             if (unsure >> i & 1) {

@@ -154,10 +154,13 @@ TEST(SoftwareRows, RunsArePixelsThePerPixelTestPasses) {
 
 #if defined(SWINGSHOT_ROWS_SSE2)
 TEST(SoftwareRows, VectorWalkMatchesPortableWalk) {
-    for (const Triangle& t : triangles()) {
+    const std::vector<Triangle> all = triangles();
+    for (const Triangle& t : all) {
         Coordinates c;
+        // Now and then coordinates too large to round in an int's way, which take the library's.
+        const float far = (&t - &all.front()) % 9 == 4 ? 3e6f : 1.f;
         for (int k = 0; k < 3; ++k) {
-            c.u[k] = 10.f + 37.f * float(k) + t.edges.dx[k];
+            c.u[k] = (10.f + 37.f * float(k) + t.edges.dx[k]) * far;
             c.v[k] = 5.f + 11.f * float(k) - t.edges.ay[k];
         }
         c.inverseArea = 1.f / 1234.5f;
