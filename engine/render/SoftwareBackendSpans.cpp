@@ -503,8 +503,9 @@ template <bool White> void drawSpans(const Span* spans, int count, const Setup& 
     // Every sample on a texel centre across (or down) when the first is and the step is whole
     // texels; a span that does not step down keeps to one texel row.
     const bool wholeAcross = (s.du & 255) == 0, wholeDown = (s.dv & 255) == 0, level = s.dv == 0;
-    if (!wholeAcross && !wholeDown) {
-        // The common case: every span blends both ways.
+    if (!wholeAcross) {
+        // The common case: no span's samples all sit on texel centres across, and blending both
+        // ways is exact for those on centres down (their weight down is zero).
         if (level)
             drawSpansOf<Blending::Both, White, true>(spans, count, s);
         else
