@@ -318,39 +318,30 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         auto* pixels = reinterpret_cast<std::uint32_t*>(_pixels.data());
         for (int from = y0; from <= y1; from += software_rows::kRowsAtOnce) {
             const int to = std::min(y1, from + software_rows::kRowsAtOnce - 1);
-            const int found = software_rows::runsOfRows(edges, coordinates, from, to, runs);
-            if (floatRows) {
-                software_spans::FloatSpan floats[software_rows::kRowsAtOnce];
-                for (int i = 0; i < found; ++i) {
-                    const software_rows::Run& run = runs[i];
-                    // The coordinates step pixel by pixel from the row's lo, as everywhere in floats.
-                    software_spans::FloatSpan& span = floats[i];
-                    span.u = run.uAtLo;
-                    span.v = run.vAtLo;
-                    span.du = dAttr[4];
-                    span.dv = dAttr[5];
-                    for (int x = run.lo; x < run.start; ++x) {
-                        span.u += dAttr[4];
-                        span.v += dAttr[5];
-                    }
-                    span.dst = &_pixels[(std::size_t(run.y) * _width + run.start) * 4];
-                    span.count = run.count;
-                }
-                software_spans::floatBilinearRows(floats, found, byteTexels, attr[0], floatBlendOf(kind));
+            if (integerRows) {
+                const int found =
+                    software_rows::spansOfRows(edges, coordinates, from, to, pixels, _width, spans);
+                software_spans::premultipliedBilinearRows(spans, found, texelWords, colour);
                 continue;
             }
+            const int found = software_rows::runsOfRows(edges, coordinates, from, to, runs);
+            software_spans::FloatSpan floats[software_rows::kRowsAtOnce];
             for (int i = 0; i < found; ++i) {
                 const software_rows::Run& run = runs[i];
-                software_spans::Span& span = spans[i];
-                span.dst = pixels + std::size_t(run.y) * _width + run.start;
+                // The coordinates step pixel by pixel from the row's lo, as everywhere in floats.
+                software_spans::FloatSpan& span = floats[i];
+                span.u = run.uAtLo;
+                span.v = run.vAtLo;
+                span.du = dAttr[4];
+                span.dv = dAttr[5];
+                for (int x = run.lo; x < run.start; ++x) {
+                    span.u += dAttr[4];
+                    span.v += dAttr[5];
+                }
+                span.dst = &_pixels[(std::size_t(run.y) * _width + run.start) * 4];
                 span.count = run.count;
-                span.room = _width - run.start;
-                span.u = run.u;
-                span.v = run.v;
-                span.du = dU;
-                span.dv = dV;
             }
-            software_spans::premultipliedBilinearRows(spans, found, texelWords, colour);
+            software_spans::floatBilinearRows(floats, found, byteTexels, attr[0], floatBlendOf(kind));
         }
         return;
     }

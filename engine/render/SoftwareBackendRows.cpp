@@ -7,6 +7,8 @@
 
 #include "engine/render/SoftwareBackendRows.h"
 
+#include "engine/render/SoftwareBackendSpans.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,19 @@ namespace {
 
 inline bool passes(float w, bool own) {
     return w >= 0 && (w != 0 || own);
+}
+
+// The span of the integer rows a run is.
+inline software_spans::Span spanOf(const Run& run, std::uint32_t* surface, int width, const Coordinates& c) {
+    software_spans::Span span;
+    span.dst = surface + std::size_t(run.y) * std::size_t(width) + run.start;
+    span.count = run.count;
+    span.room = width - run.start;
+    span.u = run.u;
+    span.v = run.v;
+    span.du = c.du;
+    span.dv = c.dv;
+    return span;
 }
 
 // A run from a row's edge values at lo and its first and last pixel from there.
@@ -165,6 +180,15 @@ int runsOfRowsScalar(const Edges& edges, const Coordinates& coordinates, int fro
         runOfRowScalar(edges, row, first, last);
         if (first <= last) runs[found++] = runFrom(coordinates, y, row, first, last);
     }
+    return found;
+}
+
+int spansOfRowsScalar(const Edges& edges, const Coordinates& coordinates, int from, int to,
+                      std::uint32_t* surface, int width, software_spans::Span* spans) {
+    Run runs[kRowsAtOnce];
+    const int found = runsOfRowsScalar(edges, coordinates, from, to, runs);
+    for (int i = 0; i < found; ++i)
+        spans[i] = spanOf(runs[i], surface, width, coordinates);
     return found;
 }
 
@@ -359,8 +383,12 @@ inline __m128i flipsNear(__m128 t, __m128i whole, bool growing) {
 
 // rowAtScalar, runOfRowScalar and runFrom for four rows at once, one row a lane: the same
 // operations on each lane, so the same values; a row the exact values leave unsure is stepped.
-int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs) {
-    // Copies: the runs written below cannot then change what the loop reads.
+namespace {
+
+// The walk, handing each run to out as it is found. out takes a Run and answers nothing.
+template <class Out>
+int walkSse2(const Edges& edges, const Coordinates& coordinates, int from, int to, Out out) {
+    // Copies: what out writes cannot then change what the loop reads.
     const Edges e = edges;
     const Coordinates c = coordinates;
     const int x0 = e.x0, x1 = e.x1;
@@ -482,7 +510,7 @@ int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from,
             while (emit) {
                 const int i = __builtin_ctz(unsigned(emit));
                 emit &= emit - 1;
-                Run& run = runs[found++];
+                Run run;
                 run.y = y + i;
                 run.start = starts[i];
                 run.count = counts[i];
@@ -491,6 +519,8 @@ int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from,
                 run.lo = los[i];
                 run.uAtLo = uf[i];
                 run.vAtLo = vf[i];
+                out(run);
+                ++found;
             }
             continue;
         }
@@ -514,7 +544,7 @@ int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from,
                 us[i] = std::int32_t(std::uint32_t(std::lround(uf[i] * 256.f)));
                 vs[i] = std::int32_t(std::uint32_t(std::lround(vf[i] * 256.f)));
             }
-            Run& run = runs[found++];
+            Run run;
             run.y = y + i;
             run.start = los[i] + firsts[i];
             run.count = lasts[i] - firsts[i] + 1;
@@ -523,9 +553,25 @@ int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from,
             run.lo = los[i];
             run.uAtLo = uf[i];
             run.vAtLo = vf[i];
+            out(run);
+            ++found;
         }
     }
     return found;
+}
+
+} // namespace
+
+int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs) {
+    int n = 0;
+    return walkSse2(edges, coordinates, from, to, [&](const Run& run) { runs[n++] = run; });
+}
+
+int spansOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to,
+                    std::uint32_t* surface, int width, software_spans::Span* spans) {
+    int n = 0;
+    return walkSse2(edges, coordinates, from, to,
+                    [&](const Run& run) { spans[n++] = spanOf(run, surface, width, coordinates); });
 }
 
 #endif
@@ -535,6 +581,15 @@ bool rowAt(const Edges& edges, int y, Row& row) {
     return rowAtSse2(edges, y, row);
 #else
     return rowAtScalar(edges, y, row);
+#endif
+}
+
+int spansOfRows(const Edges& edges, const Coordinates& coordinates, int from, int to, std::uint32_t* surface,
+                int width, software_spans::Span* spans) {
+#if defined(SWINGSHOT_ROWS_SSE2)
+    return spansOfRowsSse2(edges, coordinates, from, to, surface, width, spans);
+#else
+    return spansOfRowsScalar(edges, coordinates, from, to, surface, width, spans);
 #endif
 }
 

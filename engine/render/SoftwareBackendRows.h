@@ -10,6 +10,9 @@
 #include <cstdint>
 
 namespace engine {
+namespace software_spans {
+struct Span;
+}
 namespace software_rows {
 
 // std::lround, std::floor and std::ceil as the rasteriser uses them, without the library calls
@@ -89,10 +92,15 @@ struct Run {
 // The runs of rows from .. to, at most kRowsAtOnce rows; answers how many there are.
 constexpr int kRowsAtOnce = 32;
 int runsOfRows(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs);
+// The same runs as spans of the integer rows on a surface of width pixels a row.
+int spansOfRows(const Edges& edges, const Coordinates& coordinates, int from, int to, std::uint32_t* surface,
+                int width, software_spans::Span* spans);
 
 bool rowAtScalar(const Edges& edges, int y, Row& row);
 void runOfRowScalar(const Edges& edges, const Row& row, int& first, int& last);
 int runsOfRowsScalar(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs);
+int spansOfRowsScalar(const Edges& edges, const Coordinates& coordinates, int from, int to,
+                      std::uint32_t* surface, int width, software_spans::Span* spans);
 
 #if defined(__SSE2__) && !defined(SWINGSHOT_PORTABLE_SPANS)
 #define SWINGSHOT_ROWS_SSE2 1
@@ -100,6 +108,8 @@ bool rowAtSse2(const Edges& edges, int y, Row& row);
 void runOfRowSse2(const Edges& edges, const Row& row, int& first, int& last);
 // Four rows side by side.
 int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs);
+int spansOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to,
+                    std::uint32_t* surface, int width, software_spans::Span* spans);
 #endif
 
 } // namespace software_rows

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/SoftwareBackendRows.h"
+#include "engine/render/SoftwareBackendSpans.h"
 
 using namespace engine::software_rows;
 
@@ -155,6 +156,7 @@ TEST(SoftwareRows, RunsArePixelsThePerPixelTestPasses) {
 #if defined(SWINGSHOT_ROWS_SSE2)
 TEST(SoftwareRows, VectorWalkMatchesPortableWalk) {
     const std::vector<Triangle> all = triangles();
+    std::vector<std::uint32_t> surface(420 * 300);
     for (const Triangle& t : all) {
         Coordinates c;
         // Now and then coordinates too large to round in an int's way, which take the library's.
@@ -198,6 +200,17 @@ TEST(SoftwareRows, VectorWalkMatchesPortableWalk) {
                 ASSERT_EQ(portable[i].lo, vector[i].lo);
                 ASSERT_EQ(0, std::memcmp(&portable[i].uAtLo, &vector[i].uAtLo, sizeof(float)));
                 ASSERT_EQ(0, std::memcmp(&portable[i].vAtLo, &vector[i].vAtLo, sizeof(float)));
+            }
+            engine::software_spans::Span asSpans[kRowsAtOnce], vectorSpans[kRowsAtOnce];
+            ASSERT_EQ(n, spansOfRowsScalar(t.edges, c, from, to, surface.data(), 420, asSpans));
+            ASSERT_EQ(n, spansOfRowsSse2(t.edges, c, from, to, surface.data(), 420, vectorSpans));
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(asSpans[i].dst, vectorSpans[i].dst);
+                ASSERT_EQ(asSpans[i].count, portable[i].count);
+                ASSERT_EQ(asSpans[i].room, vectorSpans[i].room);
+                ASSERT_EQ(asSpans[i].u, portable[i].u);
+                ASSERT_EQ(vectorSpans[i].u, portable[i].u);
+                ASSERT_EQ(vectorSpans[i].v, portable[i].v);
             }
         }
     }
