@@ -14,6 +14,7 @@
 #include "engine/media/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
+#include "support/PixelHash.h"
 
 // The scenes' own coordinates must be the same floats on every machine: no fused multiply-add.
 #if defined(__clang__)
@@ -53,14 +54,7 @@ struct Xorshift {
     std::uint8_t byte() { return std::uint8_t(next() >> 24); }
 };
 
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
+using testing_support::pixelHash;
 
 // Textures a scene samples; the fixture owns them.
 struct Textures {
@@ -413,7 +407,7 @@ std::uint64_t drawScene(const Scene& scene, unsigned threads) {
     backend.beginFrame();
     Textures textures;
     scene.draw(backend, textures);
-    std::uint64_t hash = fnv1a(backend.getPixels());
+    std::uint64_t hash = pixelHash(backend.getPixels());
     if (hash != scene.hash)
         backend.savePng(std::string(SWINGSHOT_BINARY_DIR) + "/raster_" + scene.name + ".png");
     return hash;

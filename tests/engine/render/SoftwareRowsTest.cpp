@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SmallRandom.h"
 #include "engine/render/SoftwareBackendRows.h"
 #include "engine/render/SoftwareBackendSpans.h"
 
@@ -17,14 +18,7 @@ using namespace engine::software_rows;
 
 namespace {
 
-struct Lcg {
-    std::uint32_t s;
-    std::uint32_t next() {
-        s = s * 1664525u + 1013904223u;
-        return s >> 8;
-    }
-    float in(float lo, float hi) { return lo + (hi - lo) * float(next() % 4097) / 4096.f; }
-};
+using render_test::Lcg;
 
 struct Triangle {
     Edges edges;

@@ -8,20 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "SmallRandom.h"
 #include "engine/render/SoftwareBackendSpans.h"
 
 using namespace engine::software_spans;
 
 namespace {
 
-struct Lcg {
-    std::uint32_t s;
-    std::uint32_t next() {
-        s = s * 1664525u + 1013904223u;
-        return s >> 8;
-    }
-    int in(int lo, int hi) { return lo + int(next() % std::uint32_t(hi - lo + 1)); }
-};
+using render_test::Lcg;
 
 // Only where the vector loops are built is there anything to compare.
 #if defined(SWINGSHOT_SPANS_SSE2)

@@ -7,17 +7,9 @@
 
 #include "BattleHarness.h"
 #include "engine/render/SoftwareBackend.h"
+#include "support/PixelHash.h"
 
 namespace {
-
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 TEST(BattlePicture, SeededBattleMatchesRecordedPicture) {
     battle_test::BattleHarness game([](GamePersistence* save) {
@@ -34,7 +26,7 @@ TEST(BattlePicture, SeededBattleMatchesRecordedPicture) {
     game.stepSeconds(2.5);
     ASSERT_FALSE(game.battle()->getBullets().empty());
     ASSERT_FALSE(game.battle()->getGoldDrops().empty());
-    const std::uint64_t hash = fnv1a(surface.getPixels());
+    const std::uint64_t hash = testing_support::pixelHash(surface.getPixels());
     const std::uint64_t recorded = 0xdca1fbc2913e66e3ull;
     if (hash != recorded) surface.savePng(std::string(SWINGSHOT_BINARY_DIR) + "/battle_picture.png");
     EXPECT_EQ(hash, recorded) << "new hash 0x" << std::hex << hash;
