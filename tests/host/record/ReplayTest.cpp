@@ -54,7 +54,7 @@ TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     // The built-in player plays through touches only: the login reward and the stage collection
     // with an advertisement, stage 1 won, then the shop.
     const GameRun recorded =
-        runGame(dir.path(), "--headless --autoplay --frames 1100 --seed 7 --ad-seconds 0.5 --quiet"
+        runGame(dir.path(), "--headless --autoplay --frames 1100 --seed 7 --ad-seconds 0.5 --quiet --size 207x368"
                             " --save-dir " +
                                 shellWord(save) + " --record " + shellWord(file) + " --screenshot " +
                                 shellWord(dir.file("recorded.png")) + " --analytics " +
