@@ -53,12 +53,12 @@ TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     const std::string save = dir.file("save"), file = dir.file("session.rec");
     // The built-in player plays through touches only: the login reward and the stage collection
     // with an advertisement, stage 1 won, then the shop.
-    const GameRun recorded =
-        runGame(dir.path(), "--headless --autoplay --frames 1100 --seed 7 --ad-seconds 0.5 --quiet --size 207x368"
-                            " --save-dir " +
-                                shellWord(save) + " --record " + shellWord(file) + " --screenshot " +
-                                shellWord(dir.file("recorded.png")) + " --analytics " +
-                                shellWord(dir.file("recorded.jsonl")));
+    const GameRun recorded = runGame(
+        dir.path(), "--headless --autoplay --frames 1100 --seed 7 --ad-seconds 0.5 --quiet --size 207x368"
+                    " --save-dir " +
+                        shellWord(save) + " --record " + shellWord(file) + " --screenshot " +
+                        shellWord(dir.file("recorded.png")) + " --analytics " +
+                        shellWord(dir.file("recorded.jsonl")));
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const GameRun saved = runGame(dir.path(), "--print-save --save-dir " + shellWord(save));
     ASSERT_EQ(saved.status, 0) << saved.err;
