@@ -235,3 +235,30 @@ TEST(Replay, BadRecordingsNameTheirLineAndTouchNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Record, AFileThatCannotBeWrittenFailsTheRunInOneLine) {
+    testing_support::TempDir dir;
+    const struct {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        // Neither starts the game: one cannot be opened, the other is full at its header.
+        {dir.file("missing/folder/a.rec"), "No such file"},
+        {"/dev/full", "No space left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.file == "/dev/full" && !std::filesystem::exists(c.file)) continue;
+        const GameRun run =
+            runGame(dir.path(), "--headless --frames 30 --quiet --save-dir " + shellWord(dir.file("save")) +
+                                    " --record " + shellWord(c.file));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write the recording " + c.file + ": " + c.says), std::string::npos)
+            << run.err;
+    }
+}
+
+} // namespace
