@@ -86,7 +86,13 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
     // end the game as a terminal's Ctrl-C or a closed session would, once the screen has settled
     // (GL in a window and off screen round a few blended pixels of hit sparks apart).
     const std::string script = dir.file("drive.sh");
+    // A real window, whatever video driver the suite asks for; under the leak checker, what the
+    // system's D-Bus library keeps for the window's life is not the game's.
+    std::ofstream(dir.file("leaks.supp")) << "leak:libdbus-1.so\n";
     std::ofstream(script) << "#!/bin/sh\n"
+                          << "unset SDL_VIDEODRIVER\n"
+                          << "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions="
+                          << dir.file("leaks.supp") << "\"\n"
                           << recording_test::gameCommand() << " --size 414x736 --ad-seconds 0.5 --save-dir "
                           << shellWord(save) << " --record " << shellWord(dir.file("window.rec"))
                           << " --screenshot " << shellWord(dir.file("window.png")) << " 2>"
