@@ -116,10 +116,14 @@ def round_sig(x, digits=3):
 
 # Heroes: (id, name, description with @1, unlock stage, base, growth, maxLevel,
 # costBase, costGrowth, price in diamonds).
+# The description's @1 is (base + (level - 1) x growth) / 100. Captain Pip's gold buff counts no
+# "base" ((level - 1) x growth percent), so his base of 100 only makes the text the multiplier the
+# buff gives: x1 at level 1, x1.1 at level 2. Twin's interval is a whole number of shots, so his
+# steps are whole hundreds, from 11 shots down to 2.
 HEROES = [
-    (1001, "Captain Pip", "Stage gold +@1x", 0, 0, 10, 20, 5, 1.15, 0),
+    (1001, "Captain Pip", "Stage gold x@1", 0, 100, 10, 20, 5, 1.15, 0),
     (1002, "Bolt", "Deals @1x damage to obstacles", 6, 150, 10, 20, 5, 1.15, 10),
-    (1003, "Twin", "Every @1 shots fire an extra volley", 15, 1000, -40, 20, 5, 1.15, 20),
+    (1003, "Twin", "Every @1 shots fire an extra volley", 15, 1100, -100, 10, 5, 1.15, 20),
     (1004, "Ace", "@1% chance of a double-damage hit", 30, 500, 100, 20, 5, 1.15, 30),
     (1005, "Magpie", "Obstacle coins are worth @1%", 50, 5000, 500, 20, 5, 1.15, 40),
     (1006, "Penny", "Everything costs @1% less", 75, 500, 50, 20, 5, 1.15, 50),
