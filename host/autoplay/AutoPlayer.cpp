@@ -559,7 +559,9 @@ bool AutoPlayer::chooseUpgrade(LevelUpLayer* shop, Upgrade& best) {
         best = *pick;
         return true;
     }
-    if (saving) {
+    // After a lost boss nothing is held back for a weapon and no buff is bought: the gold goes into
+    // the weapon carried, for the retry.
+    if (saving && !_lostBoss) {
         const Upgrade& weapon = offers[weaponOffers];
         if (!save->enoughGold(weapon.price)) return false;
         best = weapon;
@@ -568,7 +570,7 @@ bool AutoPlayer::chooseUpgrade(LevelUpLayer* shop, Upgrade& best) {
     const double spare = save->getCurGold() - reserve;
     for (const Upgrade& u : offers)
         if (!u.diamonds && u.price > 0.0 && save->enoughGold(u.price) &&
-            (u.where != Upgrade::Buff || u.price <= spare) && better(u))
+            (u.where != Upgrade::Buff || (u.price <= spare && !_lostBoss)) && better(u))
             pick = &u;
     if (!pick) return false;
     best = *pick;
@@ -587,6 +589,7 @@ void AutoPlayer::trace(const char* format, ...) {
 void AutoPlayer::battleCleared(engine::Ref*) {
     GameMainLayer* battle = findBattle();
     if (!battle) return;
+    _lostBoss = battle->getBattleState() != Won && GameStatic::getInstance()->isBossStage(_fightingStage);
     if (battle->getBattleState() == Won) {
         ++_won;
         _lastResult = "stage " + std::to_string(_fightingStage) + " won, " +

@@ -28,7 +28,8 @@ namespace host {
 // advertisements are on (the host announced one as loaded and none failed for this popup) and
 // gives them up otherwise, collects the stage reward (through the lucky wheel with
 // advertisements), levels in the shop the cheapest affordable upgrade until nothing is
-// affordable, dismisses notices and starts the next stage.
+// affordable (saving for a newer weapon on sale, except after a lost boss), dismisses notices and
+// starts the next stage.
 //
 // Each stage result is one line ("stage 3 won, 1.23K gold" or "stage 3 lost"); when the run ends
 // a summary line follows. Main loop thread only.
@@ -160,6 +161,8 @@ private:
     std::string _lastResult;
     std::vector<Rest> _rests;
     bool _summarised = false;
+    // The last result was a lost boss stage: the next shop visit spends for the retry.
+    bool _lostBoss = false;
 };
 
 } // namespace host
