@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "host/CommandLine.h"
 #include "host/GameStart.h"
+#include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
 #include "support/TempDir.h"
 
@@ -60,8 +61,10 @@ void BM_ColdStartToBattle(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        if (!host::startGame(options)) {
-            state.SkipWithError("the game failed to start");
+        host::installHostServices(options);
+        std::string error;
+        if (!host::startGame(options, &error)) {
+            state.SkipWithError(error.c_str());
             break;
         }
         // Headless frames are not paced: the logo's short load delay costs only its frames.

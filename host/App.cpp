@@ -23,16 +23,9 @@
 #include "host/CommandLine.h"
 #include "host/GameStart.h"
 #include "host/RenderTarget.h"
-
-#if __has_include("host/services/HostServiceSetup.h")
 #include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
-#define SWINGSHOT_HAVE_HOST_SERVICES 1
-#endif
-#if __has_include("host/services/SaveTools.h")
 #include "host/services/SaveTools.h"
-#define SWINGSHOT_HAVE_SAVE_TOOLS 1
-#endif
 
 namespace host {
 
@@ -42,6 +35,11 @@ namespace {
 
 std::vector<FrameHook>& frameHooks() {
     static std::vector<FrameHook> hooks;
+    return hooks;
+}
+
+std::vector<EndHook>& endHooks() {
+    static std::vector<EndHook> hooks;
     return hooks;
 }
 
@@ -75,8 +73,13 @@ void addFrameHook(FrameHook hook) {
     frameHooks().push_back(std::move(hook));
 }
 
+void addEndHook(EndHook hook) {
+    endHooks().push_back(std::move(hook));
+}
+
 void clearFrameHooks() {
     frameHooks().clear();
+    endHooks().clear();
 }
 
 void requestExit(int status) {
@@ -94,9 +97,7 @@ std::vector<std::string> assetSearchPaths(const Options& options, const std::str
     }
     std::string besideExe = executableDir(executablePath) + "/assets";
     if (isDirectory(besideExe)) paths.push_back(besideExe);
-#ifdef SWINGSHOT_SOURCE_ASSETS
     if (isDirectory(SWINGSHOT_SOURCE_ASSETS)) paths.push_back(SWINGSHOT_SOURCE_ASSETS);
-#endif
     return paths;
 }
 
@@ -147,35 +148,28 @@ int runApp(const Options& options, const std::string& executablePath) {
     }
     std::string saveDir = resolveSaveDir(options);
     std::string error;
-    if (options.printSave) {
-#ifdef SWINGSHOT_HAVE_SAVE_TOOLS
-        // Reading only: the directory is not created.
-        return printSave(saveDir, std::cout, std::cerr);
-#else
-        report("--print-save is not available in this build");
-        return 1;
-#endif
+    if (options.printSave || options.resetSave) {
+        if (saveDir.empty()) {
+            report("no save directory: set HOME or give --save-dir DIR");
+            return 1;
+        }
+        // Neither creates the directory.
+        if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
+        return resetSave(saveDir, options.yes, std::cout, std::cerr);
     }
     if (!prepareSaveDir(saveDir, &error)) {
         report(error);
         return 1;
     }
-    if (options.resetSave) {
-#ifdef SWINGSHOT_HAVE_SAVE_TOOLS
-        return resetSave(saveDir, options.yes, std::cout, std::cerr);
-#else
-        report("--reset-save is not available in this build");
-        return 1;
-#endif
-    }
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths(assetSearchPaths(options, executablePath));
     files->setWritablePath(saveDir);
-    // Playing on without the store would show a new player and save nothing: stop instead.
-    if (!engine::SettingsStore::getInstance()->open(saveDir)) {
-        report("cannot open the save in '" + saveDir +
-               "' (in use by another running copy?); nothing was changed");
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    // Playing on without the store would show a new player and save nothing: stop instead. Held
+    // until the end, so a second copy on the same directory stops here too.
+    if (!store->open(saveDir)) {
+        report(store->getOpenError());
         return 1;
     }
     engine::Clock::setOffset(options.clockOffset);
@@ -188,22 +182,20 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
     if (!target) {
         report(error);
+        store->close();
         return 1;
     }
     director->setRenderBackend(target->backend());
     // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
     if (options.headless) engine::AudioEngine::getInstance()->useRecordingBackend();
 
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
     // Before the start, so the first advertisement announcement reaches the logo scene.
     installHostServices(options);
-#endif
-    if (!startGame(options)) {
-        report("the game failed to start");
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
+    if (!startGame(options, &error)) {
+        report(error);
         HostServices::shutdown();
-#endif
         director->setRenderBackend(nullptr);
+        store->close();
         return 1;
     }
 
@@ -221,9 +213,7 @@ int runApp(const Options& options, const std::string& executablePath) {
     while (!gExitRequested && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
         if (!target->pumpEvents()) break;
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
         HostServices::advanceFrame(frame);
-#endif
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);
@@ -240,6 +230,8 @@ int runApp(const Options& options, const std::string& executablePath) {
             }
         }
     }
+    for (EndHook& hook : endHooks())
+        hook();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
@@ -248,10 +240,11 @@ int runApp(const Options& options, const std::string& executablePath) {
         report(error);
         if (status == 0) status = 1;
     }
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
     HostServices::shutdown();
-#endif
     director->setRenderBackend(nullptr);
+    // Commits anything pending and lets the directory go; the failed save was said when it happened.
+    store->close();
+    if (store->getWriteFailures() > 0 && status == 0) status = 1;
     return status;
 }
 

@@ -6,6 +6,7 @@
 #include "kit/WyButton.h"
 #include "kit/WySound.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 
 namespace {
 // What showing the wheel builds in a popup's content node.
@@ -18,7 +19,7 @@ LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref*
                                engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver) {
     LuckyWheelParts parts;
     if (!content) return parts;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     const float w = screen.width;
     const float h = screen.height;
     addFrameSprite(content, "bigWheelTitle.png", engine::Point(w / 2, h * 0.78f));
@@ -90,14 +91,17 @@ int LuckyWheelFlow::spin() {
     if (_spun) return 0;
     _spun = true;
     const LuckyWheelOutcome outcome = drawLuckyWheelOutcome();
-    if (_model) _model->playAnimation(0, luckyWheelAnimation(outcome), false);
+    const std::string animation = luckyWheelAnimation(outcome);
+    _animated = _model && _model->getTimeWithAnimationName(animation) > 0.f;
+    if (_model) _model->playAnimation(0, animation, false);
     WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
     return outcome.multiple;
 }
 
 WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect) {
-    if (!_spun || _spinOver || !_button) return nullptr;
+    if (!_spun || _spinOver) return nullptr;
     _spinOver = true;
+    if (!_button) return nullptr;
     engine::Node* parent = _button->getParent();
     const engine::Point position = _button->getPosition();
     _button->removeFromParentAndCleanup(true);

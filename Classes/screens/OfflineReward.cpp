@@ -38,7 +38,7 @@ bool OfflineReward::init() {
 void OfflineReward::makeContent() {
     _rewardAmount = GamePersistence::getInstance()->getOfflineReward();
     _content = engine::Node::create();
-    _content->setPosition(Point(0, popupScreenSize().height));
+    _content->setPosition(Point(0, GameLayer::getScreenSize().height));
     addChild(_content);
 
     const RewardPage page = makeRewardPage(_content, "offlineRewardTitle.png", getTouchPriority(), this,
@@ -51,20 +51,15 @@ void OfflineReward::makeContent() {
     addAmountLabel(_collectBtn, _rewardAmount, 0.4f);
 }
 
-void OfflineReward::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
+std::vector<MessageSubscription> OfflineReward::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &OfflineReward::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &OfflineReward::showAdsFailed),
+            hear(kMsgAdRewardBigWheel, &OfflineReward::showBigWheel)};
 }
 
-void OfflineReward::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
+void OfflineReward::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
 }
 
 void OfflineReward::showRewardBtn() {
@@ -85,6 +80,8 @@ void OfflineReward::showBigWheel(engine::Ref*) {
         return;
     _collectBtn = nullptr;
     _adBtn = nullptr;
+    // Without its spin button the wheel spins at once.
+    if (!_wheel.button()) bigWheelRoll(nullptr);
 }
 
 void OfflineReward::bigWheelRoll(engine::Ref* sender) {
@@ -93,14 +90,17 @@ void OfflineReward::bigWheelRoll(engine::Ref* sender) {
     if (multiple == 0) return;
     _rewardAmount *= multiple;
     flurryRecord("OffLineReward_roll", RkStringFromInteger(multiple));
-    // Without the wheel's animation nothing would end the spin.
-    if (!_wheel.model()) rollOver(nullptr, std::string());
+    // Without the outcome's animation nothing would end the spin: it settles at once.
+    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
 }
 
 void OfflineReward::rollOver(SpineModel*, const std::string&) {
+    const bool wasOver = _wheel.isSpinOver();
     WyButton* collect =
         _wheel.finishSpin(getTouchPriority(), this, engine::callfuncN_selector(&OfflineReward::collection));
     addAmountLabel(collect, _rewardAmount, 0.4f);
+    // No collect button could be built: the drawn outcome is paid at once.
+    if (!collect && !wasOver && _wheel.isSpinOver()) collection(nullptr);
 }
 
 void OfflineReward::collection(engine::Ref* sender) {

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "kit/WyButton.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 
 using engine::Point;
@@ -37,7 +38,7 @@ bool UnlockItem::init() {
 
 void UnlockItem::makeContent(int weaponId, int heroId) {
     if (_bg) return;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _bg = addFrameSprite(this, "unlockItemBg.png", Point(screen.width / 2, screen.height / 2));
     if (!_bg) return;
     const engine::Size b = _bg->getContentSize();
@@ -55,8 +56,13 @@ void UnlockItem::makeContent(int weaponId, int heroId) {
         addEntry(iconFrame("role_icon_%d.png", heroId).c_str(), tables->getRoleName(heroId),
                  Point(b.width * x, b.height * 0.6f));
     }
-    addFrameButton(_bg, "okBtn.png", getTouchPriority(), static_cast<UIPopup*>(this), &UIPopup::onCloseSender,
-                   Point(b.width * 0.5f, b.height * 0.15f));
+    _okBtn = addFrameButton(_bg, "okBtn.png", getTouchPriority(), static_cast<UIPopup*>(this),
+                            &UIPopup::onCloseSender, Point(b.width * 0.5f, b.height * 0.15f));
+}
+
+void UnlockItem::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _okBtn, [this] { onClose(); });
 }
 
 void UnlockItem::addEntry(const char* frame, const char* name, const Point& pos) {

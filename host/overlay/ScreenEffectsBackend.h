@@ -50,5 +50,3 @@ private:
 };
 
 } // namespace host
-
-#include "host/overlay/ScreenEffectsBackend.inl"

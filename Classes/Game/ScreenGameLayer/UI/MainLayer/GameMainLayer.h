@@ -40,9 +40,9 @@ public:
 
     // Sheets, physics edges, background, panels, hero, followers, dog, the first stage, music.
     bool init() override;
-    // Observes messages 3, 6, 7 and 8, then runs the reward check.
+    // Enters (hearing messages 3, 6, 7 and 8), then runs the reward check.
     void onEnter() override;
-    void onExit() override;
+    std::vector<MessageSubscription> subscriptions() const override;
 
     // Opens the login reward, else the offline reward, else starts the game clock.
     void checkReward();
@@ -160,8 +160,6 @@ public:
     void setDropTotal(int total) { _dropTotal = total; }
 
 private:
-    float screenW() const;
-    float screenH() const;
     // Removes bullet i and trail i from the screen and the lists; the trail is kept for reuse.
     void removeBulletAt(std::size_t i);
     // A kept trail of the weapon, reset to the state of a new one and autoreleased; or null.
@@ -216,4 +214,6 @@ private:
     SpineModel* _bird = nullptr;
     WyButton* _birdButton = nullptr;
     std::vector<b2Body*> _edgeBodies;
+    // The obstacles' rectangles stepBullets works with, kept between frames.
+    std::vector<engine::Rect> _obstacleRectStorage;
 };
