@@ -265,8 +265,8 @@ class Player:
     """The built-in player's shopping without advertisements (host/autoplay's purchase policy):
     a newer weapon on sale is saved for and bought once affordable; otherwise the cheapest level of
     the weapon in use or of a buff (a buff only when it leaves the price of a weapon unlocking
-    within three stages). After a lost boss it holds nothing back for a weapon and buys no buffs:
-    it buys levels of the weapon it carries for the retry."""
+    within three stages). After a lost boss it buys neither the weapon it saves for nor buffs: it
+    buys levels of the weapon it carries for the retry."""
 
     RESERVE_STAGES = 3
 
