@@ -364,7 +364,7 @@ def login_background():
 
 def _hold_finger():
     """The first stage's hint: a finger pressing the screen, rings spreading from its tip."""
-    w, h = 240, 260
+    w, h = 240, 290
     c = Canvas(w, h)
     cx, tip = w / 2 - 10, 70
     for r, a in ((96, 0.35), (66, 0.6)):

@@ -3,6 +3,7 @@
 
 #include "PopupScenario.h"
 #include "data/GameStatic.h"
+#include "engine/scene/LabelBMFont.h"
 #include "kit/WyUtils.h"
 #include "screens/LoginReward.h"
 #include "screens/OfflineReward.h"
@@ -134,6 +135,9 @@ TEST(LoginReward, AdvertisementMultipliesTodaysAmountOnce) {
     game.hostEvent("rewardAdsOver", "1");
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * dearestPrice());
     EXPECT_EQ(game.save()->getLoginRewardIndex(), 1);
+    // What was paid is what the advertisement's side reads, as the plain side reads its amount.
+    ASSERT_NE(panel->getAdAmountLabel(), nullptr);
+    EXPECT_EQ(panel->getAdAmountLabel()->getString(), RkGetFormatNumber(10 * dearestPrice()));
     // The same answer again, before the panel closes: no second payment.
     game.hostEvent("rewardAdsOver", "1");
     game.stepSeconds(0.6);
