@@ -201,3 +201,31 @@ TEST(LoginReward, AfterCollectingTheOfflineRewardFollowsWhenDue) {
     EXPECT_EQ(game.findFirst<LoginReward>(), nullptr);
     EXPECT_NE(game.findFirst<OfflineReward>(), nullptr);
 }
+
+// Every caption and amount reads inside its tile, with room at both sides, above the one under it.
+TEST(LoginReward, TileTextsStayInsideTheirTiles) {
+    Start s = firstStart();
+    // Three days claimed on earlier days: "Checked" tiles, today's and later ones.
+    s.save = [](GamePersistence* save) {
+        save->getNewWeapon(kWeapon);
+        for (int i = 0; i < 3; ++i)
+            save->updateLoginRewardInfo();
+    };
+    s.away = 24 * 3600;
+    PopupGame game(s);
+    LoginReward* panel = openLogin(game);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(game.save()->getLoginRewardIndex(), 3);
+    const float margin = 8.f;
+    for (engine::Sprite* tile : panel->getDayTiles()) {
+        const engine::Rect box = testing_support::worldBox(tile);
+        float below = -1.f;
+        for (engine::LabelBMFont* label : game.findAll<engine::LabelBMFont>(tile)) {
+            const engine::Rect text = testing_support::worldBox(label);
+            EXPECT_GE(text.getMinX(), box.getMinX() + margin) << label->getString();
+            EXPECT_LE(text.getMaxX(), box.getMaxX() - margin) << label->getString();
+            EXPECT_GT(text.getMidY(), below) << label->getString() << ": captions first, amounts above them";
+            below = text.getMidY();
+        }
+    }
+}

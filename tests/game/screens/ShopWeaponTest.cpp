@@ -229,3 +229,27 @@ TEST(ShopWeapons, ScrollsToTheWeaponInUseWhenFirstShown) {
     EXPECT_EQ(game.shop()->getWeaponListView()->itemCount,
               static_cast<int>(GameStatic::getInstance()->weaponTable.size()));
 }
+
+// The list's rows sit inside the frame drawn behind the list, the weapon rows and the hero rows.
+TEST(ShopWeapons, RowsSitInsideTheListFrame) {
+    ShopHarness game;
+    openUpgrades(game);
+    game.stepSeconds(1.0);
+    engine::Sprite* frame = nullptr;
+    for (engine::Sprite* sprite : game.findAll<engine::Sprite>(game.shop()->getUpgradePanel()))
+        if (ShopHarness::shows(sprite, "fight_tongyong_bottom.png")) frame = sprite;
+    ASSERT_NE(frame, nullptr);
+    const engine::Rect box = testing_support::worldBox(frame);
+    for (int tab : {kLevelUpTabWeapon, kLevelUpTabRole}) {
+        game.chooseTab(tab);
+        MyScrollView* list =
+            tab == kLevelUpTabWeapon ? game.shop()->getWeaponListView() : game.shop()->getRoleListView();
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->getContainer()->getChildren().empty());
+        for (engine::Node* cell : list->getContainer()->getChildren()) {
+            const engine::Rect row = testing_support::worldBox(cell);
+            EXPECT_GE(row.getMinX(), box.getMinX()) << tab << " row " << cell->getTag();
+            EXPECT_LE(row.getMaxX(), box.getMaxX()) << tab << " row " << cell->getTag();
+        }
+    }
+}
