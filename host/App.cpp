@@ -1,6 +1,5 @@
 #include "host/App.h"
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -33,18 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<FrameHook>& frameHooks() {
-    static std::vector<FrameHook> hooks;
-    return hooks;
-}
-
-std::vector<EndHook>& endHooks() {
-    static std::vector<EndHook> hooks;
-    return hooks;
-}
-
-std::atomic<bool> gExitRequested{false};
-std::atomic<int> gExitStatus{0};
 volatile std::sig_atomic_t gInterrupted = 0;
 
 void onSignal(int) {
@@ -68,24 +55,6 @@ std::string executableDir(const std::string& executablePath) {
 }
 
 } // namespace
-
-void addFrameHook(FrameHook hook) {
-    frameHooks().push_back(std::move(hook));
-}
-
-void addEndHook(EndHook hook) {
-    endHooks().push_back(std::move(hook));
-}
-
-void clearFrameHooks() {
-    frameHooks().clear();
-    endHooks().clear();
-}
-
-void requestExit(int status) {
-    gExitStatus = status;
-    gExitRequested = true;
-}
 
 std::vector<std::string> assetSearchPaths(const Options& options, const std::string& executablePath) {
     std::vector<std::string> paths;
@@ -199,8 +168,7 @@ int runApp(const Options& options, const std::string& executablePath) {
         return 1;
     }
 
-    gExitRequested = false;
-    gExitStatus = 0;
+    startRun();
     gInterrupted = 0;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -210,16 +178,15 @@ int runApp(const Options& options, const std::string& executablePath) {
         std::chrono::duration<double>(director->getAnimationInterval()));
     auto nextFrame = std::chrono::steady_clock::now();
     std::uint64_t frame = 0;
-    while (!gExitRequested && !gInterrupted) {
+    bool goOn = true;
+    while (goOn && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
         if (!target->pumpEvents()) break;
         HostServices::advanceFrame(frame);
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);
-        for (FrameHook& hook : frameHooks()) {
-            if (!hook(frame)) gExitRequested = true;
-        }
+        goOn = runFrameHooks(frame, nullptr);
         if (paced) {
             nextFrame += interval;
             auto now = std::chrono::steady_clock::now();
@@ -230,12 +197,11 @@ int runApp(const Options& options, const std::string& executablePath) {
             }
         }
     }
-    for (EndHook& hook : endHooks())
-        hook();
+    runEndHooks();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
-    int status = gExitStatus;
+    int status = exitStatus();
     if (!target->finish(&error)) {
         report(error);
         if (status == 0) status = 1;

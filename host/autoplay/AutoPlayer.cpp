@@ -53,15 +53,6 @@ constexpr int kShopGiveUp = kShopTapsPerChoice * 15;
 
 AutoPlayer* gCurrent = nullptr;
 
-GameMainLayer* findIn(engine::Node* node) {
-    if (!node) return nullptr;
-    if (auto* battle = dynamic_cast<GameMainLayer*>(node)) return battle;
-    for (engine::Node* child : node->getChildren()) {
-        if (GameMainLayer* found = findIn(child)) return found;
-    }
-    return nullptr;
-}
-
 WyButton* tabWithTag(const std::vector<WyButton*>& tabs, int tag) {
     for (WyButton* tab : tabs)
         if (tab && tab->getTag() == tag) return tab;
@@ -111,7 +102,7 @@ Point AutoPlayer::touchPoint() const {
 
 GameMainLayer* AutoPlayer::findBattle() {
     if (_battle) return _battle;
-    _battle = findIn(engine::Director::getInstance()->getRunningScene());
+    _battle = probe::findBattle(engine::Director::getInstance()->getRunningScene());
     // The battle screen lives for the whole run; hold it so a late tick never sees it freed.
     if (_battle) _battle->retain();
     return _battle;
