@@ -24,8 +24,9 @@ struct Shot {
     std::function<void(PopupGame&)> open;
     // The player comes back owed an offline reward (the battle screen opens it on entry).
     bool away = false;
-    // The stage the battle shows.
-    int stage = 1;
+    // The stage the battle shows: past the first, whose "Hold to fire" a player has seen off by
+    // the time these popups open.
+    int stage = 2;
 };
 
 inline OfflineReward* openOffline(PopupGame& game) {
@@ -69,8 +70,8 @@ inline const std::vector<Shot>& popupShots() {
         Shot{"settings", [](PopupGame&) { SetingsLayer::show(); }},
         Shot{"alert", [](PopupGame&) { RkAlertView::show("No Advertisements"); }},
         // No popup: a new player's first stage before the first touch, and a stage with the bird.
-        Shot{"first_stage", [](PopupGame&) {}},
-        Shot{"bird_flight", [](PopupGame&) {}, false, 2},
+        Shot{"first_stage", [](PopupGame&) {}, false, 1},
+        Shot{"bird_flight", [](PopupGame&) {}},
     };
     return shots;
 }
