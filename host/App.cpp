@@ -21,8 +21,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/CommandLine.h"
+#include "host/FrameLog.h"
 #include "host/GameStart.h"
 #include "host/RenderTarget.h"
+#include "host/TopScreen.h"
 
 #if __has_include("host/services/HostServiceSetup.h")
 #include "host/services/HostServiceSetup.h"
@@ -185,6 +187,11 @@ int runApp(const Options& options, const std::string& executablePath) {
     director->setFrameSize(options.width, options.height);
     director->setAnimationInterval(1.0 / 60.0);
 
+    FrameLog frameLog;
+    if (!options.frameLog.empty() && !frameLog.open(options.frameLog, &error)) {
+        report(error);
+        return 1;
+    }
     std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
     if (!target) {
         report(error);
@@ -220,6 +227,7 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::uint64_t frame = 0;
     while (!gExitRequested && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
+        frameLog.frameStarted(std::chrono::steady_clock::now());
         if (!target->pumpEvents()) break;
 #ifdef SWINGSHOT_HAVE_HOST_SERVICES
         HostServices::advanceFrame(frame);
@@ -227,6 +235,7 @@ int runApp(const Options& options, const std::string& executablePath) {
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);
+        if (frameLog.isOpen()) frameLog.frameDone(frame, std::chrono::steady_clock::now(), topScreenName());
         for (FrameHook& hook : frameHooks()) {
             if (!hook(frame)) gExitRequested = true;
         }
@@ -245,6 +254,10 @@ int runApp(const Options& options, const std::string& executablePath) {
 
     int status = gExitStatus;
     if (!target->finish(&error)) {
+        report(error);
+        if (status == 0) status = 1;
+    }
+    if (!frameLog.close(&error)) {
         report(error);
         if (status == 0) status = 1;
     }

@@ -127,6 +127,8 @@ const std::vector<OptionSpec>& specs() {
              return true;
          },
          "gl, sdl or software"},
+        {"--frame-log", "FILE", "write one line per frame to FILE: number, work and whole time in ms, screen",
+         [](Options& o, const std::string& v) { return !(o.frameLog = v).empty(); }, "a file name"},
         {"--analytics", "FILE", "append analytics events to FILE, one JSON line each",
          [](Options& o, const std::string& v) { return !(o.analytics = v).empty(); }, "a file name"},
         {"--print-save", nullptr, "print the save documents as JSON and exit",

@@ -34,6 +34,7 @@ struct Options {
     bool help = false;
     // gl, sdl or software; empty: GL in a window (SDL's renderer without GL), software headless.
     std::string renderer;
+    std::string frameLog; // one line per frame; empty: none
 };
 
 enum class ParseStatus {

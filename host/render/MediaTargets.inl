@@ -186,7 +186,8 @@ inline std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& opti
     }
     ScreenshotPlan plan(options);
     if (options.headless) {
-        if (!plan.wantsAny()) return std::make_unique<BlankTarget>();
+        // An asked-for renderer draws every frame, so its cost shows (in the frame log).
+        if (!plan.wantsAny() && options.renderer.empty()) return std::make_unique<BlankTarget>();
         auto t = std::make_unique<OffscreenTarget>(options);
         if (!t->prepare(error)) return nullptr;
         return t;

@@ -91,10 +91,13 @@ TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     error.clear();
     EXPECT_FALSE(t2->finish(&error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
-    // Headless without pictures draws nothing; a bad size is refused.
+    // Headless without pictures draws nothing, unless a renderer is asked for; a bad size is refused.
     host::Options plain;
     plain.headless = true;
     EXPECT_EQ(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    plain.renderer = "software";
+    EXPECT_NE(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    plain.renderer.clear();
     plain.width = 0;
     EXPECT_EQ(host::createMediaRenderTarget(plain, &error), nullptr);
 }
