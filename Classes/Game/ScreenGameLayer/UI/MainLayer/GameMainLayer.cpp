@@ -21,6 +21,7 @@
 #include "kit/WySound.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupSeams.h"
+#include "screens/ScreenPictures.h"
 #include "shell/GameLayer.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -30,7 +31,7 @@ using engine::Size;
 
 namespace {
 
-const char* const kSheets[] = {
+const std::vector<const char*> kSheets = {
     "TP/Attackers1001.plist", "TP/Attackers1002.plist", "TP/Attackers1003.plist", "TP/Attackers1004.plist",
     "TP/Attackers1005.plist", "TP/Attackers1006.plist", "TP/Bullets.plist",       "TP/Enemies.plist",
     "TP/commonUI.plist",      "TP/Obstacle.plist",
@@ -66,6 +67,10 @@ float GameMainLayer::screenW() const {
 
 float GameMainLayer::screenH() const {
     return GameLayer::instance()->getScreenSize().height;
+}
+
+const std::vector<const char*>& GameMainLayer::getSheetNames() {
+    return kSheets;
 }
 
 bool GameMainLayer::init() {
@@ -365,6 +370,7 @@ void GameMainLayer::checkResult() {
         checkUnlockItem();
         flurryRecord("Stage_Win", RkStringFromInteger(stage));
         GamePersistence::getInstance()->updateStatge();
+        screen_pictures::prefetchStageEnd(true);
         GamePersistence::getInstance()->setBulletSuppied(false);
         unschedule(&GameMainLayer::fire);
         scheduleOnce(&GameMainLayer::gameOver, 4.0f);
@@ -375,6 +381,7 @@ void GameMainLayer::checkResult() {
     // once, its five shots follow over the next frames and may still kill.
     if (_bullets.empty() && !hasShotsToCome() && _hero && _hero->getBulletsCnt() < 1) {
         _battleState = Lost;
+        screen_pictures::prefetchStageEnd(false);
         _enemy->playWinAnimation();
         followersStopFire();
         unschedule(&GameMainLayer::fire);

@@ -40,6 +40,8 @@ public:
 
     // Sheets, physics edges, background, panels, hero, followers, dog, the first stage, music.
     bool init() override;
+    // The sprite sheets the screen keeps loaded while it lives (the whole run).
+    static const std::vector<const char*>& getSheetNames();
     // Observes messages 3, 6, 7 and 8, then runs the reward check.
     void onEnter() override;
     void onExit() override;
