@@ -60,8 +60,9 @@ void BM_ColdStartToBattle(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        if (!host::startGame(options)) {
-            state.SkipWithError("the game failed to start");
+        std::string error;
+        if (!host::startGame(options, &error)) {
+            state.SkipWithError(error.c_str());
             break;
         }
         // Headless frames are not paced: the logo's short load delay costs only its frames.

@@ -10,14 +10,15 @@
 #include "FuzzInput.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 
 namespace {
 
+// As the game reads a table: a text the reader gives up on leaves it null.
 void parseTable(Json::Value& table, const std::string& text) {
     table = Json::Value();
-    Json::Reader reader;
-    reader.parse(text, table, false);
+    jsonread::parse(text, table, false);
 }
 
 std::set<int> idsOf(const Json::Value& table) {

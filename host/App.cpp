@@ -47,6 +47,11 @@ std::vector<FrameHook>& frameHooks() {
     return hooks;
 }
 
+std::vector<EndHook>& endHooks() {
+    static std::vector<EndHook> hooks;
+    return hooks;
+}
+
 std::atomic<bool> gExitRequested{false};
 std::atomic<int> gExitStatus{0};
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -77,8 +82,13 @@ void addFrameHook(FrameHook hook) {
     frameHooks().push_back(std::move(hook));
 }
 
+void addEndHook(EndHook hook) {
+    endHooks().push_back(std::move(hook));
+}
+
 void clearFrameHooks() {
     frameHooks().clear();
+    endHooks().clear();
 }
 
 void requestExit(int status) {
@@ -149,12 +159,18 @@ int runApp(const Options& options, const std::string& executablePath) {
     }
     std::string saveDir = resolveSaveDir(options);
     std::string error;
-    if (options.printSave) {
+    if (options.printSave || options.resetSave) {
 #ifdef SWINGSHOT_HAVE_SAVE_TOOLS
-        // Reading only: the directory is not created.
-        return printSave(saveDir, std::cout, std::cerr);
+        if (saveDir.empty()) {
+            report("no save directory: set HOME or give --save-dir DIR");
+            return 1;
+        }
+        // Neither creates the directory.
+        if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
+        return resetSave(saveDir, options.yes, std::cout, std::cerr);
 #else
-        report("--print-save is not available in this build");
+        report(std::string(options.printSave ? "--print-save" : "--reset-save") +
+               " is not available in this build");
         return 1;
 #endif
     }
@@ -162,22 +178,15 @@ int runApp(const Options& options, const std::string& executablePath) {
         report(error);
         return 1;
     }
-    if (options.resetSave) {
-#ifdef SWINGSHOT_HAVE_SAVE_TOOLS
-        return resetSave(saveDir, options.yes, std::cout, std::cerr);
-#else
-        report("--reset-save is not available in this build");
-        return 1;
-#endif
-    }
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths(assetSearchPaths(options, executablePath));
     files->setWritablePath(saveDir);
-    // Playing on without the store would show a new player and save nothing: stop instead.
-    if (!engine::SettingsStore::getInstance()->open(saveDir)) {
-        report("cannot open the save in '" + saveDir +
-               "' (in use by another running copy?); nothing was changed");
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    // Playing on without the store would show a new player and save nothing: stop instead. Held
+    // until the end, so a second copy on the same directory stops here too.
+    if (!store->open(saveDir)) {
+        report(store->getOpenError());
         return 1;
     }
     engine::Clock::setOffset(options.clockOffset);
@@ -195,6 +204,7 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
     if (!target) {
         report(error);
+        store->close();
         return 1;
     }
     director->setRenderBackend(target->backend());
@@ -205,12 +215,13 @@ int runApp(const Options& options, const std::string& executablePath) {
     // Before the start, so the first advertisement announcement reaches the logo scene.
     installHostServices(options);
 #endif
-    if (!startGame(options)) {
-        report("the game failed to start");
+    if (!startGame(options, &error)) {
+        report(error);
 #ifdef SWINGSHOT_HAVE_HOST_SERVICES
         HostServices::shutdown();
 #endif
         director->setRenderBackend(nullptr);
+        store->close();
         return 1;
     }
 
@@ -249,6 +260,8 @@ int runApp(const Options& options, const std::string& executablePath) {
             }
         }
     }
+    for (EndHook& hook : endHooks())
+        hook();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
@@ -265,6 +278,9 @@ int runApp(const Options& options, const std::string& executablePath) {
     HostServices::shutdown();
 #endif
     director->setRenderBackend(nullptr);
+    // Commits anything pending and lets the directory go; the failed save was said when it happened.
+    store->close();
+    if (store->getWriteFailures() > 0 && status == 0) status = 1;
     return status;
 }
 

@@ -44,7 +44,8 @@ bool parseSize(const std::string& text, int* width, int* height) {
     std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
     long long w = 0, h = 0;
-    if (!parseInteger(text.substr(0, x), 1, 16384, &w) || !parseInteger(text.substr(x + 1), 1, 16384, &h)) {
+    if (!parseInteger(text.substr(0, x), 1, kMaxSurfaceSide, &w) ||
+        !parseInteger(text.substr(x + 1), 1, kMaxSurfaceSide, &h)) {
         return false;
     }
     *width = static_cast<int>(w);
@@ -67,7 +68,7 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string&) { return o.headless = true; }, nullptr},
         {"--size", "WxH", "window or off-screen size in pixels (default 414x736)",
          [](Options& o, const std::string& v) { return o.sizeGiven = parseSize(v, &o.width, &o.height); },
-         "WIDTHxHEIGHT, each 1 to 16384"},
+         "WIDTHxHEIGHT, each 1 to 8192"},
         {"--frames", "N", "run N frames, then exit",
          [](Options& o, const std::string& v) { return parseInteger(v, 0, 1000000000000LL, &o.frames); },
          "a whole number of frames, 0 or more"},
@@ -141,7 +142,7 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string&) { return o.quiet = true; }, nullptr},
         {"--verbose", nullptr, "also print the engine's debug lines",
          [](Options& o, const std::string&) { return o.verbose = true; }, nullptr},
-        {"--help", nullptr, "show this help and exit",
+        {"--help", nullptr, "show this help and exit (also -h)",
          [](Options& o, const std::string&) { return o.help = true; }, nullptr},
     };
     return all;
@@ -176,6 +177,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, Options& options
     Options parsed;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "-h") arg = "--help";
         std::string name = arg, value;
         bool inlineValue = false;
         if (arg.rfind("--", 0) == 0) {
@@ -196,8 +198,12 @@ ParseResult parseCommandLine(int argc, const char* const* argv, Options& options
             continue;
         }
         if (!inlineValue) {
-            if (i + 1 >= argc) return fail(name + " needs a value: " + spec->expected);
-            value = argv[++i] ? argv[i] : "";
+            // The next option is never taken for a missing value.
+            const bool next = i + 1 < argc && argv[i + 1] && std::string(argv[i + 1]).rfind("--", 0) != 0;
+            if (!next) return fail(name + " needs a value: " + spec->expected);
+            value = argv[++i];
+        } else if (value.rfind("--", 0) == 0) {
+            return fail(name + " needs a value: " + spec->expected);
         }
         if (!spec->apply(parsed, value)) {
             return fail("bad value '" + printable(value) + "' for " + name + ": expected " + spec->expected);
@@ -211,6 +217,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv, Options& options
     }
     if (parsed.screenshotEvery > 0 && parsed.outDir.empty())
         return fail("--screenshot-every needs --out DIR");
+    if (!parsed.outDir.empty() && parsed.screenshotEvery == 0)
+        return fail("--out DIR is only for --screenshot-every N");
+    if (parsed.yes && !parsed.resetSave) return fail("--yes only confirms --reset-save");
     if (parsed.printSave && parsed.resetSave) return fail("--print-save and --reset-save cannot be combined");
     if (parsed.headless && parsed.renderer == "sdl")
         return fail("--renderer sdl needs a window (drop --headless)");

@@ -5,6 +5,9 @@
 
 namespace host {
 
+// The largest window or off-screen side, in pixels.
+constexpr int kMaxSurfaceSide = 8192;
+
 // What the command line asks for. Defaults are those of a plain start in a window.
 struct Options {
     bool headless = false;
@@ -49,8 +52,9 @@ struct ParseResult {
 };
 
 // Parses argv[1..argc-1]. Values follow their option as the next argument or after '='
-// (--frames=10). Unknown options, missing or malformed values and stray arguments are errors;
-// nothing is acted upon here.
+// (--frames=10); a value never starts with "--". -h is --help. Unknown options, missing or
+// malformed values, stray arguments and options that only qualify an absent one (--yes without
+// --reset-save, --out without --screenshot-every) are errors; nothing is acted upon here.
 ParseResult parseCommandLine(int argc, const char* const* argv, Options& options);
 
 // Every option with one line each.

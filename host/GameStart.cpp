@@ -6,6 +6,7 @@
 #include "host/CommandLine.h"
 
 #ifdef SWINGSHOT_HAVE_GAME
+#include "data/GameStatic.h"
 #include "host/autoplay/AutoPlayer.h"
 #include "host/services/HostServiceSetup.h"
 #include "shell/AppDelegate.h"
@@ -33,7 +34,7 @@ public:
 
 } // namespace
 
-bool startGame(const Options& options) {
+bool startGame(const Options& options, std::string* error) {
 #ifdef SWINGSHOT_HAVE_GAME
     // The services first, so the advertisement announcement reaches the logo scene.
     installHostServices(options);
@@ -45,7 +46,13 @@ bool startGame(const Options& options) {
 #endif
     engine::Director* director = engine::Director::getInstance();
     director->setApplicationDelegate(&application);
-    return director->run();
+    if (director->run()) return true;
+    *error = "the game failed to start";
+#ifdef SWINGSHOT_HAVE_GAME
+    const std::string& tables = GameStatic::getInstance()->getLoadError();
+    if (!tables.empty()) *error = tables;
+#endif
+    return false;
 }
 
 } // namespace host

@@ -93,10 +93,10 @@ void GamePersistence::save(std::string key, Json::Value& doc) {
 Json::Value GamePersistence::load(std::string key) {
     std::string text = store()->getStringForKey(key, "");
     if (text.empty()) return Json::Value();
-    Json::Reader reader;
     Json::Value doc;
     // Only an object can hold the save's keys; anything else would be overwritten by the next change.
-    if (reader.parse(text, doc, true) && (doc.isObject() || doc.isNull())) return doc;
+    if (jsonread::parse(text, doc, true) == jsonread::Parsed::Ok && (doc.isObject() || doc.isNull()))
+        return doc;
     std::string aside = unreadableKey(key);
     store()->setStringForKey(aside, text);
     store()->flush();

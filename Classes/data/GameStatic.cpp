@@ -23,10 +23,11 @@ bool GameStatic::init() {
     return true;
 }
 
-void GameStatic::loadConfigs() {
-    parseStaticJson(heroTable, "json/hero.json");
-    parseStaticJson(stageTable, "json/stage.json");
-    parseStaticJson(weaponTable, "json/weapon.json");
+bool GameStatic::loadConfigs() {
+    _loadError.clear();
+    bool ok = parseStaticJson(heroTable, "json/hero.json");
+    ok = parseStaticJson(stageTable, "json/stage.json") && ok;
+    ok = parseStaticJson(weaponTable, "json/weapon.json") && ok;
     static const char* const kSpineNames[] = {
         "goldDrop", "ui_meiri_guang", "zhuanpan", "2001",          "2002", "2003",
         "2004",     "2005",           "2006",     "2007",          "2008", "2009",
@@ -34,27 +35,37 @@ void GameStatic::loadConfigs() {
     spineCacheNames = Json::Value(Json::arrayValue);
     for (const char* name : kSpineNames)
         spineCacheNames.append(name);
+    return ok;
 }
 
-void GameStatic::parseStaticJson(Json::Value& target, const char* file) {
+bool GameStatic::parseStaticJson(Json::Value& target, const char* file) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string name = file ? file : "";
     // Reading by name resolves through the same search paths (a relative search path included).
     const bool found = !files->fullPathForFilename(name).empty();
     std::string text = found ? files->getStringFromFile(name) : std::string();
-    Json::Reader reader;
     Json::Value parsed;
+    std::string why;
     // Still read leniently, but a broken table is said once, naming the file.
     if (!found) {
         engine::log::warn("tables", "%s: not found; the table is empty", name.c_str());
-    } else if (!reader.parse(text, parsed, false)) {
-        std::string why = reader.getFormattedErrorMessages();
-        for (char& c : why)
-            if (c == '\n') c = ' ';
-        engine::log::warn("tables", "%s: not valid JSON, read as far as it goes: %s", name.c_str(),
-                          why.c_str());
+    } else {
+        switch (jsonread::parse(text, parsed, false, &why)) {
+        case jsonread::Parsed::Ok:
+            break;
+        case jsonread::Parsed::Invalid:
+            engine::log::warn("tables", "%s: not valid JSON, read as far as it goes: %s", name.c_str(),
+                              why.c_str());
+            break;
+        case jsonread::Parsed::Unreadable:
+            // Nothing of it can be trusted; the caller stops the run with this line.
+            if (_loadError.empty()) _loadError = "the table " + name + " cannot be read: " + why;
+            target = Json::Value();
+            return false;
+        }
     }
     target = parsed;
+    return true;
 }
 
 namespace {

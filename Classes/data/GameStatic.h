@@ -15,9 +15,13 @@ public:
     virtual ~GameStatic() = default;
 
     // Reads "json/hero.json", "json/stage.json", "json/weapon.json" and fills spineCacheNames.
-    void loadConfigs();
-    // Reads one asset file into target; a missing or unparsable file leaves target null (or partial).
-    void parseStaticJson(Json::Value& target, const char* file);
+    // Answers false when a table cannot be read at all; getLoadError() then names it.
+    bool loadConfigs();
+    // Reads one asset file into target; a missing or unparsable file leaves target null (or partial),
+    // reported once. Answers false, silently, when the reader gives up on the file (nested too deeply).
+    bool parseStaticJson(Json::Value& target, const char* file);
+    // One line naming the first table that could not be read; empty when all could.
+    const std::string& getLoadError() const { return _loadError; }
 
     const char* getStageBgName(int stage);
     bool isBossStage(int stage);
@@ -43,6 +47,7 @@ public:
 
 private:
     GameStatic() = default;
+    std::string _loadError;
 };
 
 // Debug aid: prints name, " == " and the styled value to standard output.

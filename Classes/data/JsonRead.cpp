@@ -1,6 +1,7 @@
 #include "data/JsonRead.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -11,7 +12,32 @@ const Json::Value& nullValue() {
     static const Json::Value value;
     return value;
 }
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
 } // namespace
+
+Parsed parse(const std::string& text, Json::Value& out, bool collectComments, std::string* why) {
+    Json::Reader reader;
+    Json::Value parsed;
+    // The reader throws past its nesting limit; such a text is no document we can use.
+    try {
+        const bool ok = reader.parse(text, parsed, collectComments);
+        out = parsed;
+        if (ok) return Parsed::Ok;
+        if (why) *why = oneLine(reader.getFormattedErrorMessages());
+        return Parsed::Invalid;
+    } catch (const std::exception& e) {
+        out = Json::Value();
+        const std::string what = e.what();
+        if (why) *why = what.find("stackLimit") != std::string::npos ? "nested too deeply" : oneLine(what);
+        return Parsed::Unreadable;
+    }
+}
 
 const Json::Value& member(const Json::Value& object, const char* key) {
     if (!object.isObject() || !key) return nullValue();

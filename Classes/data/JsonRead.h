@@ -1,10 +1,23 @@
 #pragma once
 
+#include <string>
+
 #include <json/json.h>
 
 // Lenient reads of outside JSON: never throw, a missing member or a value of another type reads as
 // 0, 0.0, false or null text.
 namespace jsonread {
+
+// How reading a JSON text went.
+enum class Parsed {
+    Ok,
+    // A syntax error: out holds what the reader built before it.
+    Invalid,
+    // The reader gave up (nesting deeper than it allows): out is null.
+    Unreadable,
+};
+// Reads text into out; never throws. why (when given) receives a one-line reason on failure.
+Parsed parse(const std::string& text, Json::Value& out, bool collectComments, std::string* why = nullptr);
 
 // The member key of an object, or a null value for anything else.
 const Json::Value& member(const Json::Value& object, const char* key);

@@ -58,6 +58,8 @@ void BirdDiamond::onEnter() {
     bus->registerObserver(kMsgAdsNotAvailable, this, &BirdDiamond::showAdsFailed);
     bus->registerObserver(kMsgRewardAdShowFailed, this, &BirdDiamond::showAdsFailed);
     bus->registerObserver(kMsgAdRewardDiamond, this, &BirdDiamond::getDiamdonSuc);
+    // An offer that cannot be declined is declined at once.
+    leaveWhenNoWayOut(this, _closeBtn, [this] { closeLayer(nullptr); });
 }
 
 void BirdDiamond::onExit() {

@@ -59,6 +59,8 @@ void BulletSupply::onEnter() {
     bus->registerObserver(kMsgAdsNotAvailable, this, &BulletSupply::showAdsFailed);
     bus->registerObserver(kMsgRewardAdShowFailed, this, &BulletSupply::showAdsFailed);
     bus->registerObserver(kMsgAdRewardExtraBullets, this, &BulletSupply::getExtraBulletSuc);
+    // An offer that cannot be declined is declined at once.
+    leaveWhenNoWayOut(this, _closeBtn, [this] { closeBulletSupply(nullptr); });
 }
 
 void BulletSupply::onExit() {

@@ -108,6 +108,7 @@ void CollectionLayer::onEnter() {
     bus->registerObserver(kMsgAdsNotAvailable, this, &CollectionLayer::showAdsFailed);
     bus->registerObserver(kMsgRewardAdShowFailed, this, &CollectionLayer::showAdsFailed);
     bus->registerObserver(kMsgAdRewardBigWheel, this, &CollectionLayer::showBigWheel);
+    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
 }
 
 void CollectionLayer::onExit() {
@@ -136,6 +137,8 @@ void CollectionLayer::showBigWheel(engine::Ref*) {
         return;
     _collectBtn = nullptr;
     _adBtn = nullptr;
+    // Without its spin button the wheel spins at once.
+    if (!_wheel.button()) bigWheelRoll(nullptr);
 }
 
 void CollectionLayer::bigWheelRoll(engine::Ref* sender) {
@@ -145,14 +148,17 @@ void CollectionLayer::bigWheelRoll(engine::Ref* sender) {
     _baseAmount *= multiple;
     _bonusAmount *= multiple;
     flurryRecord("StageCollection_roll", RkStringFromInteger(multiple));
-    // Without the wheel's animation nothing would end the spin.
-    if (!_wheel.model()) rollOver(nullptr, std::string());
+    // Without the outcome's animation nothing would end the spin: it settles at once.
+    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
 }
 
 void CollectionLayer::rollOver(SpineModel*, const std::string&) {
+    const bool wasOver = _wheel.isSpinOver();
     WyButton* collect =
         _wheel.finishSpin(getTouchPriority(), this, engine::callfuncN_selector(&CollectionLayer::collection));
     addPair(collect, _baseAmount, _bonusAmount, kCollectButtonPair);
+    // No collect button could be built: the drawn outcome is paid at once.
+    if (!collect && !wasOver && _wheel.isSpinOver()) collection(nullptr);
 }
 
 void CollectionLayer::collection(engine::Ref* sender) {

@@ -132,6 +132,8 @@ void LoginReward::onEnter() {
     bus->registerObserver(kMsgAdRewardLoginTimes, this, &LoginReward::rewardTimes);
     bus->registerObserver(kMsgAdsNotAvailable, this, &LoginReward::showAdsFailed);
     bus->registerObserver(kMsgRewardAdShowFailed, this, &LoginReward::showAdsFailed);
+    // Without its background or buttons the reward is taken as the plain button would take it.
+    leaveWhenNoWayOut(this, _fetchBtn, [this] { getReward(nullptr); });
 }
 
 void LoginReward::onExit() {

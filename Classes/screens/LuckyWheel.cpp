@@ -90,14 +90,17 @@ int LuckyWheelFlow::spin() {
     if (_spun) return 0;
     _spun = true;
     const LuckyWheelOutcome outcome = drawLuckyWheelOutcome();
-    if (_model) _model->playAnimation(0, luckyWheelAnimation(outcome), false);
+    const std::string animation = luckyWheelAnimation(outcome);
+    _animated = _model && _model->getTimeWithAnimationName(animation) > 0.f;
+    if (_model) _model->playAnimation(0, animation, false);
     WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
     return outcome.multiple;
 }
 
 WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect) {
-    if (!_spun || _spinOver || !_button) return nullptr;
+    if (!_spun || _spinOver) return nullptr;
     _spinOver = true;
+    if (!_button) return nullptr;
     engine::Node* parent = _button->getParent();
     const engine::Point position = _button->getPosition();
     _button->removeFromParentAndCleanup(true);

@@ -45,10 +45,14 @@ public:
     bool showWheel(engine::Node* content, int priority, engine::Ref* target, engine::SEL_CallFuncN spin,
                    SEL_SpineComplete rollOver);
     // Spin button: the first press draws the outcome, plays its animation and the wheel's sound and
-    // answers its multiple; later presses answer 0. Without a model nothing ends the spin by itself.
+    // answers its multiple; later presses answer 0.
     int spin();
+    // The drawn outcome's animation is playing: its end will finish the spin. False without a model
+    // or without that animation (an unreadable skeleton): then the popup finishes the spin at once.
+    bool isSpinAnimated() const { return _animated; }
     // The spin is over: the spin button becomes a collect button "offlineRewardBtn.png" in its place
-    // calling target->collect, answered so the popup can label it; null when there is nothing to finish.
+    // calling target->collect, answered so the popup can label it; null when there is nothing to finish
+    // (no spin yet, or finished already) or when the button cannot be built.
     WyButton* finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect);
     // A collect button was pressed: true the first time only.
     bool collect();
@@ -65,6 +69,7 @@ private:
     WyButton* _button = nullptr;
     bool _waitingForAd = false;
     bool _spun = false;
+    bool _animated = false;
     bool _spinOver = false;
     bool _paid = false;
 };

@@ -57,6 +57,7 @@ void OfflineReward::onEnter() {
     bus->registerObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
     bus->registerObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
     bus->registerObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
+    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
 }
 
 void OfflineReward::onExit() {
@@ -85,6 +86,8 @@ void OfflineReward::showBigWheel(engine::Ref*) {
         return;
     _collectBtn = nullptr;
     _adBtn = nullptr;
+    // Without its spin button the wheel spins at once.
+    if (!_wheel.button()) bigWheelRoll(nullptr);
 }
 
 void OfflineReward::bigWheelRoll(engine::Ref* sender) {
@@ -93,14 +96,17 @@ void OfflineReward::bigWheelRoll(engine::Ref* sender) {
     if (multiple == 0) return;
     _rewardAmount *= multiple;
     flurryRecord("OffLineReward_roll", RkStringFromInteger(multiple));
-    // Without the wheel's animation nothing would end the spin.
-    if (!_wheel.model()) rollOver(nullptr, std::string());
+    // Without the outcome's animation nothing would end the spin: it settles at once.
+    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
 }
 
 void OfflineReward::rollOver(SpineModel*, const std::string&) {
+    const bool wasOver = _wheel.isSpinOver();
     WyButton* collect =
         _wheel.finishSpin(getTouchPriority(), this, engine::callfuncN_selector(&OfflineReward::collection));
     addAmountLabel(collect, _rewardAmount, 0.4f);
+    // No collect button could be built: the drawn outcome is paid at once.
+    if (!collect && !wasOver && _wheel.isSpinOver()) collection(nullptr);
 }
 
 void OfflineReward::collection(engine::Ref* sender) {

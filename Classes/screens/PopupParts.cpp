@@ -48,6 +48,12 @@ void setButtonLive(WyButton* button, bool live) {
     if (button) button->setTouchEnabled(live);
 }
 
+void leaveWhenNoWayOut(engine::Node* popup, const engine::Node* wayOut, std::function<void()> leave) {
+    if (wayOut || !popup) return;
+    // An action: it goes with the popup if something else removes it first.
+    popup->runAction(engine::CallFunc::create(std::move(leave)));
+}
+
 RewardPage makeRewardPage(engine::Node* content, const char* title, int priority, engine::Ref* target,
                           engine::SEL_CallFuncN ad, engine::SEL_CallFuncN collect,
                           engine::SEL_CallFunc revealed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Callback.h"
@@ -41,6 +42,10 @@ template <class T> void slideAwayThen(engine::Node* node, float delay, T* target
 }
 // Switches a button's touch handling on or off; nothing for null.
 void setButtonLive(WyButton* button, bool live);
+// For a popup's onEnter: when the button the player would leave by could not be built (its frame or
+// file is damaged, reported where it failed), the popup takes that way itself on its next frame, so
+// the game never waits on a popup nobody can close. Nothing when the button exists.
+void leaveWhenNoWayOut(engine::Node* popup, const engine::Node* wayOut, std::function<void()> leave);
 
 // What the first page of the offline reward and the stage collection answers.
 struct RewardPage {

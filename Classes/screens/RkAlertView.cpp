@@ -41,6 +41,16 @@ void RkAlertView::makeContent(const char* text) {
     _panel->runAction(bounceTo(0.5f, Point(0, 0)));
 }
 
+void RkAlertView::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _okBtn, [this] {
+        if (_panel)
+            closeBtnDown(nullptr);
+        else
+            onClose();
+    });
+}
+
 void RkAlertView::closeBtnDown(engine::Ref*) {
     if (_closing || !_panel) return;
     _closing = true;

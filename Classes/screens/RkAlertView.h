@@ -24,6 +24,8 @@ public:
     void makeContent(const char* text);
     // Slides the panel away and closes.
     void closeBtnDown(engine::Ref* sender = nullptr);
+    // Closes itself at once when its OK button could not be built.
+    void onEnter() override;
 
     engine::Node* getPanel() const { return _panel; }
     engine::Sprite* getBox() const { return _box; }

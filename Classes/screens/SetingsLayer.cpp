@@ -70,6 +70,7 @@ void SetingsLayer::onEnter() {
     UIPopup::onEnter();
     WyMessageManager::getInstance()->registerObserver(kMsgBattleCleared, static_cast<UIPopup*>(this),
                                                       &UIPopup::onCloseSender);
+    leaveWhenNoWayOut(this, _closeBtn, [this] { onClose(); });
 }
 
 void SetingsLayer::onExit() {

@@ -55,8 +55,13 @@ void UnlockItem::makeContent(int weaponId, int heroId) {
         addEntry(iconFrame("role_icon_%d.png", heroId).c_str(), tables->getRoleName(heroId),
                  Point(b.width * x, b.height * 0.6f));
     }
-    addFrameButton(_bg, "okBtn.png", getTouchPriority(), static_cast<UIPopup*>(this), &UIPopup::onCloseSender,
-                   Point(b.width * 0.5f, b.height * 0.15f));
+    _okBtn = addFrameButton(_bg, "okBtn.png", getTouchPriority(), static_cast<UIPopup*>(this),
+                            &UIPopup::onCloseSender, Point(b.width * 0.5f, b.height * 0.15f));
+}
+
+void UnlockItem::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _okBtn, [this] { onClose(); });
 }
 
 void UnlockItem::addEntry(const char* frame, const char* name, const Point& pos) {

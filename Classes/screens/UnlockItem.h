@@ -5,6 +5,7 @@
 namespace engine {
 class Sprite;
 }
+class WyButton;
 
 // The notice of the weapon and/or hero a cleared stage unlocked: one entry centred, or the
 // weapon on the left and the hero on the right; closed by its OK button.
@@ -21,10 +22,15 @@ public:
     void makeContent(int weaponId, int heroId);
 
     engine::Sprite* getBackground() const { return _bg; }
+    WyButton* getOkButton() const { return _okBtn; }
+
+    // Closes itself at once when its OK button could not be built.
+    void onEnter() override;
 
 private:
     // An entry (icon on its holder, the glow, the name below) at pos in the background.
     void addEntry(const char* iconFrame, const char* name, const engine::Point& pos);
 
     engine::Sprite* _bg = nullptr;
+    WyButton* _okBtn = nullptr;
 };

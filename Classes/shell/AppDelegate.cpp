@@ -43,7 +43,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::TextureCache::setArchiveKey(SWINGSHOT_TEXTURE_KEY_0, SWINGSHOT_TEXTURE_KEY_1,
                                         SWINGSHOT_TEXTURE_KEY_2, SWINGSHOT_TEXTURE_KEY_3);
 
-    GameStatic::getInstance()->loadConfigs();
+    // A table the reader gives up on leaves nothing to play with; the host says which.
+    if (!GameStatic::getInstance()->loadConfigs()) return false;
     // The save lives in the settings store of the writable directory; the host may have opened it.
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
     if (!store->isOpen()) store->open(engine::FileUtils::getInstance()->getWritablePath());

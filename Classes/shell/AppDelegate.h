@@ -10,7 +10,8 @@ public:
     ~AppDelegate() override;
 
     // The start-up sequence: view and design resolution, frame interval, texture key,
-    // tables, save, task queue and host-event receiver, then the logo scene. Answers true.
+    // tables, save, task queue and host-event receiver, then the logo scene. Answers false,
+    // starting nothing, when a table cannot be read (GameStatic::getLoadError says which).
     bool applicationDidFinishLaunching() override;
     // Frame timer off, music stopped, effects muted.
     void applicationDidEnterBackground() override;

@@ -1,8 +1,14 @@
 #include "engine/platform/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -32,19 +38,38 @@ struct Statement {
     }
 };
 
-// Failures that mean the file itself is bad, as opposed to a busy or full system.
+// Failures that mean the file itself is bad, as opposed to one we may not or cannot reach just now (busy,
+// read-only, no permission, no descriptors left, a full disk).
 bool isDamage(int code) {
-    switch (code) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_ERROR:
-        return true;
-    default:
-        return false;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+const char* const kLockName = "settings.lock";
+
+std::string joinPath(const std::string& dir, const char* name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// A file: URI for the path; every byte outside the plain set is percent-encoded.
+std::string fileUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
     }
+    return uri;
 }
 
 std::string timeStamp() {
@@ -69,28 +94,82 @@ SettingsStore::~SettingsStore() {
 
 bool SettingsStore::open(const std::string& dir) {
     close();
+    _openError.clear();
     std::error_code ec;
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    std::string path = dir.empty() ? std::string("settings.db") : dir;
-    if (!dir.empty() && path.back() != '/') path += '/';
-    if (!dir.empty()) path += "settings.db";
+    const std::string shown = dir.empty() ? std::string(".") : dir;
+    if (!lockDirectory(dir)) return false;
+    const std::string path = joinPath(dir, "settings.db");
 
     int failure = SQLITE_OK;
     if (openFile(path, &failure)) return true;
-    // Busy, locked, out of memory or disk: the file may be fine (another running copy holds it); touch
-    // nothing.
+    // The file may be fine (busy, read-only, out of reach just now): touch nothing.
     if (!isDamage(failure)) {
-        log::warn(kTag, "cannot open %s: %s", path.c_str(), sqlite3_errstr(failure));
+        _openError =
+            "cannot open the save in " + shown + ": " + sqlite3_errstr(failure) + "; nothing was changed";
+        unlockDirectory();
         return false;
     }
     // The file is no usable database: keep it for the player, start afresh.
-    if (!moveAside(path, sqlite3_errstr(failure))) return false;
-    return openFile(path, &failure);
+    if (!moveAside(path, sqlite3_errstr(failure))) {
+        unlockDirectory();
+        return false;
+    }
+    if (openFile(path, &failure)) return true;
+    _openError = "cannot open the save in " + shown + ": " + sqlite3_errstr(failure);
+    unlockDirectory();
+    return false;
+}
+
+bool SettingsStore::openReadOnly(const std::string& dir) {
+    close();
+    _openError.clear();
+    const std::string shown = dir.empty() ? std::string(".") : dir;
+    const std::string path = joinPath(dir, "settings.db");
+    if (!exists(path)) {
+        _openError = "no save in " + shown;
+        return false;
+    }
+    int failure = SQLITE_OK;
+    if (openReadOnlyFile(path, &failure)) return true;
+    _openError = "cannot read the save in " + shown + ": " + sqlite3_errstr(failure);
+    return false;
+}
+
+bool SettingsStore::lockDirectory(const std::string& dir) {
+    const std::string shown = dir.empty() ? std::string(".") : dir;
+    const std::string lockPath = joinPath(dir, kLockName);
+    // Read access is enough for the lock. Close-on-exec: a program the host starts must not keep the
+    // directory held.
+    int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        _openError =
+            "cannot open the save in " + shown + ": " + std::strerror(errno) + "; nothing was changed";
+        return false;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        _openError = errno == EWOULDBLOCK ? "the save in " + shown + " is in use by another running copy"
+                                          : "cannot open the save in " + shown + ": " + std::strerror(errno) +
+                                                "; nothing was changed";
+        ::close(fd);
+        return false;
+    }
+    _lockFd = fd;
+    return true;
+}
+
+void SettingsStore::unlockDirectory() {
+    if (_lockFd < 0) return;
+    // Closing drops the lock; the file stays, so no other copy can race on its creation.
+    ::close(_lockFd);
+    _lockFd = -1;
 }
 
 bool SettingsStore::openFile(const std::string& path, int* failure) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Called only once every statement is finalised, so the close really releases the file.
     auto fail = [&](int code) {
         *failure = code & 0xff;
         sqlite3_close(db);
@@ -102,17 +181,24 @@ bool SettingsStore::openFile(const std::string& path, int* failure) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
     if (!exec(db, "PRAGMA journal_mode=WAL")) return fail(sqlite3_extended_errcode(db));
     if (!exec(db, "PRAGMA synchronous=FULL")) return fail(sqlite3_extended_errcode(db));
+    int code = SQLITE_OK;
     {
         // quick_check reads every page: a damaged or truncated file fails here, before anything is written.
         Statement check(db, "PRAGMA quick_check");
-        if (!check) return fail(sqlite3_extended_errcode(db));
-        int step = sqlite3_step(check.stmt);
-        if (step != SQLITE_ROW)
-            return fail(step == SQLITE_DONE ? SQLITE_CORRUPT : sqlite3_extended_errcode(db));
-        const unsigned char* answer = sqlite3_column_text(check.stmt, 0);
-        if (!answer || std::string(reinterpret_cast<const char*>(answer)) != "ok")
-            return fail(SQLITE_CORRUPT);
+        if (!check) {
+            code = sqlite3_extended_errcode(db);
+        } else {
+            int step = sqlite3_step(check.stmt);
+            const unsigned char* answer = step == SQLITE_ROW ? sqlite3_column_text(check.stmt, 0) : nullptr;
+            if (step == SQLITE_DONE)
+                code = SQLITE_CORRUPT;
+            else if (step != SQLITE_ROW)
+                code = sqlite3_extended_errcode(db);
+            else if (!answer || std::string(reinterpret_cast<const char*>(answer)) != "ok")
+                code = SQLITE_CORRUPT;
+        }
     }
+    if (code != SQLITE_OK) return fail(code);
     if (!exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) {
         return fail(sqlite3_extended_errcode(db));
     }
@@ -121,18 +207,50 @@ bool SettingsStore::openFile(const std::string& path, int* failure) {
         int step = probe ? sqlite3_step(probe.stmt) : SQLITE_ERROR;
         // A table of another shape under our name is no store of ours.
         if (step != SQLITE_ROW && step != SQLITE_DONE)
-            return fail(probe ? sqlite3_extended_errcode(db) : SQLITE_CORRUPT);
+            code = probe ? sqlite3_extended_errcode(db) : SQLITE_NOTADB;
+        if ((code & 0xff) == SQLITE_ERROR) code = SQLITE_NOTADB;
+    }
+    if (code != SQLITE_OK) return fail(code);
+    _db = db;
+    _path = path;
+    _inTransaction = false;
+    _readOnly = false;
+    _writeFailures = 0;
+    return true;
+}
+
+bool SettingsStore::openReadOnlyFile(const std::string& path, int* failure) {
+    // Without a log beside it the file alone is the whole save: read it as it is, so that no log or
+    // index file is created next to it. With one, read through it (a running copy may be adding to it).
+    const bool alone = !exists(path + "-wal") && !exists(path + "-shm");
+    const std::string uri = fileUri(path) + (alone ? "?immutable=1" : "?readonly_shm=1");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int code = rc;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        Statement probe(db, "SELECT key, value FROM settings LIMIT 1");
+        int step = probe ? sqlite3_step(probe.stmt) : SQLITE_ERROR;
+        if (step != SQLITE_ROW && step != SQLITE_DONE) code = sqlite3_extended_errcode(db);
+        if (!probe) code = sqlite3_extended_errcode(db);
+    }
+    if (code != SQLITE_OK) {
+        *failure = code & 0xff;
+        sqlite3_close(db);
+        return false;
     }
     _db = db;
     _path = path;
     _inTransaction = false;
+    _readOnly = true;
+    _writeFailures = 0;
     return true;
 }
 
 bool SettingsStore::moveAside(const std::string& path, const char* reason) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        log::warn(kTag, "cannot open %s", path.c_str());
+        _openError = "cannot open " + path + ": " + reason;
         return false;
     }
     std::string base = path + ".corrupt-" + timeStamp();
@@ -141,8 +259,7 @@ bool SettingsStore::moveAside(const std::string& path, const char* reason) {
         target = base + "-" + std::to_string(n);
     std::filesystem::rename(path, target, ec);
     if (ec) {
-        log::warn(kTag, "cannot open %s (%s) and cannot move it aside: %s", path.c_str(), reason,
-                  ec.message().c_str());
+        _openError = "cannot open " + path + " (" + reason + ") and cannot move it aside: " + ec.message();
         return false;
     }
     // The log and index belong to the damaged file; keep them with it so nothing replays into the new one.
@@ -158,14 +275,22 @@ bool SettingsStore::moveAside(const std::string& path, const char* reason) {
 }
 
 bool SettingsStore::beginIfNeeded() {
-    if (!_db) return false;
+    if (!_db || _readOnly) return false;
     if (_inTransaction) return true;
     if (!exec(_db, "BEGIN IMMEDIATE")) {
-        log::warnOnce(kTag, "cannot write %s: %s", _path.c_str(), sqlite3_errmsg(_db));
+        writeFailed("cannot write");
         return false;
     }
     _inTransaction = true;
     return true;
+}
+
+void SettingsStore::writeFailed(const char* what) {
+    // Said once: after the first failure the rest of the run would repeat it on every change.
+    if (_writeFailures++ == 0)
+        log::warn(kTag, "%s %s: %s; what was saved before is kept", what, _path.c_str(), sqlite3_errmsg(_db));
+    // A failure may have rolled the transaction back; the next set opens a new one.
+    _inTransaction = sqlite3_get_autocommit(_db) == 0;
 }
 
 std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
@@ -182,15 +307,15 @@ std::string SettingsStore::getStringForKey(const std::string& key, const std::st
 
 bool SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
     if (!beginIfNeeded()) return false;
+    // A table that refuses changes (a view, say) already fails to prepare.
     Statement q(_db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
-    if (!q) return false;
-    q.bind(1, key);
-    q.bind(2, value);
-    if (sqlite3_step(q.stmt) != SQLITE_DONE) {
-        log::warnOnce(kTag, "cannot write %s: %s", _path.c_str(), sqlite3_errmsg(_db));
-        return false;
+    if (q) {
+        q.bind(1, key);
+        q.bind(2, value);
+        if (sqlite3_step(q.stmt) == SQLITE_DONE) return true;
     }
-    return true;
+    writeFailed("cannot write");
+    return false;
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -216,9 +341,12 @@ bool SettingsStore::hasKey(const std::string& key) {
 bool SettingsStore::removeKey(const std::string& key) {
     if (!beginIfNeeded()) return false;
     Statement q(_db, "DELETE FROM settings WHERE key = ?1");
-    if (!q) return false;
-    q.bind(1, key);
-    return sqlite3_step(q.stmt) == SQLITE_DONE;
+    if (q) {
+        q.bind(1, key);
+        if (sqlite3_step(q.stmt) == SQLITE_DONE) return true;
+    }
+    writeFailed("cannot write");
+    return false;
 }
 
 bool SettingsStore::flush() {
@@ -228,23 +356,24 @@ bool SettingsStore::flush() {
         _inTransaction = false;
         return true;
     }
-    log::warnOnce(kTag, "cannot save %s: %s", _path.c_str(), sqlite3_errmsg(_db));
-    // A failed commit may have rolled the transaction back; the next set opens a new one.
-    _inTransaction = sqlite3_get_autocommit(_db) == 0;
+    writeFailed("cannot save");
     return false;
 }
 
 void SettingsStore::close() {
-    if (!_db) return;
-    flush();
-    if (_inTransaction) exec(_db, "ROLLBACK");
-    closeHandle();
+    if (_db) {
+        flush();
+        if (_inTransaction) exec(_db, "ROLLBACK");
+        closeHandle();
+    }
+    unlockDirectory();
 }
 
 void SettingsStore::closeHandle() {
     sqlite3_close(_db);
     _db = nullptr;
     _inTransaction = false;
+    _readOnly = false;
     _path.clear();
 }
 

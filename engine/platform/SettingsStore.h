@@ -15,21 +15,29 @@ namespace engine {
 // loss) at any moment leaves the last committed state intact. Unflushed sets may be lost, never the
 // flushed ones.
 //
-// A file that is not a readable database is never overwritten: it is renamed to
-// settings.db.corrupt-YYYYMMDD-HHMMSS (next to it), one warning goes to the log, and a fresh store starts.
-// A file that is merely busy (held by another running copy) is left alone and open() answers false.
-// Main loop thread only.
+// Only one store may write a directory at a time: open() holds an exclusive advisory lock on
+// `settings.lock` beside the file until close() (the system drops it when the process dies, so a kill
+// never leaves it held). A file that is not a database, or is corrupt, is never overwritten: it is
+// renamed to settings.db.corrupt-YYYYMMDD-HHMMSS (next to it), one warning goes to the log, and a fresh
+// store starts. Every other failure (the directory held by another copy, a busy, read-only or
+// unreachable file, no file descriptors left) changes nothing: open() answers false, silently, and
+// getOpenError() says why. Main loop thread only.
 class SettingsStore {
 public:
     static SettingsStore* getInstance();
 
-    // Opens (or creates) dir/settings.db, closing any store already open; dir is created when missing.
-    // Answers false when no usable store could be opened; every get then answers its default and
-    // every set is ignored.
+    // Opens (or creates) dir/settings.db for reading and writing, closing any store already open; dir
+    // is created when missing. Answers false when no usable store could be opened; every get then
+    // answers its default and every set is ignored.
     bool open(const std::string& dir);
+    // Opens dir/settings.db for reading only, without the lock (another copy may be writing it): never
+    // creates, moves or changes a file. Sets are refused. Answers false when there is no readable store.
+    bool openReadOnly(const std::string& dir);
     bool isOpen() const { return _db != nullptr; }
     // The full path of the open file, or empty.
     const std::string& getPath() const { return _path; }
+    // Why the last open answered false (one line naming the directory); empty after a successful open.
+    const std::string& getOpenError() const { return _openError; }
 
     // The stored text, or defaultValue when the key is absent.
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
@@ -43,8 +51,12 @@ public:
 
     // Commits the open transaction durably; answers true when nothing was pending or the commit succeeded.
     bool flush();
-    // Commits what is pending and closes the file.
+    // Commits what is pending and closes the file (and releases the directory).
     void close();
+
+    // Writes and commits of the open store that failed. The first is reported once on the log with its
+    // cause; what was committed before it stays as it was.
+    int getWriteFailures() const { return _writeFailures; }
 
     ~SettingsStore();
 
@@ -52,13 +64,21 @@ private:
     SettingsStore() = default;
     // On failure *failure is the primary SQLite result code.
     bool openFile(const std::string& path, int* failure);
+    bool openReadOnlyFile(const std::string& path, int* failure);
+    bool lockDirectory(const std::string& dir);
+    void unlockDirectory();
     bool beginIfNeeded();
+    void writeFailed(const char* what);
     void closeHandle();
     bool moveAside(const std::string& path, const char* reason);
 
     sqlite3* _db = nullptr;
     bool _inTransaction = false;
+    bool _readOnly = false;
+    int _lockFd = -1;
+    int _writeFailures = 0;
     std::string _path;
+    std::string _openError;
 };
 
 } // namespace engine

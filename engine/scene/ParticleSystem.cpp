@@ -18,6 +18,8 @@ namespace engine {
 namespace {
 
 constexpr int kMaxParticles = 10000;
+// Points; every particle is drawn as a quad of its size, so its area is the drawing cost.
+constexpr float kMaxParticleSize = 512.f;
 
 float finite(float v, float fallback = 0.f) {
     return std::isfinite(v) ? v : fallback;
@@ -85,10 +87,13 @@ bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleCon
         Point(finite(d["sourcePositionVariancex"].asFloat()), finite(d["sourcePositionVariancey"].asFloat()));
     c.life = std::max(0.f, finite(d["particleLifespan"].asFloat()));
     c.lifeVariance = finite(d["particleLifespanVariance"].asFloat());
-    c.startSize = finite(d["startParticleSize"].asFloat());
-    c.startSizeVariance = finite(d["startParticleSizeVariance"].asFloat());
-    c.endSize = finite(d["finishParticleSize"].asFloat(-1.f), -1.f);
-    c.endSizeVariance = finite(d["finishParticleSizeVariance"].asFloat());
+    c.startSize = std::clamp(finite(d["startParticleSize"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
+    c.startSizeVariance =
+        std::clamp(finite(d["startParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
+    c.endSize =
+        std::clamp(finite(d["finishParticleSize"].asFloat(-1.f), -1.f), -kMaxParticleSize, kMaxParticleSize);
+    c.endSizeVariance =
+        std::clamp(finite(d["finishParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
     c.startSpin = finite(d["rotationStart"].asFloat());
     c.startSpinVariance = finite(d["rotationStartVariance"].asFloat());
     c.endSpin = finite(d["rotationEnd"].asFloat());
@@ -277,10 +282,13 @@ void ParticleSystem::addParticle(const Point& origin) {
     p.color = start;
     p.deltaColor = Color4F((end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
                            (end.a - start.a) * inv);
-    float startSize = std::max(0.f, c.startSize + c.startSizeVariance * rand11());
+    // Sizes are bounded here too: a config may come from code rather than a file.
+    float startSize = std::clamp(c.startSize + c.startSizeVariance * rand11(), 0.f, kMaxParticleSize);
     p.size = startSize;
     p.deltaSize =
-        c.endSize == -1.f ? 0.f : (std::max(0.f, c.endSize + c.endSizeVariance * rand11()) - startSize) * inv;
+        c.endSize == -1.f
+            ? 0.f
+            : (std::clamp(c.endSize + c.endSizeVariance * rand11(), 0.f, kMaxParticleSize) - startSize) * inv;
     float startSpin = c.startSpin + c.startSpinVariance * rand11();
     float endSpin = c.endSpin + c.endSpinVariance * rand11();
     p.rotation = startSpin;

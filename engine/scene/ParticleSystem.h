@@ -40,7 +40,8 @@ struct ParticleConfig {
     std::string textureImageData; // base64
 };
 
-// Parses a particle file from memory; absurd counts are clamped (at most 10000 particles).
+// Parses a particle file from memory; absurd counts and sizes are clamped (at most 10000 particles,
+// each at most 512 points across), as both scale the drawing cost.
 // Answers false on a malformed list.
 bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& out,
                          std::string* error = nullptr);

@@ -53,6 +53,8 @@ constexpr int kAfterDrag = 45;
 constexpr std::uint64_t kDeadHoldFrames = 120;
 // A stage's bird is tapped once, this long after the stage began.
 constexpr std::uint64_t kBirdDelayFrames = 180;
+// Frames the run waits, after its last result, for the collection to pay the stage's coins.
+constexpr std::uint64_t kCollectWaitFrames = 60ull * 30ull;
 // Taps in one shop visit after which the player stops shopping and starts the next stage.
 constexpr int kShopActionLimit = 120;
 // Frames one shop visit may wait for a free level-up's advertisement before moving on.
@@ -115,6 +117,15 @@ void AutoPlayer::install(int stages) {
         std::fflush(player->_out);
         return goOn;
     });
+    // A run cut short (a frame limit, Ctrl-C, SIGTERM) still says what was played.
+    addEndHook([player] { player->finish(); });
+}
+
+void AutoPlayer::finish() {
+    if (_summarised) return;
+    _summarised = true;
+    std::fprintf(_out, "%s\n", summary().c_str());
+    std::fflush(_out);
 }
 
 AutoPlayer* AutoPlayer::current() {
@@ -151,17 +162,26 @@ void AutoPlayer::trackGold() {
     const double gold = GamePersistence::getInstance()->getCurGold();
     if (_lastGold >= 0.0) {
         const double change = gold - _lastGold;
-        if (change > 0.0) _goldEarned += change;
+        if (change > 0.0) {
+            _goldEarned += change;
+            // The first pay after a result is its collection, all at once: the stage's own coins,
+            // then the bonus.
+            _stageGoldEarned += std::min(change, _uncollectedStageGold);
+            _uncollectedStageGold = 0.0;
+        }
         if (change < 0.0) _goldSpent -= change;
     }
     _lastGold = gold;
 }
 
 std::string AutoPlayer::summary() const {
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "%d stages: %d won, %d lost; gold %s earned, %s spent; %llu frames, %.1f s of play",
-                  _results, _won, _lost, RkGetFormatNumber(_goldEarned).c_str(),
+                  "%d %s: %d won, %d lost; gold %s earned (stages %s, rewards %s), %s spent; %llu frames, "
+                  "%.1f s of play",
+                  _results, _results == 1 ? "stage" : "stages", _won, _lost,
+                  RkGetFormatNumber(_goldEarned).c_str(), RkGetFormatNumber(_stageGoldEarned).c_str(),
+                  RkGetFormatNumber(std::max(0.0, _goldEarned - _stageGoldEarned)).c_str(),
                   RkGetFormatNumber(_goldSpent).c_str(), static_cast<unsigned long long>(_frame),
                   static_cast<double>(_frame) / 60.0);
     return text;
@@ -169,16 +189,17 @@ std::string AutoPlayer::summary() const {
 
 bool AutoPlayer::tick(std::uint64_t frame) {
     _frame = frame;
-    if (_stages >= 0 && _results >= _stages) {
-        if (!_summarised) std::fprintf(_out, "%s\n", summary().c_str());
-        _summarised = true;
+    // The last result's coins are paid by its collection: the run ends once they are saved (or the
+    // collection has had long enough).
+    const bool collecting = _uncollectedStageGold > 0.0 && frame - _lastResultFrame < kCollectWaitFrames;
+    if (_stages >= 0 && _results >= _stages && !collecting) {
+        finish();
         return false;
     }
     if (frame - _lastResultFrame > kStallFrames) {
         std::fprintf(stderr, "swingshot: autoplay: no stage result in %llu frames\n",
                      static_cast<unsigned long long>(kStallFrames));
-        std::fprintf(_out, "%s\n", summary().c_str());
-        _summarised = true;
+        finish();
         requestExit(1);
         return false;
     }
@@ -401,6 +422,11 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
         if (!before && tries >= kShopGiveUp) trace("shop: giving up %s (%s)", choice.c_str(), why);
     };
     auto tapCounted = [&](WyButton* button) {
+        // A tab that was never built (its sheet is damaged) goes nowhere either.
+        if (!button) {
+            failed("no button", 1);
+            return;
+        }
         if (tapWhenSteady(button)) {
             ++_shopActions;
             failed("taps change nothing", kShopGiveUp / kShopTapsPerChoice);
@@ -596,6 +622,8 @@ void AutoPlayer::battleCleared(engine::Ref*) {
         _lastResult = "stage " + std::to_string(_fightingStage) + " lost";
     }
     std::fprintf(_out, "%s\n", _lastResult.c_str());
+    // Paid by the collection that follows, won or lost.
+    _uncollectedStageGold = std::max(0.0, battle->getStageGold());
     ++_results;
     _lastResultFrame = _frame;
 

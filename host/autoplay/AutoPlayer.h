@@ -71,14 +71,19 @@ public:
     int getWon() const { return _won; }
     int getLost() const { return _lost; }
     double getGoldEarned() const { return _goldEarned; }
+    double getStageGoldEarned() const { return _stageGoldEarned; }
     double getGoldSpent() const { return _goldSpent; }
     std::uint64_t getFrames() const { return _frame; }
     bool isHolding() const { return _holding; }
     bool adsOn() const { return _adsLoaded; }
     const std::string& getLastResult() const { return _lastResult; }
     const std::vector<Rest>& getRests() const { return _rests; }
-    // "10 stages: 9 won, 1 lost; gold 1.2K earned, 900 spent; 12345 frames, 205.8 s of play"
+    // "10 stages: 9 won, 1 lost; gold 1.2K earned (stages 700, rewards 500), 900 spent; 12345 frames,
+    // 205.8 s of play" ("1 stage: ..." for one). Stages: the coins picked up in the stages, paid by their
+    // collections; rewards: the rest (collection bonus and wheel, login and offline rewards).
     std::string summary() const;
+    // Prints the summary line unless it was printed already.
+    void finish();
     // Where the fire finger goes, in design points.
     engine::Point touchPoint() const;
 
@@ -137,6 +142,9 @@ private:
     int _lost = 0;
     double _lastGold = -1.0;
     double _goldEarned = 0.0;
+    double _stageGoldEarned = 0.0;
+    // The last result's stage gold that its collection has not paid yet.
+    double _uncollectedStageGold = 0.0;
     double _goldSpent = 0.0;
     std::uint64_t _lastResultFrame = 0;
     std::uint64_t _frame = 0;

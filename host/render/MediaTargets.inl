@@ -180,8 +180,9 @@ inline void WindowTarget::save(const std::string& path) {
 // ---- choice
 
 inline std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, std::string* error) {
-    if (options.width <= 0 || options.height <= 0 || options.width > 8192 || options.height > 8192) {
-        if (error) *error = "bad --size";
+    if (options.width <= 0 || options.height <= 0 || options.width > kMaxSurfaceSide ||
+        options.height > kMaxSurfaceSide) {
+        if (error) *error = "bad --size: each side must be 1 to " + std::to_string(kMaxSurfaceSide);
         return nullptr;
     }
     ScreenshotPlan plan(options);

@@ -94,15 +94,20 @@ std::size_t AdSimulator::pendingCount() const {
 
 bool AdSimulator::frontIsDue() const {
     if (_requests.empty()) return false;
-    return _frameClock ? _requests.front().dueFrame <= _frame : Clock::now() >= _requests.front().due;
+    // With the frame clock answers go out only while the host waits in advanceFrame: one asked for
+    // during a frame (a zero-length advertisement is due at once) waits for the next frame.
+    if (_frameClock) return _advancing && _requests.front().dueFrame <= _frame;
+    return Clock::now() >= _requests.front().due;
 }
 
 void AdSimulator::advanceFrame(std::uint64_t frame) {
     if (!_frameClock) return;
     std::unique_lock<std::mutex> guard(_lock);
     _frame = std::max(_frame, frame);
+    _advancing = true;
     _wake.notify_all();
     _progress.wait(guard, [this] { return _stopping || !_started || (!_delivering && !frontIsDue()); });
+    _advancing = false;
 }
 
 void AdSimulator::stop() {

@@ -80,6 +80,7 @@ private:
     std::uint64_t _frame = 0;
     std::uint64_t _lastDueFrame = 0;
     bool _delivering = false;
+    bool _advancing = false;
     bool _stopping = false;
     bool _started = false;
     std::thread _thread;

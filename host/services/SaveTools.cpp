@@ -4,6 +4,7 @@
 #include <json/json.h>
 #include <system_error>
 
+#include "data/JsonRead.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace host {
@@ -22,13 +23,10 @@ bool hasSave(const std::string& saveDir) {
 } // namespace
 
 int printSave(const std::string& saveDir, std::ostream& out, std::ostream& err) {
-    if (!hasSave(saveDir)) {
-        err << "swingshot: no save in " << saveDir << "\n";
-        return 1;
-    }
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
-    if (!store->open(saveDir)) {
-        err << "swingshot: cannot read the save in " << saveDir << "\n";
+    // Read-only and without the lock: a running copy may go on writing while this reads.
+    if (!store->openReadOnly(saveDir)) {
+        err << "swingshot: " << store->getOpenError() << "\n";
         return 1;
     }
     Json::Value all(Json::objectValue);
@@ -39,11 +37,11 @@ int printSave(const std::string& saveDir, std::ostream& out, std::ostream& err) 
         }
         const std::string text = store->getStringForKey(key);
         Json::Value document;
-        Json::Reader reader;
-        if (reader.parse(text, document, false)) {
+        std::string why;
+        if (jsonread::parse(text, document, false, &why) == jsonread::Parsed::Ok) {
             all[key] = document;
         } else {
-            err << "swingshot: " << key << " is not valid JSON; shown as text\n";
+            err << "swingshot: " << key << " is not valid JSON (" << why << "); shown as text\n";
             all[key] = text;
         }
     }
@@ -58,13 +56,14 @@ int resetSave(const std::string& saveDir, bool confirmed, std::ostream& out, std
             << "; run it again with --yes to confirm\n";
         return 2;
     }
+    // A mistyped directory is not created, and nothing is said to be erased.
     if (!hasSave(saveDir)) {
-        out << "swingshot: no save in " << saveDir << ", nothing to reset\n";
-        return 0;
+        err << "swingshot: no save in " << saveDir << "; nothing was reset\n";
+        return 1;
     }
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
     if (!store->open(saveDir)) {
-        err << "swingshot: cannot open the save in " << saveDir << "\n";
+        err << "swingshot: " << store->getOpenError() << "\n";
         return 1;
     }
     bool ok = store->removeKey(kNewUserKey);

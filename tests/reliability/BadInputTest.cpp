@@ -30,21 +30,23 @@ struct Damage {
     const char* file;                   // relative to the asset folder
     std::string (*damage)(std::string); // the file's bytes -> the damaged bytes
     const char* named;                  // what the one report must name ("" when nothing can tell)
-    bool playable = true;               // false: the screens cannot be used without it
 };
 
 } // namespace
 
-// One damaged asset at a time: the game plays on leniently, says what is wrong once (naming the file),
-// and never crashes.
+// One damaged asset at a time: the game plays on leniently (no popup left waiting), says what is wrong
+// once (naming the file), and never crashes.
 TEST(BadAssets, OneDamagedFilePlaysOnAndIsReportedOnce) {
     const Damage damages[] = {
         {"json/stage.json", [](std::string b) { return cut(b, b.size() / 2); }, "json/stage.json"},
         {"json/weapon.json", [](std::string) { return std::string(); }, "json/weapon.json"},
         {"json/hero.json", [](std::string) { return std::string("{\"1001\": [1, 2,"); }, "json/hero.json"},
         {"TP/Bullets.plist", [](std::string) { return std::string("garbage"); }, "TP/Bullets.plist"},
-        // Every popup's buttons are on this sheet: said clearly, but the first popup cannot be closed.
-        {"TP/commonUI.sst", [](std::string b) { return cut(b, 3000); }, "TP/commonUI.sst", false},
+        // Every popup's buttons are on this sheet: the popups close themselves and the stages go on.
+        {"TP/commonUI.sst", [](std::string b) { return cut(b, 3000); }, "TP/commonUI.sst"},
+        {"loginRewardBg.png", [](std::string b) { return cut(b, 100); }, "loginRewardBg.png"},
+        // The wheel (advertisements are on) settles at once and the collection pays.
+        {"zhuanpan.json", [](std::string b) { return cut(b, 700); }, "zhuanpan.json"},
         {"2001.json", [](std::string b) { return cut(b, 700); }, "2001.json"},
         {"2001.atlas", [](std::string) { return std::string(); }, "2001.atlas"},
         {"art_0.fnt", [](std::string) { return std::string("x\n"); }, "art_0.fnt"},
@@ -67,13 +69,37 @@ TEST(BadAssets, OneDamagedFilePlaysOnAndIsReportedOnce) {
             runChild(appPath(), playArguments(assets, temp.file("save")), quietDevices(), temp.path());
         ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
-        if (d.playable) {
-            EXPECT_GE(linesContaining(r.out, "stage "), 1) << "the game did not play on\n" << r.err;
-        }
+        // Past the first stage: its collection paid and the next one began.
+        EXPECT_GE(linesContaining(r.out, "stage "), 2) << "the game did not play on\n" << r.out << r.err;
         if (*d.named) {
             EXPECT_EQ(linesContaining(r.err, d.named), 1) << r.err;
         }
     }
+}
+
+// A table the reader gives up on (nested past its limit) stops the run with one line naming it,
+// before the save is touched.
+TEST(BadAssets, UnreadableTableStopsTheRunWithOneLine) {
+    testing_support::TempDir temp;
+    const std::string assets = temp.file("assets");
+    ASSERT_TRUE(copyAssets(assets));
+    ASSERT_TRUE(writeFile(assets + "/json/stage.json",
+                          "{\"1\": " + std::string(1200, '[') + std::string(1200, ']') + "}"));
+    const std::string saveDir = temp.file("save");
+    ChildResult first =
+        runChild(appPath(), playArguments(assetsPath(), saveDir), quietDevices(), temp.path());
+    ASSERT_TRUE(first.exited && first.status == 0) << first.err;
+    SaveState before;
+    ASSERT_TRUE(readStore(saveDir, &before));
+
+    ChildResult r = runChild(appPath(), playArguments(assets, saveDir), quietDevices(), temp.path());
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(linesContaining(r.err, ""), 1) << r.err;
+    EXPECT_EQ(linesContaining(r.err, "json/stage.json"), 1) << r.err;
+    SaveState after;
+    ASSERT_TRUE(readStore(saveDir, &after));
+    EXPECT_EQ(saveEntries(after), saveEntries(before));
 }
 
 // A relative --assets folder is the same folder as its absolute form.
@@ -145,6 +171,8 @@ TEST(BadSave, UnreadableDocumentsAreKeptAndNewerOnesKeepTheirMembers) {
         {"truncated", "{\n   \"curStage\" : 9,\n   \"gold\" : 12", false},
         {"not an object", "[9, 12.5]", false},
         {"binary", std::string("\x01\x02\xff\xfe{", 5), false},
+        // Past the reader's nesting limit: once an abort at every start.
+        {"deeply nested", "{\"curStage\": " + std::string(1500, '[') + std::string(1500, ']') + "}", false},
         {"newer version",
          "{\"curStage\": 7, \"curHeroId\": 1001, \"curWeaponId\": 3001, \"gold\": 50.5, \"diamond\": 3,"
          " \"gameTime\": 1, \"musicIsOn\": true, \"soundIsOn\": true, \"shakeIsOn\": true,"

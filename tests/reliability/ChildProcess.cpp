@@ -10,6 +10,8 @@
 #include <iterator>
 #include <thread>
 
+#include "support/ProgramCommand.h"
+
 extern char** environ;
 
 namespace reliability {
@@ -35,8 +37,10 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     env.insert(env.end(), environment.begin(), environment.end());
+    const std::vector<std::string> command = testing_support::programCommand(program);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -54,7 +58,7 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        ::execve(program.c_str(), argv.data(), envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 }

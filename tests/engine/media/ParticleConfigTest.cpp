@@ -36,8 +36,16 @@ TEST(ParticleConfig, ReadsRealsAndIntegersAlike) {
     EXPECT_FLOAT_EQ(c.gravity.y, -98.5f);
     EXPECT_EQ(c.yCoordFlipped, -1.f);
     ParticleConfig huge;
-    ASSERT_TRUE(parse("<plist><dict><key>maxParticles</key><real>1e12</real></dict></plist>", huge));
+    ASSERT_TRUE(parse("<plist><dict><key>maxParticles</key><real>1e12</real>"
+                      "<key>startParticleSize</key><integer>1e9</integer>"
+                      "<key>startParticleSizeVariance</key><real>-1e9</real>"
+                      "<key>finishParticleSize</key><real>3e38</real></dict></plist>",
+                      huge));
+    // Both scale the drawing cost: bounded like the count.
     EXPECT_LE(huge.maxParticles, 10000);
+    EXPECT_FLOAT_EQ(huge.startSize, 512.f);
+    EXPECT_FLOAT_EQ(huge.startSizeVariance, -512.f);
+    EXPECT_FLOAT_EQ(huge.endSize, 512.f);
 }
 
 TEST(ParticleConfig, EmbeddedTexturesSniffTheirPacking) {

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,57 @@ std::vector<std::string> filesStartingWith(const std::string& dir, const std::st
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// How many of this process's descriptors refer to the file.
+int openDescriptorsOn(const std::string& path) {
+    int n = 0;
+    std::error_code ec;
+    const fs::path wanted = fs::canonical(path, ec);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path(), ignored) == wanted) ++n;
+    }
+    return n;
+}
+
+// Every file of dir with its size and a digest of its bytes (short enough to show in a failure).
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string bytes = readFile(entry.path().string());
+        files[entry.path().filename().string()] = std::to_string(bytes.size()) + " bytes, digest " +
+                                                  std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+}
+
+// Forks a child that opens the store on dir, writes value under "held", flushes, tells the parent and
+// waits to be killed. Answers its pid, or -1.
+pid_t holdInChild(const std::string& dir, const std::string& value) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        if (!SettingsStore::getInstance()->open(dir)) _exit(2);
+        SettingsStore::getInstance()->setStringForKey("held", value);
+        if (!SettingsStore::getInstance()->flush()) _exit(3);
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(4);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool ok = child > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (!ok && child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
 }
 
 class SettingsStoreTest : public ::testing::Test {
@@ -143,19 +198,30 @@ TEST_F(SettingsStoreTest, UnflushedWriteIsLostOnReopenWithoutClose) {
 
 // A damaged file is moved aside with its bytes intact, reported once, and a fresh store starts.
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAside) {
+    enum Damage { Garbage, Truncated, Scribbled };
     struct Case {
         const char* name;
-        bool truncate; // else garbage
-    } cases[] = {{"garbage", false}, {"truncated", true}};
+        Damage damage;
+    } cases[] = {{"garbage", Garbage},
+                 {"truncated", Truncated},
+                 // Header and schema intact: only the page check finds it.
+                 {"scribbled inside", Scribbled}};
     for (const Case& c : cases) {
         testing_support::TempDir local;
         std::string path = local.file("settings.db");
-        if (c.truncate) {
+        if (c.damage != Garbage) {
             ASSERT_TRUE(store()->open(local.path()));
             for (int i = 0; i < 400; ++i)
                 store()->setStringForKey("key" + std::to_string(i), std::string(500, 'x'));
             store()->close();
-            fs::resize_file(path, fs::file_size(path) / 2);
+            const auto size = fs::file_size(path);
+            if (c.damage == Truncated) {
+                fs::resize_file(path, size / 2);
+            } else {
+                std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+                file.seekp(static_cast<std::streamoff>(size / 2));
+                file << std::string(8192, 'z');
+            }
         } else {
             std::ofstream(path, std::ios::binary) << "this is not a database, just some text\n"
                                                   << std::string(5000, 'z');
@@ -174,6 +240,8 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAside) {
 
         std::vector<std::string> aside = filesStartingWith(local.path(), "settings.db.corrupt-");
         ASSERT_EQ(aside.size(), 1u) << c.name;
+        // Nothing keeps the damaged file open once it is set aside.
+        EXPECT_EQ(openDescriptorsOn(local.file(aside[0])), 0) << c.name;
         EXPECT_EQ(aside[0].size(), std::string("settings.db.corrupt-20261223-130501").size()) << aside[0];
         EXPECT_EQ(readFile(local.file(aside[0])), before) << c.name;
         ASSERT_TRUE(store()->open(local.path()));
@@ -194,12 +262,160 @@ TEST_F(SettingsStoreTest, BusyFileIsLeftAlone) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     captureLog();
     EXPECT_FALSE(store()->open(dir.path()));
-    EXPECT_EQ(logLines.size(), 1u);
+    // Said once, by whoever stops the run.
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_NE(store()->getOpenError().find(dir.path()), std::string::npos) << store()->getOpenError();
     EXPECT_TRUE(filesStartingWith(dir.path(), "settings.db.corrupt-").empty());
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(store()->open(dir.path()));
     EXPECT_EQ(store()->getStringForKey("gold"), "12");
+}
+
+// One store writes a directory at a time; the lock dies with its process, so a kill never leaves it held.
+TEST_F(SettingsStoreTest, ASecondStoreOnTheDirectoryIsRefusedUntilTheFirstIsGone) {
+    pid_t child = holdInChild(dir.path(), "first");
+    ASSERT_GT(child, 0);
+    const auto before = snapshot(dir.path());
+    captureLog();
+    EXPECT_FALSE(store()->open(dir.path()));
+    EXPECT_EQ(store()->getOpenError(), "the save in " + dir.path() + " is in use by another running copy");
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(snapshot(dir.path()), before) << "the refused store touched the files";
+    // Reading is still allowed, and sees what the running copy committed.
+    ASSERT_TRUE(store()->openReadOnly(dir.path())) << store()->getOpenError();
+    EXPECT_EQ(store()->getStringForKey("held"), "first");
+    EXPECT_FALSE(store()->setStringForKey("held", "second"));
+    store()->close();
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(store()->open(dir.path())) << store()->getOpenError();
+    EXPECT_EQ(store()->getStringForKey("held"), "first");
+}
+
+// A healthy file that cannot be reached just now is not damage: it is left exactly as it was.
+TEST_F(SettingsStoreTest, OnlyDamageIsMovedAside) {
+    ASSERT_TRUE(store()->open(dir.path()));
+    store()->setStringForKey("gold", "12");
+    ASSERT_TRUE(store()->flush());
+    store()->close();
+    const auto before = snapshot(dir.path());
+
+    // No descriptors left, or only a few: every open either works or fails touching nothing.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    for (int spare = 0; spare <= 3; ++spare) {
+        SCOPED_TRACE(spare);
+        rlimit low = limit;
+        low.rlim_cur = 64;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> filler;
+        for (int fd; (fd = dup(0)) >= 0;)
+            filler.push_back(fd);
+        for (int i = 0; i < spare && !filler.empty(); ++i) {
+            close(filler.back());
+            filler.pop_back();
+        }
+        captureLog();
+        const bool opened = store()->open(dir.path());
+        const std::string error = store()->getOpenError();
+        store()->close();
+        for (int fd : filler)
+            close(fd);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+        engine::log::setSink({});
+        if (!opened) {
+            EXPECT_NE(error.find("nothing was changed"), std::string::npos) << error;
+        }
+        EXPECT_TRUE(filesStartingWith(dir.path(), "settings.db.corrupt-").empty()) << error;
+        EXPECT_TRUE(logLines.empty());
+        logLines.clear();
+    }
+    EXPECT_EQ(snapshot(dir.path())["settings.db"], before.at("settings.db"));
+
+    // Something that is no file at all where the file belongs.
+    testing_support::TempDir other;
+    fs::create_directories(other.file("settings.db"));
+    EXPECT_FALSE(store()->open(other.path()));
+    EXPECT_TRUE(fs::is_directory(other.file("settings.db")));
+    EXPECT_TRUE(filesStartingWith(other.path(), "settings.db.corrupt-").empty());
+
+    ASSERT_TRUE(store()->open(dir.path()));
+    EXPECT_EQ(store()->getStringForKey("gold"), "12");
+}
+
+// A read-only open creates, moves and changes nothing, whatever it finds.
+TEST_F(SettingsStoreTest, ReadOnlyOpenLeavesEveryFileAsItWas) {
+    ASSERT_TRUE(store()->open(dir.path()));
+    store()->setStringForKey("gold", "12");
+    ASSERT_TRUE(store()->flush());
+    store()->close();
+    auto before = snapshot(dir.path());
+    ASSERT_EQ(before.count("settings.db-wal"), 0u) << "a closed store leaves no log";
+    ASSERT_TRUE(store()->openReadOnly(dir.path())) << store()->getOpenError();
+    EXPECT_EQ(store()->getStringForKey("gold"), "12");
+    EXPECT_FALSE(store()->setStringForKey("gold", "13"));
+    EXPECT_FALSE(store()->removeKey("gold"));
+    store()->close();
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // A log left by a killed run is read through, and kept as it is.
+    pid_t child = holdInChild(dir.path(), "in the log");
+    ASSERT_GT(child, 0);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    before = snapshot(dir.path());
+    ASSERT_EQ(before.count("settings.db-wal"), 1u);
+    ASSERT_TRUE(store()->openReadOnly(dir.path())) << store()->getOpenError();
+    EXPECT_EQ(store()->getStringForKey("held"), "in the log");
+    store()->close();
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // Nothing there, or a damaged file: refused, nothing created or moved.
+    testing_support::TempDir other;
+    EXPECT_FALSE(store()->openReadOnly(other.file("missing")));
+    EXPECT_FALSE(fs::exists(other.file("missing")));
+    std::ofstream(other.file("settings.db"), std::ios::binary) << std::string(4096, 'z');
+    EXPECT_FALSE(store()->openReadOnly(other.path()));
+    EXPECT_NE(store()->getOpenError().find(other.path()), std::string::npos);
+    EXPECT_EQ(snapshot(other.path()).size(), 1u);
+}
+
+// Writes the file refuses (a view or a trigger in the file) are counted and said once with their
+// cause; what was committed before stays.
+TEST_F(SettingsStoreTest, RefusedWritesAreSaidOnceAndKeepWhatWasCommitted) {
+    const char* refusals[] = {
+        "CREATE TRIGGER no_insert BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'full'); END;",
+        "ALTER TABLE settings RENAME TO kept; CREATE VIEW settings AS SELECT key, value FROM kept;",
+    };
+    for (const char* refusal : refusals) {
+        SCOPED_TRACE(refusal);
+        testing_support::TempDir local;
+        ASSERT_TRUE(store()->open(local.path()));
+        store()->setStringForKey("gold", "12");
+        ASSERT_TRUE(store()->flush());
+        store()->close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(local.file("settings.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, refusal, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        logLines.clear();
+        captureLog();
+        ASSERT_TRUE(store()->open(local.path())) << store()->getOpenError();
+        EXPECT_EQ(store()->getWriteFailures(), 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(store()->setStringForKey("gold", std::to_string(20 + i)));
+            store()->flush();
+        }
+        EXPECT_GE(store()->getWriteFailures(), 3);
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find("settings.db"), std::string::npos) << logLines[0];
+        EXPECT_EQ(store()->getStringForKey("gold"), "12");
+        store()->close();
+        engine::log::setSink({});
+    }
 }
 
 TEST_F(SettingsStoreTest, ClosedStoreAnswersDefaults) {

@@ -236,6 +236,32 @@ TEST_F(RenderTest, ParticlesEmitAgeAndRemoveThemselves) {
     TextureCache::destroyInstance();
 }
 
+// A particle's quad is bounded whatever its settings say, even settings made in code: here a size
+// of 1e9 at a scale of 1/100 covers about 5 pixels, not the whole surface.
+TEST_F(RenderTest, ParticleSizesAreBounded) {
+    Random::seed(3);
+    ParticleConfig c;
+    c.maxParticles = 4;
+    c.life = 1.f;
+    c.startSize = 1e9f;
+    c.endSize = 2e9f;
+    c.startColor = c.endColor = Color4F(1, 1, 1, 1);
+    ParticleSystem* p = ParticleSystem::createWithConfig(c, nullptr);
+    ASSERT_NE(p, nullptr);
+    p->setScale(0.01f);
+    p->setPosition(50, 50);
+    root->addChild(p);
+    for (int i = 0; i < 30; ++i)
+        p->update(1.f / 60.f);
+    ASSERT_GT(p->getParticleCount(), 0u);
+    draw();
+    EXPECT_NE(at(50, 50), kNone) << "the particle is drawn";
+    for (const auto& corner : {Point(30, 50), Point(50, 70), Point(5, 5), Point(95, 95)})
+        expectAt(int(corner.x), int(corner.y), kNone, "beyond the bounded size");
+    Random::unseed();
+    TextureCache::destroyInstance();
+}
+
 TEST_F(RenderTest, BadParticleFilesGiveAnEmptyEmitter) {
     testing_support::TempDir dir;
     FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});

@@ -178,6 +178,20 @@ TEST_F(GamePersistenceTest, UnreadableDocumentIsKeptAside) {
     EXPECT_TRUE(save()->roleOwned(1001) && save()->roleOwned(1002));
 }
 
+// A document nested past the reader's limit is unreadable like any other: kept aside, never thrown.
+TEST_F(GamePersistenceTest, DeeplyNestedDocumentIsKeptAsideNotThrown) {
+    save()->initLoad();
+    const std::string deep = "{\"curStage\": " + std::string(1500, '[') + std::string(1500, ']') + "}";
+    store()->setStringForKey("weapons_info", deep);
+    store()->flush();
+    engine::log::setSink([](const std::string&) {});
+    save()->initLoad();
+    engine::log::setSink({});
+    EXPECT_EQ(store()->getStringForKey("weapons_info.unreadable-20261223-130501"), deep);
+    EXPECT_TRUE(save()->weaponOwned(3001));
+    EXPECT_TRUE(save()->load("weapons_info").isNull());
+}
+
 TEST_F(GamePersistenceTest, MissingDocumentOfReturningPlayerStartsAfresh) {
     save()->initLoad();
     save()->addGold(40);

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "DataFixture.h"
 
@@ -87,6 +89,26 @@ TEST_F(GameStaticTest, BadTablesReadLeniently) {
     }
     t->parseStaticJson(t->stageTable, "json/missing.json");
     EXPECT_TRUE(t->stageTable.isNull());
+}
+
+// A table nested past the reader's limit cannot be read at all: the load says which one, never throws.
+TEST_F(GameStaticTest, DeeplyNestedTableStopsTheLoadNamingIt) {
+    testing_support::TempDir assets;
+    std::filesystem::create_directories(assets.file("json"));
+    std::string here = __FILE__;
+    const std::string fixtures = here.substr(0, here.rfind('/')) + "/fixtures/";
+    std::filesystem::copy(fixtures + "json", assets.file("json"), std::filesystem::copy_options::recursive);
+    std::ofstream(assets.file("json/weapon.json"))
+        << "{\"3001\": " << std::string(1200, '[') << std::string(1200, ']') << "}";
+    engine::FileUtils::getInstance()->setSearchPaths({assets.path() + "/"});
+    GameStatic* t = GameStatic::getInstance();
+    EXPECT_FALSE(t->loadConfigs());
+    EXPECT_NE(t->getLoadError().find("json/weapon.json"), std::string::npos) << t->getLoadError();
+    EXPECT_TRUE(t->weaponTable.isNull());
+    EXPECT_TRUE(t->heroTable.isObject()) << "the readable tables are still read";
+    engine::FileUtils::getInstance()->setSearchPaths({fixtures});
+    EXPECT_TRUE(t->loadConfigs());
+    EXPECT_TRUE(t->getLoadError().empty());
 }
 
 } // namespace

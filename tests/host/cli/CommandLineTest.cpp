@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "host/App.h"
 #include "host/CommandLine.h"
+#include "support/ProgramCommand.h"
 #include "support/TempDir.h"
 
 using host::Options;
@@ -98,7 +100,7 @@ TEST(CommandLine, AcceptsEveryOption) {
 TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
-        {"-h"},
+        {"-x"},
         {"stray"},
         {"--frames"},
         {"--frames", "ten"},
@@ -109,6 +111,15 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
         {"--size", "0x600"},
         {"--size", "800x-6"},
         {"--size", "99999x600"},
+        {"--size", "8193x600"},
+        // A missing value never swallows the next option.
+        {"--stages", "--headless"},
+        {"--save-dir", "--autoplay"},
+        {"--out=--frames"},
+        // Qualifiers without what they qualify.
+        {"--yes"},
+        {"--print-save", "--yes"},
+        {"--out", "d"},
         {"--stages", "0"},
         {"--seed", "4294967296"},
         {"--seed", "-1"},
@@ -141,6 +152,14 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
     Options o;
     auto r = parse({"--bad\nname"}, o);
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    // The size limit is the one the surfaces have, and the message says it.
+    EXPECT_NE(parse({"--size", "9000x100"}, o).error.find("8192"), std::string::npos);
+    EXPECT_EQ(parse({"--size", "8192x8192"}, o).status, ParseStatus::Ok);
+    EXPECT_EQ(o.width, host::kMaxSurfaceSide);
+    // Negative numbers are values, not options.
+    ASSERT_EQ(parse({"--clock-offset", "-60"}, o).status, ParseStatus::Ok);
+    EXPECT_DOUBLE_EQ(o.clockOffset, -60.0);
+    EXPECT_EQ(parse({"-h"}, o).status, ParseStatus::Help);
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
@@ -178,8 +197,9 @@ TEST(SaveDirectory, ResolvesAndRefusesUnusableOnes) {
 // Runs the built program; answers the exit status and what it wrote to stderr.
 int runBinary(const std::string& args, std::string* err, std::string* out = nullptr) {
     testing_support::TempDir tmp;
-    std::string command = std::string(SWINGSHOT_BINARY_DIR) + "/swingshot " + args + " >" + tmp.file("out") +
-                          " 2>" + tmp.file("err");
+    std::string command =
+        testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot") + " " + args +
+        " >" + tmp.file("out") + " 2>" + tmp.file("err");
     int raw = std::system(command.c_str());
     auto slurp = [](const std::string& path) {
         std::ifstream in(path);
@@ -219,6 +239,13 @@ TEST(Binary, ExitStatusesAndMessages) {
                   &err),
         1);
     EXPECT_EQ(lineCount(err), 1) << err;
+
+    // A mistyped save folder is neither created nor said to be reset.
+    EXPECT_EQ(runBinary("--reset-save --yes --save-dir " + save.file("typo"), &err, &out), 1);
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("no save"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists(save.file("typo")));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/ProgramCommand.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -46,7 +47,7 @@ Outcome run(const testing_support::TempDir& dir, const std::string& command) {
 }
 
 std::string game() {
-    return std::string("'") + SWINGSHOT_BINARY_DIR + "/swingshot'";
+    return testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // simulator's own thread, exactly before the frame it is due in, so seeded runs replay.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,6 +50,32 @@ TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
     EXPECT_EQ(got.events[2], "rewardAdsOver:5");
     EXPECT_FALSE(ads.isShowing());
     EXPECT_NE(got.threads[1], std::this_thread::get_id());
+    ads.stop();
+}
+
+// A zero-length advertisement is due the moment it is asked for; its answer must still wait for
+// the next frame rather than race the frame that asked.
+TEST(AdFrameClock, ZeroLengthAnswersWaitForTheNextFrame) {
+    Delivered got;
+    host::AdSimulator ads(
+        host::AdMode::Fill, 0.0,
+        [&](const std::string& name, const std::string& argument) {
+            std::lock_guard<std::mutex> guard(got.lock);
+            got.events.push_back(name + ":" + argument);
+        },
+        true);
+    ads.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(got.count(), 0u);
+    ads.advanceFrame(1);
+    ASSERT_EQ(got.count(), 1u);
+
+    ads.showRewarded("2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(got.count(), 1u);
+    ads.advanceFrame(2);
+    ASSERT_EQ(got.count(), 2u);
+    EXPECT_EQ(got.events[1], "rewardAdsOver:2");
     ads.stop();
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "engine/platform/SettingsStore.h"
+#include "support/ProgramCommand.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,8 +28,9 @@ std::string slurp(const std::string& path) {
 
 // Runs the built application with arguments (already quoted for the shell).
 ProcessResult runSwingshot(const testing_support::TempDir& dir, const std::string& arguments) {
-    const std::string command = std::string("'") + SWINGSHOT_BINARY_DIR + "/swingshot' " + arguments + " >'" +
-                                dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
+    const std::string command =
+        testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot") + " " +
+        arguments + " >'" + dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
     ProcessResult run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

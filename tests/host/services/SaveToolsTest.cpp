@@ -37,15 +37,22 @@ TEST(SaveTools, PrintsTheThreeDocumentsAsOneJsonObject) {
 }
 
 TEST(SaveTools, AnUnreadableDocumentIsShownAsItsText) {
-    testing_support::TempDir dir;
-    writeSave(dir.path(), "{\"gold\": 1");
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(host::printSave(dir.path(), out, err), 0);
-    Json::Value all;
-    ASSERT_TRUE(Json::Reader().parse(out.str(), all, false));
-    EXPECT_EQ(all["base_info"].asString(), "{\"gold\": 1");
-    EXPECT_NE(err.str().find("base_info"), std::string::npos);
+    const std::string unreadable[] = {
+        "{\"gold\": 1",
+        // Past the reader's nesting limit.
+        "{\"gold\": " + std::string(1500, '[') + std::string(1500, ']') + "}",
+    };
+    for (const std::string& text : unreadable) {
+        testing_support::TempDir dir;
+        writeSave(dir.path(), text.c_str());
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(host::printSave(dir.path(), out, err), 0);
+        Json::Value all;
+        ASSERT_TRUE(Json::Reader().parse(out.str(), all, false));
+        EXPECT_EQ(all["base_info"].asString(), text);
+        EXPECT_NE(err.str().find("base_info"), std::string::npos);
+    }
 }
 
 TEST(SaveTools, PrintingWithoutASaveCreatesNothing) {
@@ -58,6 +65,17 @@ TEST(SaveTools, PrintingWithoutASaveCreatesNothing) {
     EXPECT_NE(err.str().find("no save"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("nothing")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("settings.db")));
+}
+
+// A mistyped folder is neither created nor said to be reset.
+TEST(SaveTools, ResetWithoutASaveCreatesNothing) {
+    testing_support::TempDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(host::resetSave(dir.file("typo"), true, out, err), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("typo")));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("no save in " + dir.file("typo")), std::string::npos) << err.str();
 }
 
 TEST(SaveTools, ResetRefusesWithoutConfirmationAndKeepsOtherSettings) {

@@ -16,6 +16,7 @@
 #include "host/App.h"
 #include "host/CommandLine.h"
 #include "host/autoplay/AutoPlayer.h"
+#include "support/ProgramCommand.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,7 +28,8 @@ struct GameRun {
 
 // Runs the built game with the arguments (no shell: the arguments are ours), collecting stdout.
 GameRun runGame(const std::vector<std::string>& args) {
-    std::string command = std::string(SWINGSHOT_BINARY_DIR) + "/swingshot";
+    std::string command =
+        testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot");
     for (const std::string& a : args)
         command += " '" + a + "'";
     GameRun run;
@@ -57,8 +59,8 @@ std::string readFile(const std::string& path) {
 
 const std::regex kResult("^stage ([0-9]+) (won, .+ gold|lost)$");
 const std::regex
-    kSummary("^([0-9]+) stages: ([0-9]+) won, ([0-9]+) lost; gold .+ earned, .+ spent; [0-9]+ frames, "
-             "[0-9.]+ s of play$");
+    kSummary("^([0-9]+) stages?: ([0-9]+) won, ([0-9]+) lost; gold .+ earned \\(stages .+, rewards .+\\), .+ "
+             "spent; [0-9]+ frames, [0-9.]+ s of play$");
 
 TEST(WholeLoop, TenStagesFromANewSaveAreSavedAndRecordedInOrder) {
     testing_support::TempDir dir;
@@ -144,7 +146,7 @@ TEST(WholeLoop, WithoutAdvertisementsFortyResultsReachStageThirtyAndTheGoldIsSpe
     }
     EXPECT_GE(highest, 30);
     std::smatch m;
-    const std::regex gold("gold ([0-9.]+[KM]?) earned, ([0-9.]+[KM]?) spent");
+    const std::regex gold("gold ([0-9.]+[KM]?) earned \\(.+\\), ([0-9.]+[KM]?) spent");
     ASSERT_TRUE(std::regex_search(run.lines[40], m, gold)) << run.lines[40];
     EXPECT_GE(amount(m[2]), 0.7 * amount(m[1])) << run.lines[40];
 }
@@ -161,6 +163,36 @@ TEST(WholeLoop, WithAdvertisementsTheOffersAreTaken) {
     EXPECT_NE(log.find("\"LoginReward_withAds\""), std::string::npos);
     EXPECT_NE(log.find("\"StageCollection_roll\""), std::string::npos);
     EXPECT_EQ(log.find("\"LoginReward_withoutAds\""), std::string::npos);
+}
+
+// The summary says what its gold counts: the stage lines add up to its stage part, and the last
+// stage's coins are collected (and saved) before the run ends.
+TEST(WholeLoop, SummaryGoldAddsUpToTheStageLinesAndTheSave) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "/save";
+    GameRun run = runGame({"--headless", "--autoplay", "--stages", "1", "--seed", "7", "--ads", "none",
+                           "--save-dir", save, "--quiet"});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    std::smatch line;
+    ASSERT_TRUE(std::regex_match(run.lines[0], line, std::regex("^stage 1 won, ([0-9.]+) gold$")))
+        << run.lines[0];
+    std::smatch m;
+    const std::regex summary(
+        "^1 stage: 1 won, 0 lost; gold ([0-9.]+) earned \\(stages ([0-9.]+), rewards ([0-9.]+)\\), "
+        "([0-9.]+) spent; .*");
+    ASSERT_TRUE(std::regex_match(run.lines[1], m, summary)) << run.lines[1];
+    EXPECT_NEAR(amount(m[2]), amount(line[1]), 1.0) << run.lines[1];
+    EXPECT_NEAR(amount(m[1]), amount(m[2]) + amount(m[3]), 1.0) << run.lines[1];
+
+    GameRun printed = runGame({"--print-save", "--save-dir", save});
+    ASSERT_EQ(printed.status, 0);
+    std::string text;
+    for (const std::string& l : printed.lines)
+        text += l + "\n";
+    std::smatch g;
+    ASSERT_TRUE(std::regex_search(text, g, std::regex("\"gold\" : ([0-9.e+]+)"))) << text;
+    EXPECT_NEAR(std::stod(g[1]), amount(m[1]) - amount(m[4]), 2.0) << text;
 }
 
 TEST(WholeLoop, BadArgumentsEndWithAMessageAndTouchNothing) {

@@ -18,6 +18,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SettingsStore.h"
@@ -49,6 +50,8 @@ struct Start {
     std::time_t away = 0;
     // Further changes to the save, made at the first start.
     std::function<void(GamePersistence*)> save;
+    // A folder searched before the shipped assets (a damaged copy of some of them); none when empty.
+    std::string assetsFirst;
 };
 
 // The whole game headless: the real tables, a fresh save in a temporary folder, a fixed clock in
@@ -58,6 +61,8 @@ class PopupGame : public testing_support::Harness {
 public:
     explicit PopupGame(Start start = Start()) : Harness(true) {
         boot();
+        if (!start.assetsFirst.empty())
+            engine::FileUtils::getInstance()->setSearchPaths({start.assetsFirst, SWINGSHOT_ASSETS_DIR});
         GamePersistence* save = GamePersistence::getInstance();
         if (start.save) start.save(save);
         engine::Clock::setFixedTime(kFirstStart + start.away);
