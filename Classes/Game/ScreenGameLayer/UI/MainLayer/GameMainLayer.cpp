@@ -51,8 +51,17 @@ GameMainLayer::GameMainLayer() = default;
 GameMainLayer::~GameMainLayer() {
     for (SpareStreak& spare : _spareStreaks)
         spare.streak->release();
+    for (Bullet* bullet : _spareBullets)
+        bullet->release();
     // The world outlives the screen: take every body of ours out of it.
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    releaseParkedBodies();
+    for (SpareCoin& spare : _spareCoins) {
+        engine::safeRelease(spare.expiry);
+        spare.coin->release();
+    }
+    for (engine::Action*& expiry : _goldDropExpiries)
+        engine::safeRelease(expiry);
     for (SpineModel* drop : _goldDrops)
         physics->unbindNode(drop);
     for (b2Body* body : _ropeBodies)
@@ -164,6 +173,7 @@ void GameMainLayer::discardStageLeftovers() {
         removeBulletAt(0);
     while (!_goldDrops.empty())
         removeGoldDropAt(0);
+    releaseParkedBodies();
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     for (b2Body* body : _ropeBodies)
         physics->unbindBody(body);
@@ -194,6 +204,7 @@ void GameMainLayer::makeBattle() {
     _bullets.clear();
     _streaks.clear();
     _goldDrops.clear();
+    _goldDropExpiries.clear();
     _ropeBodies.clear();
     _obstacleTeams.clear();
 

@@ -196,6 +196,30 @@ void ZoPhysics::unbindBody(b2Body* body) {
     destroyBody(body);
 }
 
+bool ZoPhysics::parkNode(Node* node) {
+    if (!node || _world->IsLocked()) return false;
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext())
+        if (nodeOfBody(b) == node) b->SetEnabled(false);
+    return true;
+}
+
+bool ZoPhysics::unparkNode(Node* node, const Point& velocity) {
+    if (!node || _world->IsLocked()) return false;
+    bool found = false;
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
+        if (b->IsEnabled() || nodeOfBody(b) != node) continue;
+        found = true;
+        b->SetTransform(toWorld(node->getPosition()), 0.f);
+        b->SetLinearVelocity(b2Vec2(0.f, 0.f));
+        b->SetAngularVelocity(0.f);
+        b->SetEnabled(true);
+        if (b->GetType() != b2_staticBody && (velocity.x != 0.f || velocity.y != 0.f))
+            b->SetLinearVelocity(toWorld(velocity));
+        b->SetAwake(true);
+    }
+    return found;
+}
+
 void ZoPhysics::unbindNode(Node* node) {
     if (!node || _world->IsLocked()) return;
     // Coins go one by one every frame: the list borrows a spare's storage (a nested call from a
@@ -263,7 +287,7 @@ void ZoPhysics::update(float dt) {
 void ZoPhysics::_step(float dt) {
     _world->Step(dt, 8, 3);
     for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() == b2_staticBody) continue;
+        if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
         Node* node = nodeOfBody(b);
         if (!node) continue;
         const b2Vec2& p = b->GetPosition();

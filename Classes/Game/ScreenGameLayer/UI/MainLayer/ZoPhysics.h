@@ -45,6 +45,14 @@ public:
 
     // Destroys the body and its joints.
     void unbindBody(b2Body* body);
+    // Takes the node's bodies out of play without destroying them, to be used again for it: they
+    // neither move nor collide, and still hold the node. False (nothing done) while the world
+    // steps, when Box2D changes nothing; true, too, for a node without bodies.
+    bool parkNode(engine::Node* node);
+    // Puts the node's parked bodies back into play as the bind that made them would make them anew:
+    // at the node's position, angle 0, with the velocity (points per second), awake. False when
+    // the node has none parked (or the world steps).
+    bool unparkNode(engine::Node* node, const engine::Point& velocity);
     // Destroys every body bound to the node; the node stays where it was.
     void unbindNode(engine::Node* node);
     void unbindAll();
