@@ -46,9 +46,9 @@ void main() {
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
-// What one texture holds in one backend's context.
 } // namespace
 
+// What one texture holds in one backend's context.
 struct GlesBackend::Upload {
     GlesBackend* owner;
     GLuint name;
@@ -524,21 +524,11 @@ bool GlesBackend::uploadRows(Texture2D* t, GlTexture* held, std::size_t* budgetB
 unsigned GlesBackend::textureName(Texture2D* t) {
     if (!t) return _whiteTexture;
     GlTexture* held = heldTexture(t);
-    const GLint filter = t->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
-    if (t->backendVersion == t->getVersion() &&
-        (held->tooLarge || held->rowsUploaded >= t->getPixelsHigh())) {
-        if (held->tooLarge) return _clearTexture;
-        if (held->filter != filter) {
-            glBindTexture(GL_TEXTURE_2D, held->name);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-            held->filter = filter;
-        }
-        return held->name;
-    }
-    // Drawn now: whatever is left goes at once.
-    uploadRows(t, held, nullptr);
+    // Drawn now: whatever is not in GL yet goes at once.
+    if (t->backendVersion != t->getVersion() || (!held->tooLarge && held->rowsUploaded < t->getPixelsHigh()))
+        uploadRows(t, held, nullptr);
     if (held->tooLarge) return _clearTexture;
+    const GLint filter = t->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
     if (held->filter != filter) {
         glBindTexture(GL_TEXTURE_2D, held->name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -550,10 +540,8 @@ unsigned GlesBackend::textureName(Texture2D* t) {
 
 bool GlesBackend::prepareTexture(Texture2D* t, std::size_t& budgetBytes) {
     if (!t || !hasContext()) return true;
-    GlTexture* held = heldTexture(t);
-    const bool done = uploadRows(t, held, &budgetBytes);
-    // The next submit binds what it draws; nothing is left bound on its behalf.
-    return done;
+    // The next submit binds what it draws, so the binding left here does not matter.
+    return uploadRows(t, heldTexture(t), &budgetBytes);
 }
 
 void GlesBackend::releaseTexture(Texture2D* t, bool deleteName) {
