@@ -8,7 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "scenarios/battle/BattleHarness.h"
+#include "game/battle/BattleHarness.h"
 
 namespace {
 

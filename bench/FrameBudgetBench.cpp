@@ -26,9 +26,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/BattleHarness.h"
 #include "host/render/GlContextEgl.h"
 #include "kit/WyUtils.h"
-#include "scenarios/battle/BattleHarness.h"
 #include "support/BatchRecorder.h"
 #include "support/CountingAllocator.h"
 

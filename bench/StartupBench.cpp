@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "host/CommandLine.h"
 #include "host/GameStart.h"
+#include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
 #include "support/TempDir.h"
 
@@ -60,6 +61,7 @@ void BM_ColdStartToBattle(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
+        host::installHostServices(options);
         std::string error;
         if (!host::startGame(options, &error)) {
             state.SkipWithError(error.c_str());

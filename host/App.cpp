@@ -1,6 +1,5 @@
 #include "host/App.h"
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,16 +24,9 @@
 #include "host/GameStart.h"
 #include "host/RenderTarget.h"
 #include "host/TopScreen.h"
-
-#if __has_include("host/services/HostServiceSetup.h")
 #include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
-#define SWINGSHOT_HAVE_HOST_SERVICES 1
-#endif
-#if __has_include("host/services/SaveTools.h")
 #include "host/services/SaveTools.h"
-#define SWINGSHOT_HAVE_SAVE_TOOLS 1
-#endif
 
 namespace host {
 
@@ -42,18 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<FrameHook>& frameHooks() {
-    static std::vector<FrameHook> hooks;
-    return hooks;
-}
-
-std::vector<EndHook>& endHooks() {
-    static std::vector<EndHook> hooks;
-    return hooks;
-}
-
-std::atomic<bool> gExitRequested{false};
-std::atomic<int> gExitStatus{0};
 volatile std::sig_atomic_t gInterrupted = 0;
 
 void onSignal(int) {
@@ -78,24 +58,6 @@ std::string executableDir(const std::string& executablePath) {
 
 } // namespace
 
-void addFrameHook(FrameHook hook) {
-    frameHooks().push_back(std::move(hook));
-}
-
-void addEndHook(EndHook hook) {
-    endHooks().push_back(std::move(hook));
-}
-
-void clearFrameHooks() {
-    frameHooks().clear();
-    endHooks().clear();
-}
-
-void requestExit(int status) {
-    gExitStatus = status;
-    gExitRequested = true;
-}
-
 std::vector<std::string> assetSearchPaths(const Options& options, const std::string& executablePath) {
     std::vector<std::string> paths;
     // Absolute, because the readers resolve an already found path through the search paths again.
@@ -106,9 +68,7 @@ std::vector<std::string> assetSearchPaths(const Options& options, const std::str
     }
     std::string besideExe = executableDir(executablePath) + "/assets";
     if (isDirectory(besideExe)) paths.push_back(besideExe);
-#ifdef SWINGSHOT_SOURCE_ASSETS
     if (isDirectory(SWINGSHOT_SOURCE_ASSETS)) paths.push_back(SWINGSHOT_SOURCE_ASSETS);
-#endif
     return paths;
 }
 
@@ -160,7 +120,6 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::string saveDir = resolveSaveDir(options);
     std::string error;
     if (options.printSave || options.resetSave) {
-#ifdef SWINGSHOT_HAVE_SAVE_TOOLS
         if (saveDir.empty()) {
             report("no save directory: set HOME or give --save-dir DIR");
             return 1;
@@ -168,11 +127,6 @@ int runApp(const Options& options, const std::string& executablePath) {
         // Neither creates the directory.
         if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
         return resetSave(saveDir, options.yes, std::cout, std::cerr);
-#else
-        report(std::string(options.printSave ? "--print-save" : "--reset-save") +
-               " is not available in this build");
-        return 1;
-#endif
     }
     if (!prepareSaveDir(saveDir, &error)) {
         report(error);
@@ -199,6 +153,7 @@ int runApp(const Options& options, const std::string& executablePath) {
     FrameLog frameLog;
     if (!options.frameLog.empty() && !frameLog.open(options.frameLog, &error)) {
         report(error);
+        store->close();
         return 1;
     }
     std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
@@ -211,22 +166,17 @@ int runApp(const Options& options, const std::string& executablePath) {
     // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
     if (options.headless) engine::AudioEngine::getInstance()->useRecordingBackend();
 
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
     // Before the start, so the first advertisement announcement reaches the logo scene.
     installHostServices(options);
-#endif
     if (!startGame(options, &error)) {
         report(error);
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
         HostServices::shutdown();
-#endif
         director->setRenderBackend(nullptr);
         store->close();
         return 1;
     }
 
-    gExitRequested = false;
-    gExitStatus = 0;
+    startRun();
     gInterrupted = 0;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -236,20 +186,17 @@ int runApp(const Options& options, const std::string& executablePath) {
         std::chrono::duration<double>(director->getAnimationInterval()));
     auto nextFrame = std::chrono::steady_clock::now();
     std::uint64_t frame = 0;
-    while (!gExitRequested && !gInterrupted) {
+    bool goOn = true;
+    while (goOn && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
         frameLog.frameStarted(std::chrono::steady_clock::now());
         if (!target->pumpEvents()) break;
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
         HostServices::advanceFrame(frame);
-#endif
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);
         if (frameLog.isOpen()) frameLog.frameDone(frame, std::chrono::steady_clock::now(), topScreenName());
-        for (FrameHook& hook : frameHooks()) {
-            if (!hook(frame)) gExitRequested = true;
-        }
+        goOn = runFrameHooks(frame, nullptr);
         if (paced) {
             nextFrame += interval;
             auto now = std::chrono::steady_clock::now();
@@ -260,12 +207,11 @@ int runApp(const Options& options, const std::string& executablePath) {
             }
         }
     }
-    for (EndHook& hook : endHooks())
-        hook();
+    runEndHooks();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
-    int status = gExitStatus;
+    int status = exitStatus();
     if (!target->finish(&error)) {
         report(error);
         if (status == 0) status = 1;
@@ -274,9 +220,7 @@ int runApp(const Options& options, const std::string& executablePath) {
         report(error);
         if (status == 0) status = 1;
     }
-#ifdef SWINGSHOT_HAVE_HOST_SERVICES
     HostServices::shutdown();
-#endif
     director->setRenderBackend(nullptr);
     // Commits anything pending and lets the directory go; the failed save was said when it happened.
     store->close();

@@ -1,29 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "host/RunHooks.h"
 
 namespace host {
 
 struct Options;
-
-// Called after every frame with the frame number (from 1). Answer false to end the run; the
-// status set with requestExit (0 by default) becomes the process status.
-using FrameHook = std::function<bool(std::uint64_t frame)>;
-
-// Called once when the frames stop, however the run ends (a limit, a closed window, Ctrl-C or
-// SIGTERM), before the save is closed.
-using EndHook = std::function<void()>;
-
-// Registers a hook for the next runApp (the built-in player, scripted checks).
-void addFrameHook(FrameHook hook);
-void addEndHook(EndHook hook);
-// Forgets the frame and end hooks.
-void clearFrameHooks();
-// Ends the run after the current frame with this status.
-void requestExit(int status);
 
 // The whole application: checks the directories, handles --print-save and --reset-save,
 // sets up the director, the render target and the host services, starts the game and runs

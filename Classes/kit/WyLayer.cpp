@@ -28,6 +28,24 @@ bool WyLayer::init() {
     return engine::Layer::init();
 }
 
+void WyLayer::onEnter() {
+    engine::Layer::onEnter();
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    for (const MessageSubscription& s : subscriptions())
+        bus->registerObserver(s.msgId, this, s.method);
+}
+
+void WyLayer::onExit() {
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    for (const MessageSubscription& s : subscriptions())
+        bus->unregisterObserver(s.msgId, this, s.method);
+    engine::Layer::onExit();
+}
+
+std::vector<MessageSubscription> WyLayer::subscriptions() const {
+    return {};
+}
+
 // Only the field: the priority is handed over at the next registration.
 void WyLayer::setTouchPriority(int priority) {
     _touchPriority = priority;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Callback.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
@@ -11,9 +12,19 @@ class Touch;
 class Event;
 } // namespace engine
 
+// A message a layer hears while it is on stage, and the layer's method that answers it.
+struct MessageSubscription {
+    int msgId;
+    engine::SEL_CallFuncN method;
+};
+template <class T> MessageSubscription hear(int msgId, void (T::*method)(engine::Ref*)) {
+    return MessageSubscription{msgId, engine::callfuncN_selector(method)};
+}
+
 // Base of every interactive layer of the game: touch priority and swallowing used at
 // registration, an optional world rectangle that limits hits, the shared hit test, and the
 // sprite sheets this layer keeps loaded (released when the layer is destroyed).
+// The layer's table of messages is subscribed when it enters the stage and dropped when it leaves.
 // Destruction also drops every message-bus subscription of the layer, so a layer that is
 // destroyed while still subscribed is never called afterwards.
 class WyLayer : public engine::Layer {
@@ -23,6 +34,13 @@ public:
 
     ENGINE_CREATE_FUNC(WyLayer)
     bool init() override;
+
+    // Enters the stage (children first), then subscribes the layer's messages.
+    void onEnter() override;
+    // Drops the layer's messages, then leaves the stage.
+    void onExit() override;
+    // The messages the layer hears while on stage, in subscription order; none by default.
+    virtual std::vector<MessageSubscription> subscriptions() const;
 
     // Priority handed to the touch dispatcher at registration; lower values are served first.
     // Set it before touch handling is switched on and the layer enters the stage.

@@ -8,6 +8,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -32,7 +33,7 @@ bool BirdDiamond::init() {
 
 void BirdDiamond::makeContent(GameMainLayer* battle) {
     if (_content) return;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _battle = battle;
     _content = engine::Node::create();
     _content->setPosition(Point(0, screen.height));
@@ -52,22 +53,16 @@ void BirdDiamond::makeContent(GameMainLayer* battle) {
     _content->runAction(bounceTo(0.5f, Point(0, 0)));
 }
 
-void BirdDiamond::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &BirdDiamond::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &BirdDiamond::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardDiamond, this, &BirdDiamond::getDiamdonSuc);
-    // An offer that cannot be declined is declined at once.
-    leaveWhenNoWayOut(this, _closeBtn, [this] { closeLayer(nullptr); });
+std::vector<MessageSubscription> BirdDiamond::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &BirdDiamond::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &BirdDiamond::showAdsFailed),
+            hear(kMsgAdRewardDiamond, &BirdDiamond::getDiamdonSuc)};
 }
 
-void BirdDiamond::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &BirdDiamond::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &BirdDiamond::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardDiamond, this, &BirdDiamond::getDiamdonSuc);
+void BirdDiamond::onEnter() {
+    UIPopup::onEnter();
+    // An offer that cannot be declined is declined at once.
+    leaveWhenNoWayOut(this, _closeBtn, [this] { closeLayer(nullptr); });
 }
 
 void BirdDiamond::getDiamond(engine::Ref* sender) {

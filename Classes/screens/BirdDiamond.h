@@ -17,9 +17,10 @@ public:
     // UIPopup's init only.
     bool init() override;
     void makeContent(GameMainLayer* battle);
-    // Observes messages 13 (getDiamdonSuc), 3 and 4 (showAdsFailed) while on stage.
+    // Hears messages 13 (getDiamdonSuc), 3 and 4 (showAdsFailed) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
     void onEnter() override;
-    void onExit() override;
 
     // Diamond button: asks for placement 7.
     void getDiamond(engine::Ref* sender);

@@ -6,6 +6,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -28,7 +29,7 @@ bool BulletSupply::init() {
 
 void BulletSupply::makeContent() {
     if (_content) return;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     const float w = screen.width;
     const float h = screen.height;
     _content = engine::Node::create();
@@ -53,22 +54,16 @@ void BulletSupply::makeContent() {
                                   engine::CallFunc::create(this, &BulletSupply::showBulletSupplyCloseBtn)}));
 }
 
-void BulletSupply::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &BulletSupply::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &BulletSupply::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardExtraBullets, this, &BulletSupply::getExtraBulletSuc);
-    // An offer that cannot be declined is declined at once.
-    leaveWhenNoWayOut(this, _closeBtn, [this] { closeBulletSupply(nullptr); });
+std::vector<MessageSubscription> BulletSupply::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &BulletSupply::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &BulletSupply::showAdsFailed),
+            hear(kMsgAdRewardExtraBullets, &BulletSupply::getExtraBulletSuc)};
 }
 
-void BulletSupply::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &BulletSupply::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &BulletSupply::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardExtraBullets, this, &BulletSupply::getExtraBulletSuc);
+void BulletSupply::onEnter() {
+    UIPopup::onEnter();
+    // An offer that cannot be declined is declined at once.
+    leaveWhenNoWayOut(this, _closeBtn, [this] { closeBulletSupply(nullptr); });
 }
 
 void BulletSupply::showBulletSupplyCloseBtn() {

@@ -20,9 +20,10 @@ public:
     // The battle screen to call back (not owned); set right after init.
     void setBattle(GameMainLayer* battle) { _battle = battle; }
     GameMainLayer* getBattle() const { return _battle; }
-    // Observes messages 1 (getExtraBulletSuc), 3 and 4 (showAdsFailed) while on stage.
+    // Hears messages 1 (getExtraBulletSuc), 3 and 4 (showAdsFailed) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
     void onEnter() override;
-    void onExit() override;
 
     // Supply button: asks for placement 2.
     void getExtraBullet(engine::Ref* sender);

@@ -9,6 +9,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -89,7 +90,7 @@ void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGol
     _baseAmount = stageGold;
     _bonusAmount = bonusOf(_baseAmount);
     _content = engine::Node::create();
-    _content->setPosition(Point(0, popupScreenSize().height));
+    _content->setPosition(Point(0, GameLayer::getScreenSize().height));
     addChild(_content);
 
     const RewardPage page = makeRewardPage(_content, "fight_win.png", getTouchPriority(), this,
@@ -102,21 +103,15 @@ void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGol
     addPair(_collectBtn, _baseAmount, _bonusAmount, kCollectButtonPair);
 }
 
-void CollectionLayer::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &CollectionLayer::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &CollectionLayer::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardBigWheel, this, &CollectionLayer::showBigWheel);
-    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
+std::vector<MessageSubscription> CollectionLayer::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &CollectionLayer::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &CollectionLayer::showAdsFailed),
+            hear(kMsgAdRewardBigWheel, &CollectionLayer::showBigWheel)};
 }
 
-void CollectionLayer::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &CollectionLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &CollectionLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardBigWheel, this, &CollectionLayer::showBigWheel);
+void CollectionLayer::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
 }
 
 void CollectionLayer::showColletionBtn() {

@@ -25,9 +25,10 @@ public:
     void makeContent(GameMainLayer* battle);
     // The same with the given stage gold (tools and tests).
     void makeContentWithGold(GameMainLayer* battle, double stageGold);
-    // Observes messages 2 (showBigWheel), 3 and 4 (showAdsFailed) while on stage.
+    // Hears messages 2 (showBigWheel), 3 and 4 (showAdsFailed) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
     void onEnter() override;
-    void onExit() override;
 
     // Advertisement button: asks for placement 3.
     void adCollection(engine::Ref* sender);

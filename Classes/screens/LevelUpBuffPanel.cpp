@@ -7,7 +7,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/LevelUpLayer.h"
-#include "screens/LevelUpParts.h"
+#include "screens/PopupParts.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
 
@@ -39,10 +39,10 @@ void LevelUpLayer::makeBuffContent(int tag) {
 
     char text[64];
     std::snprintf(text, sizeof text, "+%d%% %s", save->getBuffRate(buff.key, 3), buff.word);
-    levelUpLabel(_buffPanel, text, Point(0.3f * p.width, 0.55f * p.height));
+    addArtLabel(_buffPanel, text, Point(0.3f * p.width, 0.55f * p.height));
 
     if (save->isBuffMaxLevel(buff.key)) {
-        levelUpSprite(_buffPanel, "weaponLvMax.png", Point(0.8f * p.width, 0.5f * p.height));
+        addFrameSprite(_buffPanel, "weaponLvMax.png", Point(0.8f * p.width, 0.5f * p.height));
         return;
     }
     const double price = save->getBuffLvUpPrice(buff.key);
@@ -54,8 +54,7 @@ void LevelUpLayer::makeBuffContent(int tag) {
     button->setPosition(Point(0.75f * p.width, 0.5f * p.height));
     _buffPanel->addChild(button);
     const Size b = button->getContentSize();
-    levelUpLabel(button, RkGetFormatNumber(price), Point(0.38f * b.width, 0.57f * b.height),
-                 Point(0.f, 0.5f));
+    addArtLabel(button, RkGetFormatNumber(price), Point(0.38f * b.width, 0.57f * b.height), Point(0.f, 0.5f));
 }
 
 void LevelUpLayer::lvUpBuff(engine::Ref* sender) {

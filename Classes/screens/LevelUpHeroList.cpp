@@ -14,7 +14,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/LevelUpLayer.h"
-#include "screens/LevelUpParts.h"
+#include "screens/PopupParts.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
 
@@ -46,7 +46,7 @@ std::string heroText(int id, const char* key) {
 void addPrice(WyButton* button, double price) {
     if (!button) return;
     const Size b = button->getContentSize();
-    levelUpLabel(button, RkGetFormatNumber(price), Point(0.4f * b.width, 0.35f * b.height), kLeftMiddle);
+    addArtLabel(button, RkGetFormatNumber(price), Point(0.4f * b.width, 0.35f * b.height), kLeftMiddle);
 }
 
 } // namespace
@@ -87,10 +87,10 @@ void LevelUpLayer::makeRoleCell(engine::Node* cell) {
     engine::Node* info = engine::Node::create();
     cell->addChild(info);
     const Point nameAt(0.3f * c.width, 0.8f * c.height);
-    engine::LabelBMFont* name = levelUpLabel(info, heroText(id, "name"), nameAt, kLeftMiddle);
+    engine::LabelBMFont* name = addArtLabel(info, heroText(id, "name"), nameAt, kLeftMiddle);
     const float nameW = name ? name->getContentSize().width : 0.f;
-    if (engine::LabelBMFont* level = levelUpLabel(info, levelUpFrameName("lvl %d", save->getRoleLevel(id)),
-                                                  Point(nameAt.x + nameW + 10.f, nameAt.y), kLeftMiddle))
+    if (engine::LabelBMFont* level = addArtLabel(info, levelUpFrameName("lvl %d", save->getRoleLevel(id)),
+                                                 Point(nameAt.x + nameW + 10.f, nameAt.y), kLeftMiddle))
         level->setColor(kLevelColor);
     const std::string des = heroText(id, "des");
     const char* text = WyStringFromFormat(des.c_str(), save->getRoleGrowthStr(id), nullptr);
@@ -114,7 +114,7 @@ void LevelUpLayer::makeRoleCell(engine::Node* cell) {
     }
 
     if (save->isRoleMaxLevel(id)) {
-        levelUpSprite(cell, "roleLvMax.png", controlAt);
+        addFrameSprite(cell, "roleLvMax.png", controlAt);
     } else if (save->isRoleLevelUpFree(id)) {
         addFreeOfferButton(cell, "roleLvUpFree.png", LevelUpFreeOffer{kMsgAdRewardRoleLevelUp, id},
                            _roleListView, &LevelUpLayer::lvUpRoleForFree, controlAt);

@@ -12,7 +12,7 @@
 #include "kit/WyActions.h"
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
-#include "screens/LevelUpParts.h"
+#include "screens/PopupParts.h"
 #include "screens/PopupSeams.h"
 #include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
@@ -23,8 +23,6 @@ using engine::Point;
 using engine::Size;
 
 namespace {
-
-constexpr float kPressScale = 0.9f;
 
 struct TabSpec {
     int tag;
@@ -54,13 +52,13 @@ WyButton* makeTab(const TabSpec& spec, int priority, LevelUpLayer* target,
 // A plate of the currency bar with its icon and amount label; answers the label.
 engine::LabelBMFont* addCurrencyPlate(engine::Node* bar, const Point& pos, const char* icon, float iconScale,
                                       double amount) {
-    engine::Sprite* plate = levelUpSprite(bar, "coin_bottom.png", pos);
+    engine::Sprite* plate = addFrameSprite(bar, "coin_bottom.png", pos);
     if (!plate) return nullptr;
     const Size s = plate->getContentSize();
-    if (engine::Sprite* mark = levelUpSprite(plate, icon, Point(0.2f * s.width, 0.5f * s.height)))
+    if (engine::Sprite* mark = addFrameSprite(plate, icon, Point(0.2f * s.width, 0.5f * s.height)))
         mark->setScale(iconScale);
-    return levelUpLabel(plate, RkGetFormatNumber(amount), Point(0.4f * s.width, 0.6f * s.height),
-                        Point(0.f, 0.5f));
+    return addArtLabel(plate, RkGetFormatNumber(amount), Point(0.4f * s.width, 0.6f * s.height),
+                       Point(0.f, 0.5f));
 }
 
 } // namespace
@@ -81,18 +79,10 @@ bool LevelUpLayer::init() {
     return UIPopup::init();
 }
 
-float LevelUpLayer::screenW() const {
-    return GameLayer::instance()->getScreenSize().width;
-}
-
-float LevelUpLayer::screenH() const {
-    return GameLayer::instance()->getScreenSize().height;
-}
-
 void LevelUpLayer::makeContent(GameMainLayer* battle) {
     if (_upgradePanel) return;
-    const float W = screenW();
-    const float H = screenH();
+    const float W = GameLayer::getScreenSize().width;
+    const float H = GameLayer::getScreenSize().height;
     GamePersistence* save = GamePersistence::getInstance();
 
     _battle = battle;
@@ -124,7 +114,7 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
                                      save->getCurDiamond());
 
     engine::Sprite* tabBar =
-        levelUpSprite(_upgradePanel, "fight_tongyong_bottom.png", Point(0.5f * W, 0.65f * H));
+        addFrameSprite(_upgradePanel, "fight_tongyong_bottom.png", Point(0.5f * W, 0.65f * H));
     for (int i = 0; i < 3; ++i) {
         // One less than the shop's own priority: served before the rows and lists.
         WyButton* tab = makeTab(kTopTabs[i], getTouchPriority() - 1, this, &LevelUpLayer::upMenuBtnDown);
@@ -149,13 +139,13 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
 
     _restartBtn =
         WyButton::buttonWithSize(Size(W, 0.3f * H), getTouchPriority(), this,
-                                 engine::callfuncN_selector(&LevelUpLayer::restartGame), kPressScale);
+                                 engine::callfuncN_selector(&LevelUpLayer::restartGame), kButtonPressScale);
     if (_restartBtn) {
         _restartBtn->setPosition(Point(0.5f * W, 0.5f * H));
         _bottomPanel->addChild(_restartBtn);
         const Size r = _restartBtn->getContentSize();
         if (engine::Sprite* label =
-                levelUpSprite(_restartBtn, "restartLabel.png", Point(0.5f * r.width, 0.51f * r.height))) {
+                addFrameSprite(_restartBtn, "restartLabel.png", Point(0.5f * r.width, 0.51f * r.height))) {
             label->runAction(createBreathAnimationAction(1.f));
             if (engine::Sprite* finger = engine::Sprite::createWithSpriteFrameName("restartFinger.png")) {
                 finger->setPosition(
@@ -166,7 +156,7 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
     }
 
     engine::Sprite* buffBar =
-        levelUpSprite(_bottomPanel, "Weapons_di2.png", Point(0.5f * W, 0.f), Point(0.5f, 0.f));
+        addFrameSprite(_bottomPanel, "Weapons_di2.png", Point(0.5f * W, 0.f), Point(0.5f, 0.f));
     _buffPanel = engine::Node::create();
     if (buffBar) {
         _buffPanel->setContentSize(buffBar->getContentSize());
@@ -191,24 +181,12 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
     _bottomPanel->runAction(engine::EaseBounceOut::create(engine::MoveTo::create(0.8f, Point(0, 0))));
 }
 
-void LevelUpLayer::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &LevelUpLayer::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &LevelUpLayer::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardPowerLevelUp, this, &LevelUpLayer::lvUpPowerForFreeSuc);
-    bus->registerObserver(kMsgAdRewardBulletLevelUp, this, &LevelUpLayer::lvUpBulletForFreeSuc);
-    bus->registerObserver(kMsgAdRewardRoleLevelUp, this, &LevelUpLayer::lvUpRoleForFreeSuc);
-}
-
-void LevelUpLayer::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &LevelUpLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &LevelUpLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardPowerLevelUp, this, &LevelUpLayer::lvUpPowerForFreeSuc);
-    bus->unregisterObserver(kMsgAdRewardBulletLevelUp, this, &LevelUpLayer::lvUpBulletForFreeSuc);
-    bus->unregisterObserver(kMsgAdRewardRoleLevelUp, this, &LevelUpLayer::lvUpRoleForFreeSuc);
+std::vector<MessageSubscription> LevelUpLayer::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &LevelUpLayer::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &LevelUpLayer::showAdsFailed),
+            hear(kMsgAdRewardPowerLevelUp, &LevelUpLayer::lvUpPowerForFreeSuc),
+            hear(kMsgAdRewardBulletLevelUp, &LevelUpLayer::lvUpBulletForFreeSuc),
+            hear(kMsgAdRewardRoleLevelUp, &LevelUpLayer::lvUpRoleForFreeSuc)};
 }
 
 void LevelUpLayer::upMenuBtnDown(engine::Ref* sender) {
@@ -263,7 +241,7 @@ void LevelUpLayer::moveWeaponUpLayer() {
     setDownMenuEnable(false);
     if (_isPanelMoving || !_upgradePanel) return;
     _isPanelMoving = true;
-    const float H = screenH();
+    const float H = GameLayer::getScreenSize().height;
     auto* over = engine::CallFunc::create(this, &LevelUpLayer::weaponUpLayerMoveOver);
     if (_upgradePanel->getPositionY() >= H) {
         _upgradePanel->runAction(engine::Sequence::create({engine::MoveTo::create(0.8f, Point(0, 0)), over}));
@@ -298,7 +276,7 @@ void LevelUpLayer::restartGame(engine::Ref* sender) {
     // One stage per shop, whatever else presses the area while it slides.
     if (_leaving) return;
     _leaving = true;
-    const float H = screenH();
+    const float H = GameLayer::getScreenSize().height;
     _upgradePanel->runAction(engine::Sequence::create(
         {engine::MoveTo::create(1.f, Point(0, H)), engine::CallFunc::create(this, &LevelUpLayer::newStage)}));
     _currencyBar->runAction(engine::MoveTo::create(1.f, Point(0, H)));
@@ -326,7 +304,7 @@ void LevelUpLayer::makeBuyEffect(engine::Node* node) {
     if (!node || !node->getParent()) return;
     Point p = node->getParent()->convertToWorldSpace(node->getPosition());
     p.y -= 0.2f * node->getContentSize().height;
-    p.x -= 0.6f * screenW();
+    p.x -= 0.6f * GameLayer::getScreenSize().width;
     levelUpEffect(_upgradePanel, "effect/renwujiesuo", p);
 }
 
@@ -337,7 +315,7 @@ void LevelUpLayer::makeLvUpEffect(const Point& point) {
 Point LevelUpLayer::lvUpEffectPoint(engine::Node* button, float dy) const {
     if (!button || !button->getParent()) return Point();
     Point p = button->getParent()->convertToWorldSpace(button->getPosition());
-    return Point(p.x - 0.6f * screenW(), p.y + dy);
+    return Point(p.x - 0.6f * GameLayer::getScreenSize().width, p.y + dy);
 }
 
 // Free level-ups.

@@ -66,9 +66,8 @@ public:
     bool init() override;
     // Builds the shop for the battle screen (not owned; it outlives the shop). Once.
     void makeContent(GameMainLayer* battle);
-    // Observes messages 3 and 4 (showAdsFailed) and 9, 10, 11 (the free level-ups) while on stage.
-    void onEnter() override;
-    void onExit() override;
+    // Hears messages 3 and 4 (showAdsFailed) and 9, 10, 11 (the free level-ups) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
 
     // Frame.
     void upMenuBtnDown(engine::Ref* sender);
@@ -153,8 +152,6 @@ public:
     WyButton* getPendingFreeOfferButton() const;
 
 private:
-    float screenW() const;
-    float screenH() const;
     // A list view with the shop's list configuration, added to the upgrade panel.
     MyScrollView* makeListView();
     // Empties the view and builds one cell per id with the builder; scrolls to current when asked.

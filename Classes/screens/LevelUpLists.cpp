@@ -5,19 +5,20 @@
 #include "kit/MyScrollView.h"
 #include "kit/WyButton.h"
 #include "screens/LevelUpLayer.h"
+#include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 
 using engine::Point;
 using engine::Size;
 
 namespace {
-constexpr float kPressScale = 0.9f;
 constexpr float kItemPitch = 332.f;
 constexpr float kRowGap = 20.f;
 } // namespace
 
 MyScrollView* LevelUpLayer::makeListView() {
-    const float W = screenW();
-    const float H = screenH();
+    const float W = GameLayer::getScreenSize().width;
+    const float H = GameLayer::getScreenSize().height;
     const Size size(W, 0.44f * H);
     MyScrollView* view = MyScrollView::create(size, nullptr);
     if (!view) return nullptr;
@@ -76,8 +77,8 @@ WyButton* LevelUpLayer::addCellBackground(engine::Node* cell, int id, MyScrollVi
 
 WyButton* LevelUpLayer::addRowButton(engine::Node* parent, const char* frame, int id, MyScrollView* view,
                                      void (LevelUpLayer::*callback)(engine::Ref*), const Point& pos) {
-    WyButton* button = WyButton::buttonWithSpriteFrameName(frame, getTouchPriority(), this,
-                                                           engine::callfuncN_selector(callback), kPressScale);
+    WyButton* button = WyButton::buttonWithSpriteFrameName(
+        frame, getTouchPriority(), this, engine::callfuncN_selector(callback), kButtonPressScale);
     if (!button || !parent) return nullptr;
     button->setTag(id);
     // Parts of rows scrolled out of the window cannot be pressed.

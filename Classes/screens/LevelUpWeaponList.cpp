@@ -12,7 +12,7 @@
 #include "kit/WyButton.h"
 #include "kit/WyUtils.h"
 #include "screens/LevelUpLayer.h"
-#include "screens/LevelUpParts.h"
+#include "screens/PopupParts.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
 
@@ -39,7 +39,7 @@ void tint(engine::Node* node) {
 void addPrice(WyButton* button, double price, float x, float y) {
     if (!button) return;
     const Size b = button->getContentSize();
-    levelUpLabel(button, RkGetFormatNumber(price), Point(x * b.width, y * b.height), kLeftMiddle);
+    addArtLabel(button, RkGetFormatNumber(price), Point(x * b.width, y * b.height), kLeftMiddle);
 }
 
 } // namespace
@@ -127,14 +127,14 @@ void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
     cell->addChild(stats);
     const Point powerAt(1.2f * hs.width, 0.7f * c.height);
     const Point bulletAt(powerAt.x, 0.3f * c.height);
-    engine::Sprite* powerIcon = levelUpSprite(stats, "Weapons_power.png", powerAt, kLeftMiddle);
+    engine::Sprite* powerIcon = addFrameSprite(stats, "Weapons_power.png", powerAt, kLeftMiddle);
     const float powerIconW = powerIcon ? powerIcon->getContentSize().width : 0.f;
-    engine::LabelBMFont* powerValue = levelUpLabel(stats, RkGetFormatNumber(save->getWeaponPower(id)),
-                                                   Point(powerAt.x + 1.5f * powerIconW, powerAt.y));
-    engine::Sprite* bulletIcon = levelUpSprite(stats, "Weapons_danyao.png", bulletAt, kLeftMiddle);
+    engine::LabelBMFont* powerValue = addArtLabel(stats, RkGetFormatNumber(save->getWeaponPower(id)),
+                                                  Point(powerAt.x + 1.5f * powerIconW, powerAt.y));
+    engine::Sprite* bulletIcon = addFrameSprite(stats, "Weapons_danyao.png", bulletAt, kLeftMiddle);
     const float bulletIconW = bulletIcon ? bulletIcon->getContentSize().width : 0.f;
-    engine::LabelBMFont* bulletValue = levelUpLabel(stats, RkGetFormatNumber(save->getWeaponBullets(id)),
-                                                    Point(bulletAt.x + 1.5f * bulletIconW, bulletAt.y));
+    engine::LabelBMFont* bulletValue = addArtLabel(stats, RkGetFormatNumber(save->getWeaponBullets(id)),
+                                                   Point(bulletAt.x + 1.5f * bulletIconW, bulletAt.y));
 
     if (!save->weaponOwned(id)) {
         if (background) background->setTouchEnabled(false);
@@ -155,8 +155,8 @@ void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
 
     const int owner = _battle ? _battle->getWeaponOwnerId(id) : 0;
     if (owner > 0 && holder)
-        levelUpSprite(holder, levelUpFrameName("role_icon_small_%d.png", owner), Point(hs.width, 0.f),
-                      Point(1.f, 0.f));
+        addFrameSprite(holder, levelUpFrameName("role_icon_small_%d.png", owner), Point(hs.width, 0.f),
+                       Point(1.f, 0.f));
 
     if (id == save->getCurWeaponId() && background) {
         _selectedWeaponBtn = background;
@@ -201,7 +201,7 @@ void LevelUpLayer::addWeaponStatControl(engine::Node* cell, int id, const LevelU
                                         const engine::Point& pos) {
     GamePersistence* save = GamePersistence::getInstance();
     if ((save->*stat.isMaxLevel)(id)) {
-        levelUpSprite(cell, "weaponLvMax.png", pos);
+        addFrameSprite(cell, "weaponLvMax.png", pos);
     } else if ((save->*stat.isLevelUpFree)(id)) {
         addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{stat.offerKind, id}, _weaponListView,
                            stat.lvUpForFree, pos);

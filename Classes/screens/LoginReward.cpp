@@ -52,7 +52,7 @@ double LoginReward::dayAmount(double price, int day) {
 }
 
 void LoginReward::makeContent() {
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _bg = engine::Sprite::create("loginRewardBg.png");
     if (!_bg) return;
     _bg->setPosition(Point(screen.width / 2, screen.height / 2));
@@ -126,22 +126,16 @@ bool LoginReward::touchBegan(engine::Touch*, engine::Event*) {
     return true;
 }
 
-void LoginReward::onEnter() {
-    UILayer::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdRewardLoginTimes, this, &LoginReward::rewardTimes);
-    bus->registerObserver(kMsgAdsNotAvailable, this, &LoginReward::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &LoginReward::showAdsFailed);
-    // Without its background or buttons the reward is taken as the plain button would take it.
-    leaveWhenNoWayOut(this, _fetchBtn, [this] { getReward(nullptr); });
+std::vector<MessageSubscription> LoginReward::subscriptions() const {
+    return {hear(kMsgAdRewardLoginTimes, &LoginReward::rewardTimes),
+            hear(kMsgAdsNotAvailable, &LoginReward::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &LoginReward::showAdsFailed)};
 }
 
-void LoginReward::onExit() {
-    UILayer::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdRewardLoginTimes, this, &LoginReward::rewardTimes);
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &LoginReward::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &LoginReward::showAdsFailed);
+void LoginReward::onEnter() {
+    UILayer::onEnter();
+    // Without its background or buttons the reward is taken as the plain button would take it.
+    leaveWhenNoWayOut(this, _fetchBtn, [this] { getReward(nullptr); });
 }
 
 void LoginReward::rewardBtnDown(engine::Ref* sender) {

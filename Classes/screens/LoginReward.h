@@ -25,9 +25,10 @@ public:
     void makeContent();
     // Answers true: nothing behind the panel is touchable while it shows.
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;
-    // Observes messages 0 (rewardTimes), 3 and 4 (showAdsFailed) while on stage.
+    // Hears messages 0 (rewardTimes), 3 and 4 (showAdsFailed) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
     void onEnter() override;
-    void onExit() override;
 
     // Both collect buttons: the advertisement one asks for placement 1, the plain one pays at once.
     void rewardBtnDown(engine::Ref* sender);

@@ -6,6 +6,7 @@
 #include "kit/WyButton.h"
 #include "kit/WySound.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 
 namespace {
 // What showing the wheel builds in a popup's content node.
@@ -18,7 +19,7 @@ LuckyWheelParts makeLuckyWheel(engine::Node* content, int priority, engine::Ref*
                                engine::SEL_CallFuncN spin, SEL_SpineComplete rollOver) {
     LuckyWheelParts parts;
     if (!content) return parts;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     const float w = screen.width;
     const float h = screen.height;
     addFrameSprite(content, "bigWheelTitle.png", engine::Point(w / 2, h * 0.78f));

@@ -38,7 +38,7 @@ bool OfflineReward::init() {
 void OfflineReward::makeContent() {
     _rewardAmount = GamePersistence::getInstance()->getOfflineReward();
     _content = engine::Node::create();
-    _content->setPosition(Point(0, popupScreenSize().height));
+    _content->setPosition(Point(0, GameLayer::getScreenSize().height));
     addChild(_content);
 
     const RewardPage page = makeRewardPage(_content, "offlineRewardTitle.png", getTouchPriority(), this,
@@ -51,21 +51,15 @@ void OfflineReward::makeContent() {
     addAmountLabel(_collectBtn, _rewardAmount, 0.4f);
 }
 
-void OfflineReward::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
-    bus->registerObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
-    bus->registerObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
-    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
+std::vector<MessageSubscription> OfflineReward::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &OfflineReward::showAdsFailed),
+            hear(kMsgRewardAdShowFailed, &OfflineReward::showAdsFailed),
+            hear(kMsgAdRewardBigWheel, &OfflineReward::showBigWheel)};
 }
 
-void OfflineReward::onExit() {
-    UIPopup::onExit();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &OfflineReward::showAdsFailed);
-    bus->unregisterObserver(kMsgRewardAdShowFailed, this, &OfflineReward::showAdsFailed);
-    bus->unregisterObserver(kMsgAdRewardBigWheel, this, &OfflineReward::showBigWheel);
+void OfflineReward::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _collectBtn, [this] { collection(nullptr); });
 }
 
 void OfflineReward::showRewardBtn() {

@@ -21,9 +21,10 @@ public:
     // UIPopup's init, then the content.
     bool init() override;
     void makeContent();
-    // Observes messages 2 (showBigWheel), 3 and 4 (showAdsFailed) while on stage.
+    // Hears messages 2 (showBigWheel), 3 and 4 (showAdsFailed) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
     void onEnter() override;
-    void onExit() override;
 
     // Advertisement button: asks for placement 3.
     void adCollection(engine::Ref* sender);

@@ -1,31 +1,31 @@
 #include "screens/PopupParts.h"
 
+#include <cstdio>
+
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "kit/WyButton.h"
 #include "shell/GameLayer.h"
 
-namespace {
-constexpr float kPressScale = 0.9f;
-}
-
-engine::Size popupScreenSize() {
-    return GameLayer::instance()->getScreenSize();
-}
-
-engine::Sprite* addFrameSprite(engine::Node* parent, const char* frame, const engine::Point& pos) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+engine::Sprite* addFrameSprite(engine::Node* parent, const char* frame, const engine::Point& pos,
+                               const engine::Point& anchor) {
+    engine::Sprite* sprite = frame ? engine::Sprite::createWithSpriteFrameName(frame) : nullptr;
     if (!sprite || !parent) return nullptr;
+    sprite->setAnchorPoint(anchor);
     sprite->setPosition(pos);
     parent->addChild(sprite);
     return sprite;
 }
 
-engine::LabelBMFont* addArtLabel(engine::Node* parent, const std::string& text, const engine::Point& pos) {
+engine::LabelBMFont* addArtLabel(engine::Node* parent, const std::string& text, const engine::Point& pos,
+                                 const engine::Point& anchor) {
     engine::LabelBMFont* label = engine::LabelBMFont::create(text.c_str(), "art_0.fnt");
     if (!label || !parent) return nullptr;
+    label->setAnchorPoint(anchor);
     label->setPosition(pos);
     parent->addChild(label);
     return label;
@@ -33,7 +33,8 @@ engine::LabelBMFont* addArtLabel(engine::Node* parent, const std::string& text, 
 
 WyButton* addFrameButton(engine::Node* parent, const char* frame, int priority, engine::Ref* target,
                          engine::SEL_CallFuncN selector, const engine::Point& pos) {
-    WyButton* button = WyButton::buttonWithSpriteFrameName(frame, priority, target, selector, kPressScale);
+    WyButton* button =
+        WyButton::buttonWithSpriteFrameName(frame, priority, target, selector, kButtonPressScale);
     if (!button || !parent) return nullptr;
     button->setPosition(pos);
     parent->addChild(button);
@@ -59,7 +60,7 @@ RewardPage makeRewardPage(engine::Node* content, const char* title, int priority
                           engine::SEL_CallFunc revealed) {
     RewardPage page;
     if (!content) return page;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     const float w = screen.width;
     const float h = screen.height;
     addFrameSprite(content, title, engine::Point(w / 2, h * 0.8f));
@@ -84,7 +85,8 @@ RewardPage makeRewardPage(engine::Node* content, const char* title, int priority
 
 void slideAwayThen(engine::Node* node, float delay, engine::Ref* target, engine::SEL_CallFunc done) {
     if (!node) return;
-    engine::FiniteTimeAction* away = engine::MoveTo::create(0.5f, engine::Point(0, popupScreenSize().height));
+    engine::FiniteTimeAction* away =
+        engine::MoveTo::create(0.5f, engine::Point(0, GameLayer::getScreenSize().height));
     engine::FiniteTimeAction* then = engine::CallFunc::create(target, done);
     if (delay > 0.f)
         node->runAction(engine::Sequence::create({engine::DelayTime::create(delay), away, then}));
@@ -96,4 +98,51 @@ void revealPopupButton(WyButton* button) {
     if (!button) return;
     button->setVisible(true);
     button->runAction(engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)));
+}
+
+std::string levelUpFrameName(const char* format, int id) {
+    char name[96];
+    std::snprintf(name, sizeof name, format, id);
+    return name;
+}
+
+engine::Sprite* levelUpIconHolder(engine::Node* cell, const char* holder, const std::string& icon,
+                                  float cellHeight) {
+    engine::Sprite* sprite = addFrameSprite(cell, holder, engine::Point());
+    if (!sprite) return nullptr;
+    const engine::Size hs = sprite->getContentSize();
+    sprite->setPosition(engine::Point(0.6f * hs.width, 0.5f * cellHeight));
+    addFrameSprite(sprite, icon, engine::Point(0.5f * hs.width, 0.5f * hs.height));
+    return sprite;
+}
+
+void levelUpLockedRow(engine::Node* cell, const std::string& icon, const std::string& name, int unlockStage) {
+    if (!cell) return;
+    const engine::Point leftMiddle(0.f, 0.5f);
+    if (engine::Sprite* background = addFrameSprite(cell, "menuCellBg_jy.png", engine::Point())) {
+        const engine::Size size = background->getContentSize();
+        cell->setContentSize(size);
+        background->setPosition(engine::Point(0.5f * size.width, 0.5f * size.height));
+    }
+    const engine::Size c = cell->getContentSize();
+    if (engine::Sprite* holder = levelUpIconHolder(cell, "weaponIconDi_jy.png", icon, c.height)) {
+        const engine::Size hs = holder->getContentSize();
+        addFrameSprite(holder, "lock.png", engine::Point(hs.width, 0.f), engine::Point(1.f, 0.f));
+    }
+    addArtLabel(cell, name, engine::Point(0.3f * c.width, 0.65f * c.height), leftMiddle);
+    addArtLabel(cell, levelUpFrameName("unlock level: %d", unlockStage + 1),
+                engine::Point(0.3f * c.width, 0.35f * c.height), leftMiddle);
+}
+
+void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos) {
+    if (!parent) return;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string file = std::string(base) + "_" + std::to_string(i) + ".plist";
+        engine::ParticleSystem* effect = engine::ParticleSystem::create(file.c_str());
+        if (!effect) continue;
+        effect->setPosition(pos);
+        parent->addChild(effect);
+        effect->runAction(
+            engine::Sequence::create({engine::DelayTime::create(1.f), engine::RemoveSelf::create()}));
+    }
 }

@@ -15,17 +15,25 @@ class Sprite;
 } // namespace engine
 class WyButton;
 
-// Small builders shared by the reward and offer popups. Each adds what it makes to the parent and
-// answers it, or answers null (adding nothing) when the frame or file cannot be had, so a missing
-// asset leaves a gap instead of a crash.
+// The builders of the popups and the shop. Each adds what it makes to the parent and answers it, or
+// answers null (adding nothing) when the frame or file cannot be had, so a missing asset leaves a
+// gap instead of a crash.
 
-// The screen size every popup lays out against (GameLayer's).
-engine::Size popupScreenSize();
-// A sprite of the frame at pos in parent.
-engine::Sprite* addFrameSprite(engine::Node* parent, const char* frame, const engine::Point& pos);
-// A label in the bitmap font "art_0.fnt" at pos in parent (anchor at its centre).
-engine::LabelBMFont* addArtLabel(engine::Node* parent, const std::string& text, const engine::Point& pos);
-// A button of the frame with press scale 0.9 at pos in parent.
+// How far the screens' frame buttons shrink while pressed.
+constexpr float kButtonPressScale = 0.9f;
+
+// A sprite of the frame at pos in parent, anchored at anchor (its centre by default).
+engine::Sprite* addFrameSprite(engine::Node* parent, const char* frame, const engine::Point& pos,
+                               const engine::Point& anchor = engine::Point(0.5f, 0.5f));
+inline engine::Sprite* addFrameSprite(engine::Node* parent, const std::string& frame,
+                                      const engine::Point& pos,
+                                      const engine::Point& anchor = engine::Point(0.5f, 0.5f)) {
+    return addFrameSprite(parent, frame.c_str(), pos, anchor);
+}
+// A label in the bitmap font "art_0.fnt" at pos in parent, anchored at anchor (its centre by default).
+engine::LabelBMFont* addArtLabel(engine::Node* parent, const std::string& text, const engine::Point& pos,
+                                 const engine::Point& anchor = engine::Point(0.5f, 0.5f));
+// A button of the frame with the press scale at pos in parent.
 WyButton* addFrameButton(engine::Node* parent, const char* frame, int priority, engine::Ref* target,
                          engine::SEL_CallFuncN selector, const engine::Point& pos);
 template <class T>
@@ -62,3 +70,21 @@ RewardPage makeRewardPage(engine::Node* content, const char* title, int priority
                           engine::SEL_CallFunc revealed);
 // Shows a hidden button, scaling it up to 1 with a bounce over 0.5 s; nothing for null.
 void revealPopupButton(WyButton* button);
+
+// The shop's rows and effects.
+
+// Frame names of the shop's rows: the format with the id ("weapon_icon_%d.png").
+std::string levelUpFrameName(const char* format, int id);
+// The icon holder frame in cell, 0.6 x its own width from the left and at half of cellHeight, with the
+// icon frame at its centre; answers the holder.
+engine::Sprite* levelUpIconHolder(engine::Node* cell, const char* holder, const std::string& icon,
+                                  float cellHeight);
+// Fills cell as a row not yet unlocked: the grey background (which sets the cell's size), the icon in
+// the grey holder with a lock, the name and "unlock level: <unlockStage + 1>".
+void levelUpLockedRow(engine::Node* cell, const std::string& icon, const std::string& name, int unlockStage);
+// Three particle effects (base + "_1.plist" to "_3.plist") at pos in parent, each removed after 1 s.
+void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos);
+// The text, or the empty text for null (lenient table reads answer null for a missing name).
+inline std::string levelUpText(const char* text) {
+    return text ? text : "";
+}

@@ -4,6 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "kit/WyButton.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 
 using engine::Point;
@@ -26,7 +27,7 @@ void RkAlertView::makeContent(const char* text) {
     if (_panel) return;
     _text = text ? text : "";
     setTouchPriority(kRkAlertTouchPriority);
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _panel = engine::Node::create();
     _panel->setPosition(Point(0, screen.height));
     addChild(_panel);

@@ -5,6 +5,7 @@
 #include "kit/WyButton.h"
 #include "kit/WySound.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -30,7 +31,7 @@ bool SetingsLayer::init() {
 
 void SetingsLayer::makeContent() {
     if (_bg) return;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _bg = addFrameSprite(this, "settingsBg.png", Point(screen.width / 2, screen.height / 2));
     if (!_bg) return;
     const engine::Size b = _bg->getContentSize();
@@ -66,17 +67,13 @@ void SetingsLayer::makeContent() {
                                  Point(b.width * 0.5f, b.height * 0.2f));
 }
 
-void SetingsLayer::onEnter() {
-    UIPopup::onEnter();
-    WyMessageManager::getInstance()->registerObserver(kMsgBattleCleared, static_cast<UIPopup*>(this),
-                                                      &UIPopup::onCloseSender);
-    leaveWhenNoWayOut(this, _closeBtn, [this] { onClose(); });
+std::vector<MessageSubscription> SetingsLayer::subscriptions() const {
+    return {hear(kMsgBattleCleared, &UIPopup::onCloseSender)};
 }
 
-void SetingsLayer::onExit() {
-    UIPopup::onExit();
-    WyMessageManager::getInstance()->unregisterObserver(kMsgBattleCleared, static_cast<UIPopup*>(this),
-                                                        &UIPopup::onCloseSender);
+void SetingsLayer::onEnter() {
+    UIPopup::onEnter();
+    leaveWhenNoWayOut(this, _closeBtn, [this] { onClose(); });
 }
 
 void SetingsLayer::musicSetting(engine::Ref* sender) {

@@ -18,9 +18,10 @@ public:
     // UIPopup's init, then the content; false (nothing built) when the base fails.
     bool init() override;
     void makeContent();
-    // Observes message 12 (onClose) while on stage.
+    // Hears message 12 (onClose) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
+    // Takes its own way out when the button for it could not be built.
     void onEnter() override;
-    void onExit() override;
 
     // Toggles: the button's state, the saved setting and, for music and sound, the volume.
     void musicSetting(engine::Ref* sender);

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "kit/WyButton.h"
 #include "screens/PopupParts.h"
+#include "shell/GameLayer.h"
 #include "shell/ScreenUI.h"
 
 using engine::Point;
@@ -37,7 +38,7 @@ bool UnlockItem::init() {
 
 void UnlockItem::makeContent(int weaponId, int heroId) {
     if (_bg) return;
-    const engine::Size screen = popupScreenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     _bg = addFrameSprite(this, "unlockItemBg.png", Point(screen.width / 2, screen.height / 2));
     if (!_bg) return;
     const engine::Size b = _bg->getContentSize();

@@ -30,6 +30,10 @@ GameLayer* GameLayer::instance() {
     return _shared;
 }
 
+engine::Size GameLayer::getScreenSize() {
+    return _shared ? _shared->_screenSize : engine::Director::getInstance()->getWinSize();
+}
+
 engine::Scene* GameLayer::scene() {
     engine::Scene* scene = engine::Scene::create();
     if (!scene) return nullptr;

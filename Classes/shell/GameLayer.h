@@ -49,8 +49,9 @@ public:
     float getScreenProportion() const;
     // Empties the path look-up cache, the sprite frames and the textures.
     void removeAllResCache();
-    // The design-space screen size every layout reads.
-    const engine::Size& getScreenSize() const { return _screenSize; }
+    // The design-space screen size every layout reads: the engine's window size when the layer was
+    // made. Before that (the logo, battle models built on their own) the window size itself.
+    static engine::Size getScreenSize();
 
     // Draws as usual, then performs a pending switch of the game state.
     void visit(engine::Renderer* renderer, const engine::AffineTransform& parentToWorld) override;

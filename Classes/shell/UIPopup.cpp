@@ -19,7 +19,7 @@ bool UIPopup::init() {
     setIsSwallowTouch(true);
     setTouchPriority(kUIPopupTouchPriority);
     _showComplete = false;
-    const engine::Size& screen = GameLayer::instance()->getScreenSize();
+    const engine::Size& screen = GameLayer::getScreenSize();
     _background = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), screen.width, screen.height);
     if (_background) {
         addChild(_background);

@@ -33,7 +33,7 @@ engine::Scene* logoLayer::scene() {
 bool logoLayer::init() {
     // Not UILayer's initialisation: the logo takes no touches.
     if (!WyLayer::init()) return false;
-    engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = GameLayer::getScreenSize();
     if (engine::Sprite* logo = engine::Sprite::create("logo.png")) {
         logo->setPosition(engine::Point(win.width / 2, win.height / 2));
         addChild(logo);
@@ -46,14 +46,8 @@ bool logoLayer::init() {
     return true;
 }
 
-void logoLayer::onEnter() {
-    UILayer::onEnter();
-    WyMessageManager::getInstance()->registerObserver(kMsgRewardAdLoaded, this, &logoLayer::gogogo);
-}
-
-void logoLayer::onExit() {
-    WyMessageManager::getInstance()->unregisterObserver(kMsgRewardAdLoaded, this, &logoLayer::gogogo);
-    UILayer::onExit();
+std::vector<MessageSubscription> logoLayer::subscriptions() const {
+    return {hear(kMsgRewardAdLoaded, &logoLayer::gogogo)};
 }
 
 void logoLayer::beginLoad(float) {

@@ -14,8 +14,8 @@ public:
     ENGINE_CREATE_FUNC(logoLayer)
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
+    // Hears message 5 (gogogo) while on stage.
+    std::vector<MessageSubscription> subscriptions() const override;
 
     void beginLoad(float dt);
     void addSpineCache();

@@ -2,6 +2,7 @@
 
 // Every action class of the engine in one include.
 #include "engine/actions/Action.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/FadeActions.h"
@@ -11,7 +12,3 @@
 #include "engine/actions/RotateActions.h"
 #include "engine/actions/ScaleActions.h"
 #include "engine/actions/Sequence.h"
-
-#if __has_include("engine/actions/Animate.h")
-#include "engine/actions/Animate.h"
-#endif

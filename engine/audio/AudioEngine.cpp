@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Log.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/audio/MixerAudioBackend.h"
+#endif
 
 namespace engine {
 
@@ -26,9 +28,13 @@ void AudioEngine::destroyInstance() {
 
 AudioBackend* AudioEngine::backend() const {
     if (!_backend) {
-        std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::create();
-        if (mixer) {
-            _backend = std::move(mixer);
+#ifndef __EMSCRIPTEN__
+        std::unique_ptr<AudioBackend> device = MixerAudioBackend::create();
+#else
+        std::unique_ptr<AudioBackend> device;
+#endif
+        if (device) {
+            _backend = std::move(device);
             _backend->setMusicVolume(_musicVolume);
             _backend->setEffectsVolume(_effectsVolume);
         } else {
@@ -39,6 +45,14 @@ AudioBackend* AudioEngine::backend() const {
         }
     }
     return _backend.get();
+}
+
+void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
+    _backend = std::move(backend);
+    _recording = nullptr;
+    _backend->setMusicVolume(_musicVolume);
+    _backend->setEffectsVolume(_effectsVolume);
 }
 
 RecordingAudioBackend* AudioEngine::useRecordingBackend() {

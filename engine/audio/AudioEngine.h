@@ -71,8 +71,8 @@ private:
 };
 
 // The audio service: background music and sound effects. Main loop only. The first use picks
-// SDL2_mixer; without a sound device it falls back to the recording backend with one line on
-// stderr.
+// SDL2_mixer (a browser build has none: its host hands over the browser's backend first); without a
+// sound device it falls back to the recording backend with one line on stderr.
 class AudioEngine {
 public:
     static AudioEngine* getInstance();
@@ -81,6 +81,8 @@ public:
 
     // Switches to a fresh recording backend and answers it (tests). Volumes are kept.
     RecordingAudioBackend* useRecordingBackend();
+    // Plays through this backend from now on (a host's own sound); the volumes in force are applied.
+    void useBackend(std::unique_ptr<AudioBackend> backend);
     // The recording backend in use, or null when sound is real.
     RecordingAudioBackend* getRecordingBackend() const { return _recording; }
 

@@ -1,5 +1,7 @@
 #include "engine/base/Ref.h"
 
+#include "engine/base/Borrowed.h"
+
 #include <algorithm>
 
 #include "engine/base/Assert.h"
@@ -39,15 +41,10 @@ void AutoreleasePool::addObject(Ref* object) {
 }
 
 void AutoreleasePool::clear() {
-    std::vector<Ref*> draining;
-    draining.swap(_objects);
-    for (Ref* object : draining) {
+    // The storage is kept for the next frame unless a release autoreleased something meanwhile.
+    Borrowed<Ref*> draining(_objects);
+    for (Ref* object : *draining) {
         object->release();
-    }
-    // Keep the storage for the next frame unless a release autoreleased something meanwhile.
-    if (_objects.empty()) {
-        draining.clear();
-        _objects.swap(draining);
     }
 }
 

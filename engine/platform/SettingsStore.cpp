@@ -354,10 +354,26 @@ bool SettingsStore::flush() {
     if (!_inTransaction) return true;
     if (exec(_db, "COMMIT")) {
         _inTransaction = false;
+        if (_commitListener) _commitListener();
         return true;
     }
     writeFailed("cannot save");
     return false;
+}
+
+std::vector<std::uint8_t> SettingsStore::snapshot() {
+    std::vector<std::uint8_t> bytes;
+    // Inside an open transaction the copy would carry sets that are not committed.
+    if (!_db || _inTransaction) return bytes;
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(_db, "main", &size, 0);
+    if (!data) {
+        log::warnOnce(kTag, "cannot copy %s: %s", _path.c_str(), sqlite3_errmsg(_db));
+        return bytes;
+    }
+    bytes.assign(data, data + size);
+    sqlite3_free(data);
+    return bytes;
 }
 
 void SettingsStore::close() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -58,6 +61,14 @@ public:
     // cause; what was committed before it stays as it was.
     int getWriteFailures() const { return _writeFailures; }
 
+    // Called after every commit that wrote something: a host that keeps the file somewhere else as
+    // well (a browser's storage) copies it then. Empty: nothing is called.
+    void setCommitListener(std::function<void()> listener) { _commitListener = std::move(listener); }
+    // The committed content as the bytes of one database file (the log folded in), for such a copy:
+    // written as dir/settings.db alone, it opens as this store. Empty when the store is not open,
+    // while sets are pending (take it in the commit listener) or when the copy failed.
+    std::vector<std::uint8_t> snapshot();
+
     ~SettingsStore();
 
 private:
@@ -79,6 +90,7 @@ private:
     int _writeFailures = 0;
     std::string _path;
     std::string _openError;
+    std::function<void()> _commitListener;
 };
 
 } // namespace engine

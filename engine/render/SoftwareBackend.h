@@ -13,7 +13,7 @@ namespace engine {
 // pixel tests use it; render textures draw through it.
 class SoftwareBackend : public RenderBackend {
 public:
-    // The thread count starts at the machine's cores (at most 4).
+    // The thread count starts at the machine's cores (at most 4; 1 where threads cannot start).
     SoftwareBackend(int width, int height);
 
     // Resizes and clears the surface.

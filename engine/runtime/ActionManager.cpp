@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Borrowed.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -150,43 +151,39 @@ bool ActionManager::isTargetPaused(Node* target) const {
 
 void ActionManager::update(float dt) {
     _updating = true;
-    // Walk snapshots: a step may run game code that adds or removes actions and nodes. Their
-    // storage is borrowed from the last frame (a nested update would find none and make its own).
-    std::vector<Entry*> entries;
-    entries.swap(_entrySnapshot);
-    entries.assign(_entries.begin(), _entries.end());
-    std::vector<Action*> actions;
-    actions.swap(_actionSnapshot);
-    for (Entry* entry : entries) {
-        if (entry->paused || entry->actions.empty()) continue;
-        actions.assign(entry->actions.begin(), entry->actions.end());
-        for (Action* action : actions)
-            action->retain();
-        Node* target = entry->target;
-        target->retain();
-        for (Action* action : actions) {
-            // Removed by an earlier step, or the target was paused by one.
-            if (entry->paused) break;
-            auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
-            if (it == entry->actions.end()) continue;
-            action->step(dt);
-            if (action->isDone()) {
-                it = std::find(entry->actions.begin(), entry->actions.end(), action);
-                if (it != entry->actions.end()) {
-                    entry->actions.erase(it);
-                    action->stop();
-                    action->release();
+    {
+        // Walk snapshots: a step may run game code that adds or removes actions and nodes. Their
+        // storage is borrowed from the last frame.
+        Borrowed<Entry*> entries(_entrySnapshot);
+        entries->assign(_entries.begin(), _entries.end());
+        Borrowed<Action*> actions(_actionSnapshot);
+        for (Entry* entry : *entries) {
+            if (entry->paused || entry->actions.empty()) continue;
+            actions->assign(entry->actions.begin(), entry->actions.end());
+            for (Action* action : *actions)
+                action->retain();
+            Node* target = entry->target;
+            target->retain();
+            for (Action* action : *actions) {
+                // Removed by an earlier step, or the target was paused by one.
+                if (entry->paused) break;
+                auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
+                if (it == entry->actions.end()) continue;
+                action->step(dt);
+                if (action->isDone()) {
+                    it = std::find(entry->actions.begin(), entry->actions.end(), action);
+                    if (it != entry->actions.end()) {
+                        entry->actions.erase(it);
+                        action->stop();
+                        action->release();
+                    }
                 }
             }
+            for (Action* action : *actions)
+                action->release();
+            target->release();
         }
-        for (Action* action : actions)
-            action->release();
-        target->release();
     }
-    entries.clear();
-    entries.swap(_entrySnapshot);
-    actions.clear();
-    actions.swap(_actionSnapshot);
     _updating = false;
     for (auto it = _entries.begin(); it != _entries.end();) {
         if ((*it)->actions.empty()) {

@@ -9,289 +9,253 @@ namespace engine {
 namespace {
 // Frame intervals are floats; 12 steps of 1/60 must reach an interval of 0.2.
 constexpr double kTimeEpsilon = 1e-6;
+
+template <class Entry, class Pred> Entry* findIn(std::vector<Entry>& list, Pred pred) {
+    for (Entry& e : list)
+        if (pred(e)) return &e;
+    return nullptr;
+}
 } // namespace
 
 Scheduler::Scheduler() = default;
 
-Scheduler::~Scheduler() {
-    for (UpdateEntry* e : _updatesNeg)
-        delete e;
-    for (UpdateEntry* e : _updates0)
-        delete e;
-    for (UpdateEntry* e : _updatesPos)
-        delete e;
-    for (UpdateEntry* e : _spareEntries)
-        delete e;
-    for (TimerTarget* t : _timerTargets) {
-        for (Timer* timer : t->timers)
-            delete timer;
-        delete t;
+Scheduler::~Scheduler() = default;
+
+Scheduler::UpdateEntry* Scheduler::findUpdate(Ref* target) {
+    auto live = [target](const UpdateEntry& e) { return e.target == target && !e.dead; };
+    for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos, &_joiningUpdates}) {
+        if (UpdateEntry* e = findIn(*list, live)) return e;
     }
+    return nullptr;
+}
+
+const Scheduler::UpdateEntry* Scheduler::findUpdate(Ref* target) const {
+    return const_cast<Scheduler*>(this)->findUpdate(target);
+}
+
+Scheduler::TimerTarget* Scheduler::findTimers(Ref* target) {
+    auto of = [target](const TimerTarget& t) { return t.target == target; };
+    if (TimerTarget* t = findIn(_timerTargets, of)) return t;
+    return findIn(_joiningTimers, of);
+}
+
+const Scheduler::TimerTarget* Scheduler::findTimers(Ref* target) const {
+    return const_cast<Scheduler*>(this)->findTimers(target);
 }
 
 void Scheduler::scheduleSelector(SEL_Schedule selector, Ref* target, float interval, unsigned repeat,
                                  float delay, bool paused) {
     if (!selector || !target) return;
-    TimerTarget* entry = nullptr;
-    auto found = _timerIndex.find(target);
-    if (found == _timerIndex.end()) {
-        entry = new TimerTarget{target, {}, paused, false};
-        _timerTargets.push_back(entry);
-        _timerIndex[target] = entry;
-    } else {
-        entry = found->second;
-        if (entry->dead) {
-            // Revived within a frame (possibly by a new object at the same address).
-            entry->dead = false;
-            entry->paused = paused;
-        }
+    TimerTarget* entry = findTimers(target);
+    if (!entry) {
+        std::vector<TimerTarget>& list = _updating ? _joiningTimers : _timerTargets;
+        list.push_back(TimerTarget{target, {}, paused, false});
+        entry = &list.back();
+    } else if (entry->dead) {
+        // Revived within a frame (possibly by a new object at the same address).
+        entry->dead = false;
+        entry->paused = paused;
     }
-    for (Timer* timer : entry->timers) {
-        if (timer->selector == selector && !timer->dead) {
+    for (Timer& timer : entry->timers) {
+        if (timer.selector == selector && !timer.dead) {
             // Already scheduled: only the interval changes.
-            timer->interval = interval;
+            timer.interval = interval;
             return;
         }
     }
     entry->timers.push_back(
-        new Timer{selector, interval, repeat, delay, 0.0, 0u, delay > 0.f, false, _updating});
+        Timer{selector, interval, repeat, delay, 0.0, 0u, delay > 0.f, false, _updating > 0});
 }
 
 void Scheduler::unscheduleSelector(SEL_Schedule selector, Ref* target) {
-    auto found = _timerIndex.find(target);
-    if (found == _timerIndex.end()) return;
-    for (Timer* timer : found->second->timers) {
-        if (timer->selector == selector) timer->dead = true;
+    TimerTarget* entry = findTimers(target);
+    if (!entry) return;
+    for (Timer& timer : entry->timers) {
+        if (timer.selector == selector) timer.dead = true;
     }
     _needsGarbage = true;
     if (!_updating) collectGarbage();
 }
 
 bool Scheduler::isScheduled(SEL_Schedule selector, Ref* target) const {
-    auto found = _timerIndex.find(target);
-    if (found == _timerIndex.end()) return false;
-    for (const Timer* timer : found->second->timers) {
-        if (timer->selector == selector && !timer->dead) return true;
-    }
-    return false;
+    const TimerTarget* entry = findTimers(target);
+    if (!entry) return false;
+    return std::any_of(entry->timers.begin(), entry->timers.end(),
+                       [selector](const Timer& t) { return t.selector == selector && !t.dead; });
 }
 
 std::size_t Scheduler::timerCount(Ref* target) const {
-    auto found = _timerIndex.find(target);
-    if (found == _timerIndex.end()) return 0;
-    return static_cast<std::size_t>(std::count_if(found->second->timers.begin(), found->second->timers.end(),
-                                                  [](const Timer* t) { return !t->dead; }));
+    const TimerTarget* entry = findTimers(target);
+    if (!entry) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(entry->timers.begin(), entry->timers.end(), [](const Timer& t) { return !t.dead; }));
 }
 
 void Scheduler::scheduleUpdate(SEL_Schedule method, Ref* target, int priority, bool paused) {
     if (!method || !target) return;
-    auto found = _updateIndex.find(target);
-    if (found != _updateIndex.end()) {
-        UpdateEntry* existing = found->second;
-        if (!existing->dead && existing->priority == priority) return;
-        // A different priority (or a revived entry) moves it to its new place.
+    if (UpdateEntry* existing = findUpdate(target)) {
+        if (existing->priority == priority) return;
+        // A different priority moves it to its new place, behind the entries already there.
         existing->dead = true;
-        unindexUpdate(found);
         _needsGarbage = true;
     }
-    UpdateEntry* entry = nullptr;
-    if (_spareEntries.empty()) {
-        entry = new UpdateEntry{target, method, priority, paused, false, _updating};
+    const UpdateEntry entry{target, method, priority, paused, false};
+    if (_updating) {
+        _joiningUpdates.push_back(entry);
     } else {
-        entry = _spareEntries.back();
-        _spareEntries.pop_back();
-        *entry = UpdateEntry{target, method, priority, paused, false, _updating};
+        insertUpdate(entry);
+        collectGarbage();
     }
-    indexUpdate(target, entry);
-    if (priority < 0) {
-        auto it = std::upper_bound(_updatesNeg.begin(), _updatesNeg.end(), priority,
-                                   [](int p, const UpdateEntry* e) { return p < e->priority; });
-        _updatesNeg.insert(it, entry);
-    } else if (priority == 0) {
+}
+
+void Scheduler::insertUpdate(const UpdateEntry& entry) {
+    auto after = [](int p, const UpdateEntry& e) { return p < e.priority; };
+    if (entry.priority < 0) {
+        _updatesNeg.insert(std::upper_bound(_updatesNeg.begin(), _updatesNeg.end(), entry.priority, after),
+                           entry);
+    } else if (entry.priority == 0) {
         _updates0.push_back(entry);
     } else {
-        auto it = std::upper_bound(_updatesPos.begin(), _updatesPos.end(), priority,
-                                   [](int p, const UpdateEntry* e) { return p < e->priority; });
-        _updatesPos.insert(it, entry);
+        _updatesPos.insert(std::upper_bound(_updatesPos.begin(), _updatesPos.end(), entry.priority, after),
+                           entry);
     }
-    if (!_updating) collectGarbage();
 }
 
 void Scheduler::unscheduleUpdateForTarget(Ref* target) {
-    auto found = _updateIndex.find(target);
-    if (found == _updateIndex.end()) return;
-    found->second->dead = true;
-    unindexUpdate(found);
+    UpdateEntry* entry = findUpdate(target);
+    if (!entry) return;
+    entry->dead = true;
     _needsGarbage = true;
     if (!_updating) collectGarbage();
 }
 
-void Scheduler::indexUpdate(Ref* target, UpdateEntry* entry) {
-    if (_spareIndexNodes.empty()) {
-        _updateIndex[target] = entry;
-        return;
-    }
-    auto node = std::move(_spareIndexNodes.back());
-    _spareIndexNodes.pop_back();
-    node.key() = target;
-    node.mapped() = entry;
-    _updateIndex.insert(std::move(node));
-}
-
-void Scheduler::unindexUpdate(std::unordered_map<Ref*, UpdateEntry*>::iterator found) {
-    _spareIndexNodes.push_back(_updateIndex.extract(found));
-}
-
 bool Scheduler::isUpdateScheduled(Ref* target) const {
-    return _updateIndex.count(target) != 0;
+    return findUpdate(target) != nullptr;
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     unscheduleUpdateForTarget(target);
-    auto found = _timerIndex.find(target);
-    if (found == _timerIndex.end()) return;
-    for (Timer* timer : found->second->timers)
-        timer->dead = true;
-    found->second->dead = true;
+    TimerTarget* entry = findTimers(target);
+    if (!entry) return;
+    for (Timer& timer : entry->timers)
+        timer.dead = true;
+    entry->dead = true;
     _needsGarbage = true;
     if (!_updating) collectGarbage();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos}) {
-        for (UpdateEntry* e : *list)
-            e->dead = true;
+    for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos, &_joiningUpdates}) {
+        for (UpdateEntry& e : *list)
+            e.dead = true;
     }
-    _updateIndex.clear();
-    for (TimerTarget* t : _timerTargets) {
-        t->dead = true;
-        for (Timer* timer : t->timers)
-            timer->dead = true;
+    for (auto* list : {&_timerTargets, &_joiningTimers}) {
+        for (TimerTarget& t : *list) {
+            t.dead = true;
+            for (Timer& timer : t.timers)
+                timer.dead = true;
+        }
     }
     _needsGarbage = true;
     if (!_updating) collectGarbage();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    auto u = _updateIndex.find(target);
-    if (u != _updateIndex.end()) u->second->paused = true;
-    auto t = _timerIndex.find(target);
-    if (t != _timerIndex.end()) t->second->paused = true;
+    if (UpdateEntry* u = findUpdate(target)) u->paused = true;
+    if (TimerTarget* t = findTimers(target)) t->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
-    auto u = _updateIndex.find(target);
-    if (u != _updateIndex.end()) u->second->paused = false;
-    auto t = _timerIndex.find(target);
-    if (t != _timerIndex.end()) t->second->paused = false;
+    if (UpdateEntry* u = findUpdate(target)) u->paused = false;
+    if (TimerTarget* t = findTimers(target)) t->paused = false;
 }
 
 bool Scheduler::isTargetPaused(Ref* target) const {
-    auto t = _timerIndex.find(target);
-    if (t != _timerIndex.end()) return t->second->paused;
-    auto u = _updateIndex.find(target);
-    if (u != _updateIndex.end()) return u->second->paused;
+    if (const TimerTarget* t = findTimers(target)) return t->paused;
+    if (const UpdateEntry* u = findUpdate(target)) return u->paused;
     return false;
 }
 
 void Scheduler::update(float dt) {
-    _updating = true;
+    ++_updating;
     runUpdates(_updatesNeg, dt);
     runUpdates(_updates0, dt);
     runUpdates(_updatesPos, dt);
     if (_actionManager) _actionManager->update(dt);
     runTimers(dt);
-    _updating = false;
-    // What was scheduled during this frame takes part from the next one.
-    for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos}) {
-        for (UpdateEntry* e : *list)
-            e->fresh = false;
-    }
-    for (TimerTarget* t : _timerTargets) {
-        for (Timer* timer : t->timers)
-            timer->fresh = false;
-    }
+    if (--_updating > 0) return;
     collectGarbage();
+    // What was scheduled during this frame takes part from the next one.
+    for (TimerTarget& t : _timerTargets) {
+        for (Timer& timer : t.timers)
+            timer.fresh = false;
+    }
 }
 
-void Scheduler::runUpdates(std::vector<UpdateEntry*>& list, float dt) {
-    // Entries are only erased outside update and new ones are fresh, so indices stay valid
-    // even though insertions can move them: walk a snapshot.
-    // The snapshot borrows the last frame's storage (a nested run would find none and make its own).
-    std::vector<UpdateEntry*> snapshot;
-    snapshot.swap(_updateSnapshot);
-    snapshot.assign(list.begin(), list.end());
-    for (UpdateEntry* entry : snapshot) {
-        if (entry->dead || entry->paused || entry->fresh) continue;
-        Ref* target = entry->target;
+void Scheduler::runUpdates(std::vector<UpdateEntry>& list, float dt) {
+    // By index: the list neither grows nor shrinks while the scheduler runs.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const UpdateEntry& entry = list[i];
+        if (entry.dead || entry.paused) continue;
+        Ref* target = entry.target;
+        const SEL_Schedule method = entry.method;
         target->retain();
-        (target->*(entry->method))(dt);
+        (target->*method)(dt);
         target->release();
     }
-    snapshot.clear();
-    snapshot.swap(_updateSnapshot);
 }
 
 void Scheduler::runTimers(float dt) {
-    std::vector<TimerTarget*> targets;
-    targets.swap(_timerSnapshot);
-    targets.assign(_timerTargets.begin(), _timerTargets.end());
-    for (TimerTarget* entry : targets) {
-        if (entry->dead || entry->paused) continue;
-        // Timers added meanwhile are fresh and skipped; index-based so appends are safe.
-        for (std::size_t i = 0; i < entry->timers.size(); ++i) {
-            if (entry->dead || entry->paused) break;
-            Timer* timer = entry->timers[i];
-            if (timer->dead || timer->fresh) continue;
-            timer->elapsed += dt;
-            double due = timer->useDelay ? timer->delay : timer->interval;
-            if (timer->elapsed + kTimeEpsilon < due) continue;
-            timer->elapsed -= due;
-            if (timer->elapsed < 0.0) timer->elapsed = 0.0;
-            timer->useDelay = false;
+    for (std::size_t k = 0; k < _timerTargets.size(); ++k) {
+        TimerTarget& entry = _timerTargets[k];
+        if (entry.dead || entry.paused) continue;
+        // Timers added meanwhile are fresh and skipped; by index, since one may be appended (and
+        // move the others) during a call.
+        for (std::size_t i = 0; i < entry.timers.size(); ++i) {
+            if (entry.dead || entry.paused) break;
+            Timer& timer = entry.timers[i];
+            if (timer.dead || timer.fresh) continue;
+            timer.elapsed += dt;
+            double due = timer.useDelay ? timer.delay : timer.interval;
+            if (timer.elapsed + kTimeEpsilon < due) continue;
+            timer.elapsed -= due;
+            if (timer.elapsed < 0.0) timer.elapsed = 0.0;
+            timer.useDelay = false;
             // At most one fire per frame: an interval shorter than the frame does not pile up.
-            if (timer->elapsed > timer->interval + kTimeEpsilon) timer->elapsed = 0.0;
-            ++timer->timesExecuted;
-            bool last = timer->repeat != kRepeatForever && timer->timesExecuted > timer->repeat;
-            if (last) timer->dead = true;
-            Ref* target = entry->target;
+            if (timer.elapsed > timer.interval + kTimeEpsilon) timer.elapsed = 0.0;
+            ++timer.timesExecuted;
+            bool last = timer.repeat != kRepeatForever && timer.timesExecuted > timer.repeat;
+            if (last) timer.dead = true;
+            const SEL_Schedule selector = timer.selector;
+            Ref* target = entry.target;
             target->retain();
-            (target->*(timer->selector))(due > 0.0 ? static_cast<float>(due) : dt);
+            (target->*selector)(due > 0.0 ? static_cast<float>(due) : dt);
             target->release();
             if (last) _needsGarbage = true;
         }
     }
-    targets.clear();
-    targets.swap(_timerSnapshot);
 }
 
 void Scheduler::collectGarbage() {
+    for (UpdateEntry& e : _joiningUpdates)
+        if (!e.dead) insertUpdate(e);
+    _joiningUpdates.clear();
+    for (TimerTarget& t : _joiningTimers)
+        _timerTargets.push_back(std::move(t));
+    _joiningTimers.clear();
     if (!_needsGarbage) return;
     _needsGarbage = false;
-    for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos}) {
-        list->erase(std::remove_if(list->begin(), list->end(),
-                                   [this](UpdateEntry* e) {
-                                       if (!e->dead) return false;
-                                       _spareEntries.push_back(e);
-                                       return true;
-                                   }),
-                    list->end());
-    }
+    auto dead = [](const UpdateEntry& e) { return e.dead; };
+    for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     for (auto it = _timerTargets.begin(); it != _timerTargets.end();) {
-        TimerTarget* t = *it;
-        t->timers.erase(std::remove_if(t->timers.begin(), t->timers.end(),
-                                       [](Timer* timer) {
-                                           if (!timer->dead) return false;
-                                           delete timer;
-                                           return true;
-                                       }),
-                        t->timers.end());
-        if (t->timers.empty()) {
-            _timerIndex.erase(t->target);
-            delete t;
+        it->timers.erase(
+            std::remove_if(it->timers.begin(), it->timers.end(), [](const Timer& t) { return t.dead; }),
+            it->timers.end());
+        if (it->timers.empty()) {
             it = _timerTargets.erase(it);
         } else {
-            t->dead = false;
+            it->dead = false;
             ++it;
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <climits>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Callback.h"
@@ -85,7 +84,7 @@ private:
     };
     struct TimerTarget {
         Ref* target;
-        std::vector<Timer*> timers;
+        std::vector<Timer> timers;
         bool paused;
         bool dead;
     };
@@ -95,29 +94,31 @@ private:
         int priority;
         bool paused;
         bool dead;
-        bool fresh;
     };
-    void runUpdates(std::vector<UpdateEntry*>& list, float dt);
-    void runTimers(float dt);
-    void collectGarbage();
-    void indexUpdate(Ref* target, UpdateEntry* entry);
-    void unindexUpdate(std::unordered_map<Ref*, UpdateEntry*>::iterator found);
 
-    std::vector<UpdateEntry*> _updatesNeg, _updates0, _updatesPos;
-    std::unordered_map<Ref*, UpdateEntry*> _updateIndex;
-    std::vector<TimerTarget*> _timerTargets;
-    std::unordered_map<Ref*, TimerTarget*> _timerIndex;
-    // Storage for the per-frame snapshots, kept between frames.
-    std::vector<UpdateEntry*> _updateSnapshot;
-    std::vector<TimerTarget*> _timerSnapshot;
-    // Collected update entries and index nodes, reused so that nodes entering and leaving the
-    // scene every frame allocate nothing once the counts are steady.
-    std::vector<UpdateEntry*> _spareEntries;
-    std::vector<std::unordered_map<Ref*, UpdateEntry*>::node_type> _spareIndexNodes;
+    // The target's update entry that is not dead (in the lists or waiting to join them), or null.
+    UpdateEntry* findUpdate(Ref* target);
+    const UpdateEntry* findUpdate(Ref* target) const;
+    // The target's timers (in the list or waiting to join it), or null.
+    TimerTarget* findTimers(Ref* target);
+    const TimerTarget* findTimers(Ref* target) const;
+    void insertUpdate(const UpdateEntry& entry);
+    void runUpdates(std::vector<UpdateEntry>& list, float dt);
+    void runTimers(float dt);
+    // Joins what was scheduled during the update and erases what died.
+    void collectGarbage();
+
+    // Entries by value. While the scheduler runs nothing is inserted into or erased from these
+    // lists, so their walks need no copy: what is scheduled meanwhile waits in the lists below
+    // (it would not run this frame anyway), what is unscheduled is only marked dead.
+    std::vector<UpdateEntry> _updatesNeg, _updates0, _updatesPos;
+    std::vector<TimerTarget> _timerTargets;
+    std::vector<UpdateEntry> _joiningUpdates;
+    std::vector<TimerTarget> _joiningTimers;
     // Pause requests for targets that have nothing scheduled yet are not kept (as for nodes,
     // which pass their state when they schedule).
     ActionManager* _actionManager = nullptr;
-    bool _updating = false;
+    int _updating = 0; // depth: a callback may run an update of its own
     bool _needsGarbage = false;
 };
 

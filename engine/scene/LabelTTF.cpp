@@ -9,40 +9,11 @@
 #include <SDL_ttf.h>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/media/FontCache.h"
 
 namespace engine {
 
 namespace {
-
-// Kept for the process and never destroyed, so its fonts stay reachable until the very end.
-std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
-    static auto* f = new std::map<std::pair<std::string, int>, TTF_Font*>();
-    return *f;
-}
-
-TTF_Font* openFont(const std::string& file, float size) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log::warnOnce("font", "cannot start the font renderer: %s", TTF_GetError());
-        return nullptr;
-    }
-    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    if (full.empty()) {
-        log::warnOnce("font", "cannot find %s", file.c_str());
-        return nullptr;
-    }
-    int pt = std::clamp(int(std::lround(size)), 1, 1000);
-    auto key = std::make_pair(full, pt);
-    auto it = fonts().find(key);
-    if (it != fonts().end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(full.c_str(), pt);
-    if (!f) {
-        log::warnOnce("font", "cannot open %s: %s", file.c_str(), TTF_GetError());
-        return nullptr;
-    }
-    fonts()[key] = f;
-    return f;
-}
 
 int textWidth(TTF_Font* f, const std::string& s) {
     int w = 0, h = 0;
@@ -109,12 +80,6 @@ LabelTTF* LabelTTF::create(const char* text, const char* fontFile, float fontSiz
 
 LabelTTF::~LabelTTF() = default;
 
-void LabelTTF::purgeFonts() {
-    for (auto& kv : fonts())
-        TTF_CloseFont(kv.second);
-    fonts().clear();
-}
-
 void LabelTTF::setString(const char* text) {
     std::string t = text ? text : "";
     if (t == _text) return;
@@ -148,7 +113,7 @@ void LabelTTF::setVerticalAlignment(TextVAlignment a) {
 }
 
 void LabelTTF::render() {
-    TTF_Font* font = _fontFile.empty() ? nullptr : openFont(_fontFile, _fontSize);
+    TTF_Font* font = _fontFile.empty() ? nullptr : FontCache::getInstance()->fontFor(_fontFile, _fontSize);
     int boxW = int(std::ceil(std::max(0.f, _dimensions.width)));
     int boxH = int(std::ceil(std::max(0.f, _dimensions.height)));
     std::vector<std::string> lines;

@@ -11,7 +11,8 @@ namespace engine {
 // Text rendered from a font file (TrueType/OpenType through SDL2_ttf) into its own texture,
 // rendered again whenever the text, font or box changes. Without a box the content size is
 // the text's size; with one, lines wrap at its width and are aligned inside it. Colour tints
-// the white glyphs. A missing font gives an empty label (reported once).
+// the white glyphs. A missing font gives an empty label (reported once). Fonts stay open in the
+// FontCache.
 class LabelTTF : public Sprite {
 public:
     static LabelTTF* create(const char* text, const char* fontFile, float fontSize);
@@ -30,9 +31,6 @@ public:
     const Size& getDimensions() const { return _dimensions; }
     void setHorizontalAlignment(TextHAlignment a);
     void setVerticalAlignment(TextVAlignment a);
-
-    // Closes every opened font (tests, shutdown).
-    static void purgeFonts();
 
 private:
     LabelTTF() = default;

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "engine/base/Log.h"
-#include "engine/media/Compression.h"
-#include "engine/media/Plist.h"
+#include "engine/media/Image.h"
+#include "engine/media/ParticleFileCache.h"
 #include "engine/media/TextureCache.h"
-#include "engine/media/TiffDecoder.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
 
@@ -17,24 +15,11 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxParticles = 10000;
-// Points; every particle is drawn as a quad of its size, so its area is the drawing cost.
-constexpr float kMaxParticleSize = 512.f;
-
-float finite(float v, float fallback = 0.f) {
-    return std::isfinite(v) ? v : fallback;
-}
 float rand11() {
     return Random::uniform(-1.f, 1.f);
 }
 float clamp01(float v) {
     return std::clamp(v, 0.f, 1.f);
-}
-
-Color4F readColor(const PlistValue& d, const char* prefix, const Color4F& fallback) {
-    std::string p(prefix);
-    return Color4F(finite(d[p + "Red"].asFloat(fallback.r)), finite(d[p + "Green"].asFloat(fallback.g)),
-                   finite(d[p + "Blue"].asFloat(fallback.b)), finite(d[p + "Alpha"].asFloat(fallback.a)));
 }
 
 // A soft white dot for emitters whose texture cannot be had.
@@ -59,131 +44,6 @@ Texture2D* defaultTexture() {
 
 } // namespace
 
-bool decodeEmbeddedTexture(const std::string& base64, std::vector<std::uint8_t>& picture) {
-    picture.clear();
-    std::vector<std::uint8_t> raw;
-    if (!decodeBase64(base64, raw) || raw.size() < 4) return false;
-    if ((raw[0] == 0x89 && raw[1] == 'P' && raw[2] == 'N' && raw[3] == 'G') ||
-        isTiff(raw.data(), raw.size())) {
-        picture.swap(raw);
-        return true;
-    }
-    if ((raw[0] == 0x1F && raw[1] == 0x8B) || raw[0] == 0x78)
-        return inflateAuto(raw.data(), raw.size(), picture);
-    return false;
-}
-
-bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& c, std::string* error) {
-    c = ParticleConfig();
-    PlistValue d;
-    if (!parsePlist(data, size, d, error)) return false;
-    c.maxParticles = std::clamp(d["maxParticles"].asInt(0), 0, kMaxParticles);
-    c.duration = finite(d["duration"].asFloat(-1.f), -1.f);
-    c.emitterType = d["emitterType"].asInt(0) == 1 ? 1 : 0;
-    c.angle = finite(d["angle"].asFloat());
-    c.angleVariance = finite(d["angleVariance"].asFloat());
-    c.sourcePosition = Point(finite(d["sourcePositionx"].asFloat()), finite(d["sourcePositiony"].asFloat()));
-    c.sourcePositionVariance =
-        Point(finite(d["sourcePositionVariancex"].asFloat()), finite(d["sourcePositionVariancey"].asFloat()));
-    c.life = std::max(0.f, finite(d["particleLifespan"].asFloat()));
-    c.lifeVariance = finite(d["particleLifespanVariance"].asFloat());
-    c.startSize = std::clamp(finite(d["startParticleSize"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
-    c.startSizeVariance =
-        std::clamp(finite(d["startParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
-    c.endSize =
-        std::clamp(finite(d["finishParticleSize"].asFloat(-1.f), -1.f), -kMaxParticleSize, kMaxParticleSize);
-    c.endSizeVariance =
-        std::clamp(finite(d["finishParticleSizeVariance"].asFloat()), -kMaxParticleSize, kMaxParticleSize);
-    c.startSpin = finite(d["rotationStart"].asFloat());
-    c.startSpinVariance = finite(d["rotationStartVariance"].asFloat());
-    c.endSpin = finite(d["rotationEnd"].asFloat());
-    c.endSpinVariance = finite(d["rotationEndVariance"].asFloat());
-    c.startColor = readColor(d, "startColor", Color4F(1, 1, 1, 1));
-    c.startColorVariance = readColor(d, "startColorVariance", Color4F(0, 0, 0, 0));
-    c.endColor = readColor(d, "finishColor", Color4F(1, 1, 1, 0));
-    c.endColorVariance = readColor(d, "finishColorVariance", Color4F(0, 0, 0, 0));
-    c.blend.src = std::uint32_t(d["blendFuncSource"].asInt(770));
-    c.blend.dst = std::uint32_t(d["blendFuncDestination"].asInt(771));
-    c.gravity = Point(finite(d["gravityx"].asFloat()), finite(d["gravityy"].asFloat()));
-    c.speed = finite(d["speed"].asFloat());
-    c.speedVariance = finite(d["speedVariance"].asFloat());
-    c.radialAccel = finite(d["radialAcceleration"].asFloat());
-    c.radialAccelVariance = finite(d["radialAccelVariance"].asFloat());
-    c.tangentialAccel = finite(d["tangentialAcceleration"].asFloat());
-    c.tangentialAccelVariance = finite(d["tangentialAccelVariance"].asFloat());
-    c.rotationIsDir = d["rotationIsDir"].asBool();
-    c.startRadius = finite(d["maxRadius"].asFloat());
-    c.startRadiusVariance = finite(d["maxRadiusVariance"].asFloat());
-    c.endRadius = finite(d["minRadius"].asFloat());
-    c.endRadiusVariance = finite(d["minRadiusVariance"].asFloat());
-    c.rotatePerSecond = finite(d["rotatePerSecond"].asFloat());
-    c.rotatePerSecondVariance = finite(d["rotatePerSecondVariance"].asFloat());
-    c.yCoordFlipped = d.has("yCoordFlipped") ? (d["yCoordFlipped"].asFloat(1.f) < 0 ? -1.f : 1.f) : 1.f;
-    c.textureFileName = d["textureFileName"].asString();
-    c.textureImageData = d["textureImageData"].asString();
-    return true;
-}
-
-namespace {
-
-// A particle file as read once: its settings and where its texture comes from. Textures are not
-// held here, so the texture cache can still drop the unused ones; they are looked up by key.
-struct ParticleFile {
-    ParticleConfig config;
-    bool parsed = false;
-    std::string texturePath; // a texture file next to the particle file, or empty
-};
-
-// Bullets make a trail each, several a frame: reading and parsing the file every time dominated.
-std::unordered_map<std::string, ParticleFile>& particleFiles() {
-    static std::unordered_map<std::string, ParticleFile> files;
-    return files;
-}
-
-ParticleFile readParticleFile(const std::string& file, const std::string& full) {
-    ParticleFile entry;
-    FileUtils* fu = FileUtils::getInstance();
-    std::vector<std::uint8_t> data = fu->getDataFromFile(full);
-    std::string why;
-    if (!parseParticleConfig(data.data(), data.size(), entry.config, &why)) {
-        log::warnOnce("particles", "cannot read %s: %s", file.c_str(), why.c_str());
-        entry.config = ParticleConfig();
-        return entry;
-    }
-    entry.parsed = true;
-    if (!entry.config.textureFileName.empty()) {
-        std::string name = FileUtils::pathRelativeTo(entry.config.textureFileName, file);
-        if (fu->isFileExist(name)) {
-            entry.texturePath = name;
-        } else if (fu->isFileExist(entry.config.textureFileName)) {
-            entry.texturePath = entry.config.textureFileName;
-        }
-    }
-    return entry;
-}
-
-Texture2D* textureOf(const ParticleFile& entry, const std::string& file, const std::string& full) {
-    if (!entry.parsed) return nullptr;
-    Texture2D* texture = nullptr;
-    if (!entry.texturePath.empty()) texture = TextureCache::getInstance()->addImage(entry.texturePath);
-    if (!texture && !entry.config.textureImageData.empty()) {
-        std::string key = full + "#texture";
-        texture = TextureCache::getInstance()->textureForKey(key);
-        std::vector<std::uint8_t> picture;
-        Image img;
-        std::string warnings;
-        if (!texture && decodeEmbeddedTexture(entry.config.textureImageData, picture) &&
-            decodeImage(picture.data(), picture.size(), img, nullptr, &warnings)) {
-            if (!warnings.empty()) log::warnOnce("particles", "%s: %s", file.c_str(), warnings.c_str());
-            texture = TextureCache::getInstance()->addImage(img, key);
-        }
-    }
-    if (!texture) log::warnOnce("particles", "no usable texture in %s", file.c_str());
-    return texture;
-}
-
-} // namespace
-
 ParticleSystem* ParticleSystem::create(const char* plistFile) {
     std::string file = plistFile ? plistFile : "";
     std::string full = file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
@@ -191,14 +51,9 @@ ParticleSystem* ParticleSystem::create(const char* plistFile) {
         log::warnOnce("particles", "cannot find %s", file.c_str());
         return createWithConfig(ParticleConfig(), nullptr);
     }
-    auto& files = particleFiles();
-    auto it = files.find(full);
-    if (it == files.end()) it = files.emplace(full, readParticleFile(file, full)).first;
-    return createWithConfig(it->second.config, textureOf(it->second, file, full));
-}
-
-void ParticleSystem::purgeCachedFiles() {
-    particleFiles().clear();
+    ParticleFileCache* cache = ParticleFileCache::getInstance();
+    const ParticleFileCache::Entry& entry = cache->fileFor(file, full);
+    return createWithConfig(entry.config, cache->textureFor(entry, file, full));
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, Texture2D* texture) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -46,6 +47,15 @@ template <class Pred> std::size_t count(const engine::Node* node, const engine::
 }
 
 } // namespace
+
+GameMainLayer* findBattle(engine::Node* root) {
+    if (!root) return nullptr;
+    if (auto* battle = dynamic_cast<GameMainLayer*>(root)) return battle;
+    for (engine::Node* child : root->getChildren()) {
+        if (GameMainLayer* found = findBattle(child)) return found;
+    }
+    return nullptr;
+}
 
 engine::SEL_CallFuncN methodOf(const WyTouchableSpriteSimple* button) {
     return button ? CallbackPeek::method(button) : nullptr;

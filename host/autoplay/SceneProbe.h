@@ -12,12 +12,16 @@ class Node;
 }
 class WyTouchableSpriteSimple;
 class WyButton;
+class GameMainLayer;
 
 namespace host {
 
 // What the built-in player reads from the scene graph: buttons by what they do, whether they can
 // be pressed now, and counts of what lives on the stage. Main loop thread only.
 namespace probe {
+
+// The battle screen under root (root included), depth first; null when there is none yet.
+GameMainLayer* findBattle(engine::Node* root);
 
 // The method a button calls when tapped (null when it has none).
 engine::SEL_CallFuncN methodOf(const WyTouchableSpriteSimple* button);

@@ -32,5 +32,3 @@ int adCountdownSeconds(double secondsLeft);
 void buildAdOverlay(SolidMesh& mesh, const engine::Size& design, double secondsLeft);
 
 } // namespace host
-
-#include "host/overlay/AdOverlay.inl"

@@ -46,5 +46,3 @@ bool hasGlyph(char c);
 } // namespace pixelfont
 
 } // namespace host
-
-#include "host/overlay/PixelFont.inl"

@@ -53,5 +53,3 @@ private:
 };
 
 } // namespace host
-
-#include "host/overlay/ScreenEffectsBackend.inl"

@@ -35,5 +35,3 @@ private:
 };
 
 } // namespace host
-
-#include "host/overlay/ScreenShake.inl"

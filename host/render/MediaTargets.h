@@ -1,9 +1,7 @@
 #pragma once
 
-// The window and off-screen render targets of the desktop host:
-//
-//     #include "host/render/MediaTargets.h"
-//     ... return createMediaRenderTarget(options, error);
+// The window and off-screen render targets of the desktop host that draw through SDL's renderer or
+// the software rasteriser: createRenderTarget (RenderTarget.h) falls back to them without GL.
 
 #include <cstdint>
 #include <memory>
@@ -109,5 +107,3 @@ class BlankTarget : public RenderTarget {};
 std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, std::string* error);
 
 } // namespace host
-
-#include "host/render/MediaTargets.inl"

@@ -40,5 +40,3 @@ private:
 };
 
 } // namespace host
-
-#include "host/render/WindowInput.inl"

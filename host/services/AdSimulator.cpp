@@ -18,10 +18,10 @@ bool parseAdMode(const std::string& text, AdMode* mode) {
     return true;
 }
 
-AdSimulator::AdSimulator(AdMode mode, double seconds, HostEventSink sink, bool frameClock)
+AdSimulator::AdSimulator(AdMode mode, double seconds, HostEventSink sink, bool frameClock, bool ownThread)
     : _mode(mode), _showTime(std::chrono::duration_cast<Clock::duration>(
                        std::chrono::duration<double>(std::max(0.0, seconds)))),
-      _frameClock(frameClock),
+      _frameClock(frameClock), _ownThread(ownThread || !frameClock),
       _showFrames(static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * 60.0))),
       _sink(std::move(sink)), _lastDue(Clock::now()) {}
 
@@ -34,7 +34,7 @@ void AdSimulator::start() {
         std::lock_guard<std::mutex> guard(_lock);
         if (_started) return;
         _started = true;
-        _thread = std::thread(&AdSimulator::run, this);
+        if (_ownThread) _thread = std::thread(&AdSimulator::run, this);
     }
     // Loading the first advertisement takes as long as showing one.
     if (_mode != AdMode::None) enqueue("rewardAdsLoaded", "", false);
@@ -105,6 +105,11 @@ void AdSimulator::advanceFrame(std::uint64_t frame) {
     std::unique_lock<std::mutex> guard(_lock);
     _frame = std::max(_frame, frame);
     _advancing = true;
+    if (!_ownThread) {
+        deliverDue(guard);
+        _advancing = false;
+        return;
+    }
     _wake.notify_all();
     _progress.wait(guard, [this] { return _stopping || !_started || (!_delivering && !frontIsDue()); });
     _advancing = false;
@@ -137,16 +142,25 @@ void AdSimulator::run() {
             }
             continue;
         }
-        Request request = std::move(_requests.front());
-        _requests.pop_front();
-        _delivering = true;
-        // The sink runs unlocked: it may ask for the next advertisement.
-        guard.unlock();
-        if (!request.event.empty() && _sink) _sink(request.event, request.argument);
-        guard.lock();
-        _delivering = false;
-        _progress.notify_all();
+        deliverFront(guard);
     }
+}
+
+void AdSimulator::deliverDue(std::unique_lock<std::mutex>& guard) {
+    while (!_stopping && frontIsDue())
+        deliverFront(guard);
+}
+
+void AdSimulator::deliverFront(std::unique_lock<std::mutex>& guard) {
+    Request request = std::move(_requests.front());
+    _requests.pop_front();
+    _delivering = true;
+    // The sink runs unlocked: it may ask for the next advertisement.
+    guard.unlock();
+    if (!request.event.empty() && _sink) _sink(request.event, request.argument);
+    guard.lock();
+    _delivering = false;
+    _progress.notify_all();
 }
 
 } // namespace host

@@ -30,9 +30,12 @@ using HostEventSink = std::function<void(const std::string& name, const std::str
 // With a frame clock (headless runs) the time is counted in game frames at 60 a second instead of
 // real seconds: the host calls advanceFrame before each frame, and the answers due by then are
 // delivered (still from the simulator's thread) before it returns, so a seeded run replays exactly.
+// A host without threads (the browser) asks for no thread: advanceFrame then delivers the answers
+// itself, on the caller's thread.
 class AdSimulator {
 public:
-    AdSimulator(AdMode mode, double seconds, HostEventSink sink, bool frameClock = false);
+    AdSimulator(AdMode mode, double seconds, HostEventSink sink, bool frameClock = false,
+                bool ownThread = true);
     // Stops the thread; requests not yet answered are dropped.
     ~AdSimulator();
     AdSimulator(const AdSimulator&) = delete;
@@ -66,10 +69,14 @@ private:
     void enqueue(std::string event, std::string argument, bool isAdvertisement);
     void run();
     bool frontIsDue() const;
+    // Deliver with the lock held by guard; the sink itself runs unlocked.
+    void deliverDue(std::unique_lock<std::mutex>& guard);
+    void deliverFront(std::unique_lock<std::mutex>& guard);
 
     const AdMode _mode;
     const Clock::duration _showTime;
     const bool _frameClock;
+    const bool _ownThread;
     const std::uint64_t _showFrames;
     const HostEventSink _sink;
     mutable std::mutex _lock;

@@ -41,7 +41,9 @@ void recordAnalytics(const HostServiceOptions& options, const std::string& argum
     std::string value;
     analytics::splitArgument(argument, separator, &event, &value);
     const std::string line = analytics::formatLine(engine::Clock::now(), event, value);
-    if (options.analyticsPath.empty()) {
+    if (options.analyticsSink) {
+        options.analyticsSink(line);
+    } else if (options.analyticsPath.empty()) {
         engine::log::debug("analytics", "%.*s", static_cast<int>(line.size() - 1), line.c_str());
     } else {
         analytics::appendLine(options.analyticsPath, line);
@@ -60,7 +62,9 @@ void openPage(const HostServiceOptions& options, const std::string& address) {
         engine::log::debug("url", "would open %s", address.c_str());
         return;
     }
-    if (!url::open(address, options.urlOpener)) {
+    if (options.openUrl) {
+        if (!options.openUrl(address)) engine::log::warn("url", "cannot open %s", address.c_str());
+    } else if (!url::open(address, options.urlOpener)) {
         engine::log::warn("url", "cannot start %s for %s", options.urlOpener.c_str(), address.c_str());
     }
 }
@@ -81,7 +85,8 @@ void HostServices::install(const HostServiceOptions& options) {
     installed->options = options;
     if (!installed->options.deliver) installed->options.deliver = &WyPlatformCallC;
     installed->ads = std::make_unique<AdSimulator>(installed->options.ads, installed->options.adSeconds,
-                                                   installed->options.deliver, installed->options.frameClock);
+                                                   installed->options.deliver, installed->options.frameClock,
+                                                   !installed->options.threadless);
     AdSimulator* ads = installed->ads.get();
     {
         std::lock_guard<std::mutex> guard(stateLock());

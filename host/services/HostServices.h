@@ -26,6 +26,14 @@ struct HostServiceOptions {
     std::function<void(bool strong)> vibrate;
     // Advertisements last game frames instead of real seconds (headless runs replay exactly).
     bool frameClock = false;
+    // With the frame clock: no thread of their own, the answers are delivered while the host
+    // advances the frame (a host without threads).
+    bool threadless = false;
+    // Receives each analytics line (with its newline) instead of the file; empty: the file.
+    std::function<void(const std::string& line)> analyticsSink;
+    // Opens an address that passed the http/https check; empty: the opener program. Answers false
+    // when it could not be opened.
+    std::function<bool(const std::string& url)> openUrl;
 };
 
 // The host services of the desktop application: simulated advertisements, the analytics log,

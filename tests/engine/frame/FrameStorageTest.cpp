@@ -11,6 +11,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
+#include "engine/media/ParticleFileCache.h"
 #include "engine/media/Texture2D.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/FileUtils.h"
@@ -196,10 +197,10 @@ class ParticleFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         FileUtils::getInstance()->setSearchPaths({_dir.path() + "/"});
-        ParticleSystem::purgeCachedFiles();
+        ParticleFileCache::destroyInstance();
     }
     void TearDown() override {
-        ParticleSystem::purgeCachedFiles();
+        ParticleFileCache::destroyInstance();
         TextureCache::destroyInstance();
         FileUtils::getInstance()->purgeCachedEntries();
     }
@@ -246,7 +247,7 @@ TEST_F(ParticleFiles, EmittersOfOneFileShareItsSettingsAndALiveTexture) {
     EXPECT_EQ(c->getTexture()->getPixelsWide(), 1);
     EXPECT_EQ(TextureCache::getInstance()->addImage("dot.png"), c->getTexture());
 
-    ParticleSystem::purgeCachedFiles();
+    ParticleFileCache::destroyInstance();
     EXPECT_EQ(ParticleSystem::create("trail.plist")->getConfig().maxParticles, 9);
     AutoreleasePool::getInstance()->clear();
 }

@@ -140,6 +140,33 @@ TEST_F(SettingsStoreTest, StringsAndBoolsRoundTrip) {
     sqlite3_close(db);
 }
 
+// A host that keeps a copy elsewhere takes it in the commit listener: the copy holds exactly what
+// was committed (the log folded in) and opens alone as the store in another directory.
+TEST_F(SettingsStoreTest, SnapshotFromTheCommitListenerOpensAloneAsTheStore) {
+    ASSERT_TRUE(store()->open(dir.path()));
+    std::vector<std::vector<std::uint8_t>> copies;
+    store()->setCommitListener([&] { copies.push_back(store()->snapshot()); });
+    store()->setStringForKey("stage", "2");
+    EXPECT_TRUE(store()->snapshot().empty()) << "a copy taken with sets pending would carry them";
+    ASSERT_TRUE(store()->flush());
+    EXPECT_TRUE(store()->flush()); // nothing pending: no commit, no copy
+    store()->setStringForKey("stage", "3");
+    store()->setStringForKey("unflushed", "x");
+    store()->setCommitListener({});
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_FALSE(copies[0].empty());
+    store()->close();
+
+    testing_support::TempDir other;
+    {
+        std::ofstream out(other.file("settings.db"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(copies[0].data()), std::streamsize(copies[0].size()));
+    }
+    ASSERT_TRUE(store()->open(other.path()));
+    EXPECT_EQ(store()->getStringForKey("stage"), "2");
+    EXPECT_FALSE(store()->hasKey("unflushed"));
+}
+
 // The child flushes, tells the parent, then keeps writing without flushing until it is killed.
 TEST_F(SettingsStoreTest, FlushedValuesSurviveSigkill) {
     int ready[2];

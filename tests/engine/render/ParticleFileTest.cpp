@@ -5,6 +5,7 @@
 #include "RenderFixture.h"
 #include "TempDir.h"
 #include "engine/base/Log.h"
+#include "engine/media/ParticleFileCache.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -45,7 +46,7 @@ protected:
     ~ParticleFile() override {
         log::setSink(nullptr);
         Random::unseed();
-        ParticleSystem::purgeCachedFiles();
+        ParticleFileCache::destroyInstance();
         TextureCache::destroyInstance();
     }
     // The emitter of a file, placed at (50, 50) and run for half a second.

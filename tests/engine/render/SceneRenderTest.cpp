@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "TempDir.h"
+#include "engine/media/FontCache.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -193,7 +194,7 @@ TEST_F(RenderTest, FontFileLabelsRenderAndRerender) {
     LabelTTF* missing = LabelTTF::create("x", "nofont.ttf", 12);
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->getTexture(), nullptr);
-    LabelTTF::purgeFonts();
+    FontCache::destroyInstance();
 }
 
 TEST_F(RenderTest, ParticlesEmitAgeAndRemoveThemselves) {

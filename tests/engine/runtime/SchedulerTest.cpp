@@ -152,6 +152,38 @@ TEST_F(SchedulerFixture, UpdatesRunByPriorityThenActionsThenTimers) {
     EXPECT_EQ(gOrder, (std::vector<std::string>{"n10", "n3", "z1", "z2", "p5", "p5b", "action", "p1.timer"}));
 }
 
+// What an update schedules for others (and for itself at another priority) starts with the next
+// frame, in the place its priority gives it.
+TEST_F(SchedulerFixture, WhatAnUpdateSchedulesJoinsOnTheNextFrameInItsPlace) {
+    struct Starter : Ticker {
+        void update(float) override {
+            gOrder.push_back("a@" + std::to_string(currentFrame()));
+            if (started) return;
+            started = true;
+            for (Ticker* t : others) {
+                t->name = t == others[0] ? "b" : t == others[1] ? "c" : "d";
+                scene->addChild(t);
+            }
+            others[0]->scheduleUpdateWithPriority(-1);
+            others[1]->scheduleUpdate();
+            others[2]->schedule(&Ticker::timer, 0.f);
+            scheduleUpdateWithPriority(5);
+        }
+        Scene* scene = nullptr;
+        std::vector<Ticker*> others;
+        bool started = false;
+    };
+    auto* a = new Starter();
+    a->init();
+    a->autorelease();
+    a->scene = scene;
+    a->others = {Ticker::create(), Ticker::create(), Ticker::create()};
+    scene->addChild(a);
+    a->scheduleUpdate();
+    harness.step(2);
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"a@1", "b", "c", "a@2", "d.timer"}));
+}
+
 TEST_F(SchedulerFixture, NodesOffStageArePausedUntilTheyEnter) {
     Ticker* t = Ticker::create();
     t->retain();

@@ -204,3 +204,48 @@ TEST(WyLayerMessages, DestroyedSubscriberIsNeverCalled) {
     WyMessageManager::getInstance()->postMessage(kMsgVipNotOpen);
     EXPECT_EQ(calls, 1);
 }
+
+namespace {
+// A plain layer with a table of two messages, one of them heard twice.
+class Hearer : public WyLayer {
+public:
+    static Hearer* create() {
+        auto* l = new Hearer();
+        l->init();
+        l->autorelease();
+        return l;
+    }
+    std::vector<MessageSubscription> subscriptions() const override {
+        return {hear(kMsgVipNotOpen, &Hearer::onVip), hear(kMsgNotEnoughGold, &Hearer::onGold),
+                hear(kMsgNotEnoughGold, &Hearer::onGold)};
+    }
+    void onVip(engine::Ref*) { ++vip; }
+    void onGold(engine::Ref*) { ++gold; }
+    int vip = 0;
+    int gold = 0;
+};
+} // namespace
+
+// The table is heard while the layer is on stage, as often as it lists a message, and not at all
+// once it has left, however often it comes and goes.
+TEST(WyLayerMessages, TheTableIsHeardWhileOnStageOnly) {
+    GameHarness h;
+    WyMessageManager* bus = WyMessageManager::getInstance();
+    Hearer* layer = Hearer::create();
+    layer->retain();
+    bus->postMessage(kMsgVipNotOpen);
+    EXPECT_EQ(layer->vip, 0) << "heard before it entered";
+    for (int visit = 1; visit <= 3; ++visit) {
+        h.stage()->addChild(layer);
+        bus->postMessage(kMsgVipNotOpen);
+        bus->postMessage(kMsgNotEnoughGold);
+        EXPECT_EQ(layer->vip, visit);
+        EXPECT_EQ(layer->gold, 2 * visit);
+        layer->removeFromParentAndCleanup(true);
+        bus->postMessage(kMsgVipNotOpen);
+        bus->postMessage(kMsgNotEnoughGold);
+        EXPECT_EQ(layer->vip, visit) << "heard after it left";
+        EXPECT_EQ(layer->gold, 2 * visit);
+    }
+    layer->release();
+}

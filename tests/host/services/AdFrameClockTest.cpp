@@ -1,5 +1,6 @@
 // With the frame clock an advertisement lasts game frames: its answer is delivered, from the
-// simulator's own thread, exactly before the frame it is due in, so seeded runs replay.
+// simulator's own thread (or the caller's, for a host without threads), exactly before the frame it
+// is due in, so seeded runs replay.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,7 +23,10 @@ struct Delivered {
     }
 };
 
-TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
+class AdFrameClockDelivery : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AdFrameClockDelivery, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
+    const bool ownThread = GetParam();
     Delivered got;
     host::AdSimulator ads(
         host::AdMode::Fill, 0.5, // 30 frames
@@ -31,7 +35,7 @@ TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
             got.events.push_back(name + ":" + argument);
             got.threads.push_back(std::this_thread::get_id());
         },
-        true);
+        true, ownThread);
     ads.start(); // "rewardAdsLoaded" due at frame 30
     ads.advanceFrame(29);
     EXPECT_EQ(got.count(), 0u);
@@ -49,9 +53,14 @@ TEST(AdFrameClock, AnswersArriveBeforeTheirDueFrameAndNotEarlier) {
     EXPECT_EQ(got.events[1], "rewardAdsOver:3");
     EXPECT_EQ(got.events[2], "rewardAdsOver:5");
     EXPECT_FALSE(ads.isShowing());
-    EXPECT_NE(got.threads[1], std::this_thread::get_id());
+    EXPECT_EQ(got.threads[1] == std::this_thread::get_id(), !ownThread);
     ads.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Delivery, AdFrameClockDelivery, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OwnThread" : "CallerThread";
+                         });
 
 // A zero-length advertisement is due the moment it is asked for; its answer must still wait for
 // the next frame rather than race the frame that asked.

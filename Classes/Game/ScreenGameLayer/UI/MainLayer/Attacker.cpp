@@ -11,10 +11,10 @@
 #include "engine/media/Animation.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/platform/Random.h"
-#include "engine/runtime/Director.h"
 #include "kit/WyActions.h"
 #include "kit/WySound.h"
 #include "kit/WyUtils.h"
+#include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
 
 using engine::Point;
@@ -97,11 +97,6 @@ bool Attacker::init(int roleId, int weaponId, AttackerType type, GameMainLayer* 
     _weaponSprite = nullptr;
     drawRole();
     return true;
-}
-
-float Attacker::screenWidth() const {
-    // The design size, which is also the screen size GameLayer lays out with.
-    return engine::Director::getInstance()->getWinSize().width;
 }
 
 void Attacker::resetWeapon() {
@@ -198,7 +193,7 @@ void Attacker::addBullet(int count) {
 }
 
 void Attacker::move(const Point& aimPoint) {
-    const float w = screenWidth();
+    const float w = GameLayer::getScreenSize().width;
     float x = getPositionX();
     if (x <= kTurnMargin)
         _moveDirection = MOVE_DIRECTION_RIGHT;
@@ -242,7 +237,7 @@ Point Attacker::getBulletPos() const {
         return _weaponSprite->convertToWorldSpace(Point(weapon.x, weapon.y - 0.4f * height));
     }
     float r = std::fabs(_weaponSprite->getRotation() * 3.14f / 180.f);
-    float s = getPositionX() <= 0.5f * screenWidth() ? 1.f : -1.f;
+    float s = getPositionX() <= 0.5f * GameLayer::getScreenSize().width ? 1.f : -1.f;
     return _bodySprite->convertToWorldSpace(
         Point(weapon.x + s * height * std::sin(r), weapon.y + height * std::cos(r)));
 }
@@ -264,7 +259,7 @@ void Attacker::attack() {
             _weaponSprite->runAction(
                 createShotAction(_weaponSprite->getPosition(), kRecoilDistance, this, over));
         } else {
-            float angle = getPositionX() <= 0.5f * screenWidth() ? -90.f : 90.f;
+            float angle = getPositionX() <= 0.5f * GameLayer::getScreenSize().width ? -90.f : 90.f;
             _weaponSprite->runAction(createThrowAction(angle, this, over));
         }
         vibrateShot();

@@ -95,8 +95,6 @@ protected:
     virtual void shootBullet(float angleOffset);
 
 private:
-    float screenWidth() const;
-
     float _speed = 0.f;
     int _bulletsCnt = 0;
     MOVE_DIRECTION _moveDirection = MOVE_DIRECTION_LEFT;

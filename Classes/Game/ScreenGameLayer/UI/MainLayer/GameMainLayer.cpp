@@ -70,14 +70,6 @@ GameMainLayer::~GameMainLayer() {
         physics->unbindBody(body);
 }
 
-float GameMainLayer::screenW() const {
-    return GameLayer::instance()->getScreenSize().width;
-}
-
-float GameMainLayer::screenH() const {
-    return GameLayer::instance()->getScreenSize().height;
-}
-
 const std::vector<const char*>& GameMainLayer::getSheetNames() {
     return kSheets;
 }
@@ -90,8 +82,8 @@ bool GameMainLayer::init() {
     setIsSwallowTouch(false);
     setTouchEnabled(true);
 
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
 
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     physics->getWorld()->SetGravity(b2Vec2(0.f, -70.f));
@@ -138,21 +130,14 @@ bool GameMainLayer::init() {
 
 void GameMainLayer::onEnter() {
     WyLayer::onEnter();
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->registerObserver(kMsgAdsNotAvailable, this, &GameMainLayer::showAdsFailed);
-    bus->registerObserver(kMsgNotEnoughGold, this, &GameMainLayer::showNotEnoughGold);
-    bus->registerObserver(kMsgNotEnoughDiamond, this, &GameMainLayer::showNotEnoughDiamond);
-    bus->registerObserver(kMsgVipNotOpen, this, &GameMainLayer::showVipNotOpen);
     checkReward();
 }
 
-void GameMainLayer::onExit() {
-    WyMessageManager* bus = WyMessageManager::getInstance();
-    bus->unregisterObserver(kMsgAdsNotAvailable, this, &GameMainLayer::showAdsFailed);
-    bus->unregisterObserver(kMsgNotEnoughGold, this, &GameMainLayer::showNotEnoughGold);
-    bus->unregisterObserver(kMsgNotEnoughDiamond, this, &GameMainLayer::showNotEnoughDiamond);
-    bus->unregisterObserver(kMsgVipNotOpen, this, &GameMainLayer::showVipNotOpen);
-    WyLayer::onExit();
+std::vector<MessageSubscription> GameMainLayer::subscriptions() const {
+    return {hear(kMsgAdsNotAvailable, &GameMainLayer::showAdsFailed),
+            hear(kMsgNotEnoughGold, &GameMainLayer::showNotEnoughGold),
+            hear(kMsgNotEnoughDiamond, &GameMainLayer::showNotEnoughDiamond),
+            hear(kMsgVipNotOpen, &GameMainLayer::showVipNotOpen)};
 }
 
 void GameMainLayer::checkReward() {
@@ -211,8 +196,8 @@ void GameMainLayer::makeBattle() {
     GamePersistence* save = GamePersistence::getInstance();
     GameStatic* tables = GameStatic::getInstance();
     const int stage = save->getCurStage();
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
 
     _showInterstitial = tables->needShowInterstitialAds(stage);
     _hitObstacleBuff = save->getRoleHitObstacleBuff();
@@ -317,8 +302,8 @@ void GameMainLayer::slideIn(engine::Node* panel) {
 }
 
 void GameMainLayer::makeEnemy() {
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
 
     if (engine::Sprite* hook = engine::Sprite::createWithSpriteFrameName("gouzi.png")) {
@@ -456,7 +441,7 @@ void GameMainLayer::bulletSupplied() {
 }
 
 void GameMainLayer::hideBattleUI() {
-    const float h = screenH();
+    const float h = GameLayer::getScreenSize().height;
     _stagePanel->stopAllActions();
     _stagePanel->runAction(
         engine::Sequence::create({engine::MoveTo::create(1.0f, Point(0.f, h)),

@@ -43,9 +43,9 @@ public:
     bool init() override;
     // The sprite sheets the screen keeps loaded while it lives (the whole run).
     static const std::vector<const char*>& getSheetNames();
-    // Observes messages 3, 6, 7 and 8, then runs the reward check.
+    // Enters (hearing messages 3, 6, 7 and 8), then runs the reward check.
     void onEnter() override;
-    void onExit() override;
+    std::vector<MessageSubscription> subscriptions() const override;
 
     // Opens the login reward, else the offline reward, else starts the game clock.
     void checkReward();
@@ -169,8 +169,6 @@ public:
     std::size_t getSpareBulletCount() const { return _spareBullets.size(); }
 
 private:
-    float screenW() const;
-    float screenH() const;
     // Removes bullet i and trail i from the screen and the lists; the trail is kept for reuse.
     void removeBulletAt(std::size_t i);
     // A kept trail of the weapon, reset to the state of a new one and autoreleased; or null.
@@ -242,4 +240,6 @@ private:
     SpineModel* _bird = nullptr;
     WyButton* _birdButton = nullptr;
     std::vector<b2Body*> _edgeBodies;
+    // The obstacles' rectangles stepBullets works with, kept between frames.
+    std::vector<engine::Rect> _obstacleRectStorage;
 };

@@ -14,6 +14,7 @@
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Borrowed.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/ParticleSystem.h"
@@ -21,6 +22,7 @@
 #include "kit/WyProgressBar.h"
 #include "kit/WySound.h"
 #include "kit/WyUtils.h"
+#include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
 
 using engine::Point;
@@ -178,11 +180,11 @@ engine::Node* GameMainLayer::takeSpareStreak(int weaponId) {
 }
 
 void GameMainLayer::stepBullets() {
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
     // Nothing moves the obstacles or the enemy while the bullets are walked, and only a hit
     // changes them: their rectangles are found once per frame and again after each hit.
-    static std::vector<Rect> obstacleRects;
+    engine::Borrowed<Rect> obstacleRects(_obstacleRectStorage);
     bool obstacleRectsKnown = false;
     Rect enemyRect;
     bool enemyRectKnown = false;
@@ -203,10 +205,10 @@ void GameMainLayer::stepBullets() {
                             : headingTowards(pos, target);
 
         if (!obstacleRectsKnown) {
-            obstacleRects.clear();
+            obstacleRects->clear();
             for (ObstacleTeam* team : _obstacleTeams) {
                 for (Obstacle* obstacle : team->getTeamers())
-                    obstacleRects.push_back(obstacle->getCollideRect());
+                    obstacleRects->push_back(obstacle->getCollideRect());
             }
             obstacleRectsKnown = true;
         }
@@ -216,7 +218,7 @@ void GameMainLayer::stepBullets() {
             const engine::RefVector<Obstacle>& members = team->getTeamers();
             for (std::size_t k = 0; k < members.size(); ++k) {
                 Obstacle* obstacle = members[k];
-                if (!obstacleRects[rectIndex++].intersectsRect(rect)) continue;
+                if (!(*obstacleRects)[rectIndex++].intersectsRect(rect)) continue;
                 // Keep the obstacle alive through its own removal below.
                 obstacle->retain();
                 obstacle->playBeatenAnimation(bullet->getWeaponId());
@@ -324,7 +326,7 @@ void GameMainLayer::pickUpGold(SpineModel* drop) {
             label->setPosition(at);
             _stagePanel->addChild(label);
             label->runAction(engine::Spawn::create(
-                {engine::MoveBy::create(0.8f, Point(0.f, 0.1f * screenH())),
+                {engine::MoveBy::create(0.8f, Point(0.f, 0.1f * GameLayer::getScreenSize().height)),
                  engine::Sequence::create(
                      {engine::FadeOut::create(1.0f),
                       engine::CallFuncN::create(this, &GameMainLayer::removeAddLabel)})}));
@@ -342,7 +344,9 @@ bool GameMainLayer::isCrit() {
     const int r = static_cast<int>(engine::Random::next32() % 100);
     if (r < _critPercent) {
         if (_dog && _hero)
-            _dog->playAnimation(0, _hero->getPositionX() > 0.5f * screenW() ? "boom_right" : "boom_left",
+            _dog->playAnimation(0,
+                                _hero->getPositionX() > 0.5f * GameLayer::getScreenSize().width ? "boom_right"
+                                                                                                : "boom_left",
                                 false);
         return true;
     }

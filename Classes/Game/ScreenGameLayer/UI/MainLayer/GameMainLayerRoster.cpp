@@ -16,6 +16,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "kit/WyUtils.h"
+#include "shell/GameLayer.h"
 
 using engine::Point;
 
@@ -141,8 +142,8 @@ void GameMainLayer::makeObstacle() {
     auto teamIds = [&ids](Json::ArrayIndex i) {
         return ids.isArray() && i < ids.size() ? idList(ids[i]) : std::vector<int>();
     };
-    const float w = screenW();
-    const float h = screenH();
+    const float w = GameLayer::getScreenSize().width;
+    const float h = GameLayer::getScreenSize().height;
 
     switch (type) {
     case 1: {

@@ -1,7 +1,7 @@
 #include "ObstacleTeam.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/runtime/Director.h"
+#include "shell/GameLayer.h"
 
 using engine::Point;
 
@@ -12,11 +12,6 @@ constexpr float kSwingRest = 1.f;
 constexpr float kCos20 = 0.9397531f;
 constexpr float kSin20 = 0.34185383f;
 constexpr float kLeftArcRise = 50.f;
-
-engine::Size screenSize() {
-    // The design size, which is also the screen size GameLayer lays out with.
-    return engine::Director::getInstance()->getWinSize();
-}
 } // namespace
 
 ObstacleTeam* ObstacleTeam::create(int obstacleType, int speed, int side) {
@@ -76,7 +71,7 @@ void ObstacleTeam::setTeamersFlipX(bool flip) {
 
 void ObstacleTeam::move() {
     if (_obstacleType != 1 && _obstacleType != 4) return;
-    const float w = screenSize().width;
+    const float w = GameLayer::getScreenSize().width;
     float x = getPositionX();
     if (x - _contentWidth <= 0.f) {
         _moveDirection = MOVE_DIRECTION_RIGHT;
@@ -90,7 +85,7 @@ void ObstacleTeam::move() {
 }
 
 void ObstacleTeam::startType2Act() {
-    const engine::Size screen = screenSize();
+    const engine::Size screen = GameLayer::getScreenSize();
     const float w = screen.width, h = screen.height, cw = _contentWidth;
     Point in = _side == 0 ? Point(0.5f * w + 0.5f * cw, 0.54f * h) : Point(0.5f * w + 0.65f * cw, 0.47f * h);
     Point back = _side == 0 ? Point(cw, 0.7f * h) : Point(w + 0.2f * cw, 0.7f * h);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/base/Borrowed.h"
 #include "engine/runtime/Scheduler.h"
 
 using engine::Node;
@@ -222,20 +223,16 @@ bool ZoPhysics::unparkNode(Node* node, const Point& velocity) {
 
 void ZoPhysics::unbindNode(Node* node) {
     if (!node || _world->IsLocked()) return;
-    // Coins go one by one every frame: the list borrows a spare's storage (a nested call from a
-    // node's teardown finds none and makes its own).
-    static std::vector<b2Body*> spare;
-    std::vector<b2Body*> doomed;
-    doomed.swap(spare);
+    // Coins go one by one every frame: the list reuses the kept storage (and a node's teardown
+    // that comes back here for another node makes its own).
+    engine::Borrowed<b2Body*> doomed(_doomedStorage);
     for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext())
-        if (nodeOfBody(b) == node) doomed.push_back(b);
+        if (nodeOfBody(b) == node) doomed->push_back(b);
     // Keep the node alive across its last release so callers may still use it.
     node->retain();
-    for (b2Body* b : doomed)
+    for (b2Body* b : *doomed)
         destroyBody(b);
     node->autorelease();
-    doomed.clear();
-    doomed.swap(spare);
 }
 
 void ZoPhysics::unbindAll() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <box2d/box2d.h>
 
 #include "engine/scene/Node.h"
@@ -91,4 +93,6 @@ private:
     float _scale = 30.f;
     b2World* _world = nullptr;
     bool _running = false;
+    // The storage unbindNode reuses.
+    std::vector<b2Body*> _doomedStorage;
 };

@@ -1,0 +1,86 @@
+#include "host/overlay/ScreenEffectsBackend.h"
+
+#include "engine/runtime/Director.h"
+#include "host/overlay/ScreenShake.h"
+
+#include <algorithm>
+
+namespace host {
+
+ScreenEffectsBackend::ScreenEffectsBackend(engine::RenderBackend* inner, AdOverlaySource adSource,
+                                           ScreenShake* shake)
+    : _inner(inner), _adSource(std::move(adSource)), _shake(shake) {
+    if (_inner) _designSize = _inner->getDesignSize();
+}
+
+void ScreenEffectsBackend::setDesignSize(const engine::Size& designSize) {
+    _designSize = designSize;
+    if (_inner) _inner->setDesignSize(designSize);
+}
+
+float ScreenEffectsBackend::pixelsPerPoint() const {
+    if (_pixelsPerPoint > 0.f) return _pixelsPerPoint;
+    const float scale = engine::Director::getInstance()->getViewScale();
+    return scale > 0.f ? scale : 1.f;
+}
+
+void ScreenEffectsBackend::beginFrame() {
+    _offset = engine::Point();
+    if (_shake) {
+        const engine::Point px = _shake->nextOffset();
+        const float scale = pixelsPerPoint();
+        _offset = engine::Point(px.x / scale, px.y / scale);
+    }
+    if (_inner) _inner->beginFrame();
+}
+
+void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
+    if (!_inner) return;
+    if (_offset.x == 0.f && _offset.y == 0.f) {
+        _inner->drawBatch(batch);
+        return;
+    }
+    // Only the vertices this batch uses: the renderer hands every batch the frame's whole array.
+    std::size_t lo = batch.vertexCount, hi = 0;
+    for (std::size_t i = 0; i < batch.indexCount; ++i) {
+        lo = std::min<std::size_t>(lo, batch.indices[i]);
+        hi = std::max<std::size_t>(hi, batch.indices[i]);
+    }
+    if (batch.indexCount == 0 || hi >= batch.vertexCount) return;
+    _shifted.assign(batch.vertices + lo, batch.vertices + hi + 1);
+    for (engine::Vertex& v : _shifted)
+        v.position = engine::Point(v.position.x + _offset.x, v.position.y + _offset.y);
+    _rebased.resize(batch.indexCount);
+    for (std::size_t i = 0; i < batch.indexCount; ++i)
+        _rebased[i] = static_cast<std::uint16_t>(batch.indices[i] - lo);
+    engine::DrawBatch moved = batch;
+    moved.vertices = _shifted.data();
+    moved.vertexCount = _shifted.size();
+    moved.indices = _rebased.data();
+    // Clipped content moves with its clip, as if the whole screen moved.
+    if (moved.clipped)
+        moved.clip.origin = engine::Point(moved.clip.origin.x + _offset.x, moved.clip.origin.y + _offset.y);
+    _inner->drawBatch(moved);
+}
+
+void ScreenEffectsBackend::endFrame() {
+    _overlayDrawn = false;
+    AdOverlayState state;
+    if (_adSource) state = _adSource();
+    if (state.showing && _inner) {
+        _overlay.clear();
+        buildAdOverlay(_overlay, _designSize, state.secondsLeft);
+        engine::DrawBatch batch;
+        batch.blend = engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        batch.vertices = _overlay.vertices.data();
+        batch.vertexCount = _overlay.vertices.size();
+        batch.indices = _overlay.indices.data();
+        batch.indexCount = _overlay.indices.size();
+        _inner->drawBatch(batch);
+        _overlayDrawn = true;
+        _overlaySeconds = adCountdownSeconds(state.secondsLeft);
+    }
+    if (_inner) _inner->endFrame();
+}
+
+} // namespace host

@@ -1,0 +1,66 @@
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/render/SoftwareBackend.h"
+#include "engine/runtime/Director.h"
+#include "host/overlay/AdOverlay.h"
+#include "host/overlay/ScreenEffectsBackend.h"
+#include "host/web/WebCanvas.h"
+#include "host/web/WebPage.h"
+
+namespace host {
+
+namespace {
+
+// The rasteriser's cost grows with the pixels: past this a dense screen is drawn at a lower
+// density and the browser scales the picture up.
+constexpr int kMaxSoftwarePixels = 500000;
+
+// Draws with the software rasteriser and hands each frame's pixels to the page.
+class SoftwareCanvas : public WebCanvas {
+public:
+    SoftwareCanvas() : _surface(1, 1), _effects(&_surface, &hostAdOverlayState, nullptr) {}
+
+    engine::RenderBackend* backend() override { return &_effects; }
+
+    void fitToPage() override {
+        int width = 0, height = 0;
+        swingshot_page_canvas_size(kMaxSoftwarePixels, &width, &height);
+        if (width > 0 && height > 0 && (width != _surface.getWidth() || height != _surface.getHeight())) {
+            _surface.resize(width, height);
+            engine::Director::getInstance()->setFrameSize(width, height);
+        }
+        followDesignSize(&_effects);
+    }
+
+    void present() override {
+        const std::uint64_t drawn = engine::Director::getInstance()->getTotalFrames();
+        // Nothing was drawn (the game is in the background): the picture on the page stays.
+        if (drawn == _presented) return;
+        _presented = drawn;
+        swingshot_page_present(_surface.getPixels().data(), _surface.getWidth(), _surface.getHeight());
+    }
+
+    const char* name() const override { return "software"; }
+
+private:
+    engine::SoftwareBackend _surface;
+    ScreenEffectsBackend _effects;
+    std::uint64_t _presented = 0;
+};
+
+} // namespace
+
+std::unique_ptr<WebCanvas> createSoftwareCanvas() {
+    return std::make_unique<SoftwareCanvas>();
+}
+
+std::unique_ptr<WebCanvas> createWebCanvas(const std::string& renderer, bool keepPictures) {
+    if (renderer != "software") {
+        if (std::unique_ptr<WebCanvas> gl = createWebGlCanvas(keepPictures)) return gl;
+        engine::log::warn("webgl", "this browser gives no WebGL context; drawing in software");
+    }
+    return createSoftwareCanvas();
+}
+
+} // namespace host

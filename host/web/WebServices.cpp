@@ -1,0 +1,37 @@
+#include "host/web/WebServices.h"
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "host/CommandLine.h"
+#include "host/web/WebPage.h"
+
+namespace host {
+
+namespace {
+
+// A short buzz for a shot, a longer one for a defeated enemy.
+constexpr int kShortVibrationMs = 30;
+constexpr int kStrongVibrationMs = 120;
+
+} // namespace
+
+HostServiceOptions webServiceOptions(const Options& options) {
+    HostServiceOptions services;
+    if (!parseAdMode(options.ads, &services.ads)) services.ads = AdMode::Fill;
+    services.adSeconds = options.adSeconds;
+    services.frameClock = true;
+    services.threadless = true;
+    services.analyticsSink = [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    };
+    services.openUrl = [](const std::string& url) { return swingshot_page_open_url(url.c_str()) != 0; };
+    services.vibrate = [](bool strong) {
+        if (!swingshot_page_vibrate(strong ? kStrongVibrationMs : kShortVibrationMs))
+            engine::log::debug("vibrate", "%s (the browser cannot vibrate)", strong ? "strong" : "short");
+    };
+    return services;
+}
+
+} // namespace host

@@ -1,0 +1,259 @@
+// The page around the game: sizes the canvas, downloads the program and the packed assets with a
+// progress bar, restores and keeps the save in IndexedDB, and turns the address's query into the
+// game's options (?seed=7&ads=none&ad-seconds=0&clock-offset=86400&frames=600&autoplay&stages=3
+// &renderer=software).
+'use strict';
+
+(function () {
+  var DESIGN_WIDTH = 1242;
+  var DESIGN_HEIGHT = 2208;
+  var SAVE_DIR = '/save';
+  var SAVE_FILE = '/save/settings.db';
+
+  var canvas = document.getElementById('canvas');
+  var loading = document.getElementById('loading');
+  var bar = document.getElementById('bar');
+  var barFill = document.getElementById('bar-fill');
+  var loadingText = document.getElementById('loading-text');
+  var notice = document.getElementById('notice');
+
+  // What the tests read back: when the page started and the battle was ready, how many saves went out.
+  var times = window.swingshotTimes = {start: performance.now()};
+
+  function showNotice(line) {
+    if (!notice.hidden && notice.textContent === line) return;
+    notice.textContent = line;
+    notice.hidden = false;
+  }
+
+  // The whole page in portrait; a portrait box of the game's shape in a landscape window.
+  function layout() {
+    var w = window.innerWidth;
+    var h = window.innerHeight;
+    if (w > h) w = Math.round(h * DESIGN_WIDTH / DESIGN_HEIGHT);
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  // Only the options that mean something in a browser; values are checked by the game.
+  function gameArguments() {
+    var query = new URLSearchParams(window.location.search);
+    var withValue = ['seed', 'ads', 'ad-seconds', 'clock-offset', 'frames', 'stages', 'renderer'];
+    var flags = ['autoplay', 'verbose', 'quiet'];
+    var args = [];
+    withValue.forEach(function (name) {
+      if (query.has(name)) args.push('--' + name, query.get(name));
+    });
+    flags.forEach(function (name) {
+      if (query.has(name)) args.push('--' + name);
+    });
+    return args;
+  }
+
+  // The save: the store's file, kept as one value in IndexedDB. A browser that refuses storage
+  // (private windows, no quota) gets one line on the page and a game that is not kept.
+  var save = {
+    db: null,
+    refused: false,
+    refuse: function (why) {
+      if (save.refused) return;
+      save.refused = true;
+      console.warn('save: ' + why);
+      showNotice('Progress is not saved in this tab (' + why + '); play goes on.');
+    },
+    open: function () {
+      return new Promise(function (resolve) {
+        var request;
+        try {
+          request = window.indexedDB.open('swingshot', 1);
+        } catch (e) {
+          save.refuse('storage refused');
+          resolve(null);
+          return;
+        }
+        request.onupgradeneeded = function () {
+          request.result.createObjectStore('files');
+        };
+        request.onsuccess = function () {
+          save.db = request.result;
+          resolve(save.db);
+        };
+        request.onerror = function (event) {
+          event.preventDefault();
+          save.refuse('storage refused');
+          resolve(null);
+        };
+        request.onblocked = function () {
+          save.refuse('storage in use by another tab');
+          resolve(null);
+        };
+      });
+    },
+    // One tab keeps the save at a time, as one running copy does on the desktop: a second tab
+    // shows the saved progress but keeps nothing, so the two never write over each other.
+    claim: function () {
+      if (!navigator.locks || !navigator.locks.request) return Promise.resolve(true);
+      return new Promise(function (resolve) {
+        navigator.locks.request('swingshot-save', {ifAvailable: true}, function (lock) {
+          resolve(!!lock);
+          // Held for as long as the page lives.
+          return lock ? new Promise(function () {}) : null;
+        }).catch(function () {
+          resolve(true);
+        });
+      });
+    },
+    restore: function () {
+      return Promise.all([save.claim(), save.open()]).then(function (answers) {
+        var owner = answers[0];
+        var db = answers[1];
+        if (!db) return null;
+        if (!owner) save.refuse('the game is open in another tab');
+        return new Promise(function (resolve) {
+          try {
+            var get = db.transaction('files', 'readonly').objectStore('files').get('settings.db');
+            get.onsuccess = function () {
+              resolve(get.result instanceof Uint8Array ? get.result : null);
+            };
+            get.onerror = function (event) {
+              event.preventDefault();
+              save.refuse('storage cannot be read');
+              resolve(null);
+            };
+          } catch (e) {
+            save.refuse('storage cannot be read');
+            resolve(null);
+          }
+        });
+      });
+    },
+    // One value per commit, written whole; the browser keeps either the old or the new one.
+    persist: function (bytes) {
+      if (!save.db || save.refused) return;
+      times.saves = (times.saves || 0) + 1;
+      try {
+        var tx = save.db.transaction('files', 'readwrite');
+        tx.objectStore('files').put(bytes, 'settings.db');
+        tx.onabort = function () {
+          var name = tx.error && tx.error.name;
+          save.refuse(name === 'QuotaExceededError' ? 'storage is full' : 'storage refused');
+        };
+        // Committed at once rather than when the script yields: a tab closed right after keeps it.
+        if (tx.commit) tx.commit();
+      } catch (e) {
+        save.refuse('storage refused');
+      }
+    },
+  };
+
+  // Fetches a file with progress; answers its bytes.
+  function download(url, onProgress) {
+    return new Promise(function (resolve, reject) {
+      var request = new XMLHttpRequest();
+      request.open('GET', url);
+      request.responseType = 'arraybuffer';
+      request.onprogress = function (event) {
+        onProgress(event.loaded, event.lengthComputable ? event.total : 0);
+      };
+      request.onload = function () {
+        if (request.status !== 200) {
+          reject(new Error(url + ': ' + request.status));
+          return;
+        }
+        var bytes = new Uint8Array(request.response);
+        onProgress(bytes.length, bytes.length);
+        resolve(bytes);
+      };
+      request.onerror = function () {
+        reject(new Error(url + ' could not be downloaded'));
+      };
+      request.send();
+    });
+  }
+
+  var files = ['swingshot.wasm', 'swingshot.data'];
+  var progress = files.map(function () { return {received: 0, total: 0}; });
+  function showProgress() {
+    var received = 0;
+    var total = 0;
+    progress.forEach(function (p) {
+      received += p.received;
+      total += p.total;
+    });
+    var share = total > 0 ? Math.min(1, received / total) : 0;
+    barFill.style.width = (share * 100).toFixed(1) + '%';
+    bar.setAttribute('aria-valuenow', String(Math.round(share * 100)));
+    var mb = function (n) { return (n / 1048576).toFixed(1); };
+    loadingText.textContent = total > 0 ? 'Loading ' + mb(received) + ' of ' + mb(total) + ' MB' : 'Loading\u2026';
+  }
+
+  function fail(message) {
+    console.error('swingshot: ' + message);
+    loadingText.textContent = 'The game could not be loaded.';
+    showNotice('The game could not be loaded: ' + message);
+  }
+
+  var downloads = files.map(function (name, i) {
+    return download(name, function (received, total) {
+      progress[i].received = received;
+      progress[i].total = total;
+      showProgress();
+    });
+  });
+
+  Promise.all(downloads).then(function (loaded) {
+    times.downloaded = performance.now();
+    loadingText.textContent = 'Starting\u2026';
+    var wasm = loaded[0];
+    var data = loaded[1];
+    window.Module = {
+      canvas: canvas,
+      arguments: gameArguments(),
+      wasmBinary: wasm,
+      getPreloadedPackage: function () {
+        return data.buffer;
+      },
+      print: function (line) {
+        console.log(line);
+      },
+      printErr: function (line) {
+        console.warn(line);
+      },
+      preRun: [function () {
+        Module.addRunDependency('save');
+        save.restore().then(function (bytes) {
+          Module.FS.mkdirTree ? Module.FS.mkdirTree(SAVE_DIR) : Module.FS.mkdir(SAVE_DIR);
+          if (bytes) Module.FS.writeFile(SAVE_FILE, bytes);
+        }).catch(function (e) {
+          save.refuse('storage cannot be read');
+        }).then(function () {
+          Module.removeRunDependency('save');
+        });
+      }],
+      onRuntimeInitialized: function () {
+        times.started = performance.now();
+        loading.hidden = true;
+        canvas.focus();
+      },
+      persistSave: save.persist,
+      onNotice: showNotice,
+      onBattleReady: function (frame) {
+        times.battleReady = performance.now();
+        times.battleReadyFrame = frame;
+      },
+      onAbort: function (what) {
+        fail(String(what));
+      },
+    };
+    var script = document.createElement('script');
+    script.src = 'swingshot.js';
+    script.onerror = function () {
+      fail('swingshot.js is missing');
+    };
+    document.body.appendChild(script);
+  }).catch(function (e) {
+    fail(e && e.message ? e.message : String(e));
+  });
+})();

@@ -1,0 +1,134 @@
+#include "screens/CollectionLayer.h"
+#include "PopupScenario.h"
+#include "kit/WyUtils.h"
+
+using namespace popups_test;
+
+namespace {
+// Gold buff level 5 (15 %) and hero 1001 at level 2 (10 %); optionally on stage 6, an
+// interstitial stage.
+Start buffed(bool interstitialStage) {
+    Start s;
+    s.save = [interstitialStage](GamePersistence* save) {
+        for (int i = 0; i < 5; ++i)
+            save->lvUpBuff("goldBuffLevel");
+        save->levelUpRole(1001);
+        if (interstitialStage)
+            for (int i = 0; i < 5; ++i)
+                save->updateStatge();
+    };
+    return s;
+}
+
+const double kBase = 1000;
+const double kBonus = kBase * static_cast<double>(15.f / 100.f + 10.f / 100.f);
+
+CollectionLayer* openCollection(PopupGame& game, double stageGold) {
+    CollectionLayer* popup = CollectionLayer::create();
+    popup->makeContentWithGold(game.battle(), stageGold);
+    ScreenUI::instance()->addGameLayerChild(popup);
+    return popup;
+}
+
+std::vector<std::string> pair(double base, double bonus) {
+    return {RkGetFormatNumber(base), "+" + RkGetFormatNumber(bonus)};
+}
+} // namespace
+
+TEST(CollectionLayer, PlainCollectionPaysBasePlusBonusAndAsksForAnInterstitial) {
+    PopupGame game(buffed(true));
+    ASSERT_TRUE(game.battle()->getShowInterstitial());
+    CollectionLayer* popup = openCollection(game, kBase);
+    EXPECT_DOUBLE_EQ(popup->getBonusAmount(), kBonus);
+    EXPECT_EQ(game.texts(popup->getAdButton()), pair(kBase, kBonus));
+    EXPECT_EQ(game.texts(popup->getCollectButton()), pair(kBase, kBonus));
+    game.stepSeconds(2.6);
+    game.press(popup->getCollectButton());
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kBase + kBonus);
+    // At the moment of collecting, before the slide.
+    EXPECT_EQ(game.commandCount("showInterstitialAds"), 1u);
+    EXPECT_EQ(game.analyticsCount("StageCollection_withoutAds", "null"), 1u);
+    EXPECT_NE(game.findFirst<CollectionLayer>(), nullptr);
+    game.stepSeconds(1.2);
+    EXPECT_EQ(game.findFirst<CollectionLayer>(), nullptr);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kBase + kBonus);
+}
+
+TEST(CollectionLayer, PlainCollectionOnAnOrdinaryStageAsksForNoInterstitial) {
+    PopupGame game(buffed(false));
+    ASSERT_FALSE(game.battle()->getShowInterstitial());
+    CollectionLayer* popup = CollectionLayer::show(game.battle());
+    EXPECT_DOUBLE_EQ(popup->getBaseAmount(), game.battle()->getStageGold());
+    game.stepSeconds(2.6);
+    game.press(popup->getCollectButton());
+    EXPECT_EQ(game.commandCount("showInterstitialAds"), 0u);
+}
+
+TEST(CollectionLayer, TheWheelMultipliesBothAmountsAndAsksForNoInterstitial) {
+    PopupGame game(buffed(true));
+    CollectionLayer* popup = openCollection(game, kBase);
+    game.stepSeconds(0.6);
+    game.press(popup->getAdButton());
+    EXPECT_EQ(game.adRequests(3), 1u);
+    EXPECT_EQ(game.analyticsCount("StageCollection_withAds", "null"), 1u);
+    game.hostEvent("rewardAdsOver", "3");
+    ASSERT_NE(popup->getWheelModel(), nullptr);
+    EXPECT_EQ(popup->getCollectButton(), nullptr);
+    game.press(popup->getWheelButton(), seedFor({10, 1}));
+    EXPECT_EQ(playing(popup->getWheelModel()), "to10_1");
+    EXPECT_EQ(game.analyticsCount("StageCollection_roll", "10"), 1u);
+    game.stepSeconds(3.2);
+    WyButton* collect = popup->getWheelButton();
+    EXPECT_EQ(game.texts(collect), pair(10 * kBase, 10 * kBonus));
+    game.press(collect);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * (kBase + kBonus));
+    EXPECT_EQ(game.commandCount("showInterstitialAds"), 0u);
+    // Another answer for the wheel pays nothing more.
+    game.hostEvent("rewardAdsOver", "3");
+    game.stepSeconds(1.2);
+    EXPECT_EQ(game.findFirst<CollectionLayer>(), nullptr);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * (kBase + kBonus));
+}
+
+TEST(CollectionLayer, AWidePairIsScaledToTheFitAndANarrowOneCentred) {
+    PopupGame game;
+    struct Case {
+        double base, bonus;
+    };
+    for (Case c : {Case{123456789, 98765432}, Case{5, 1}}) {
+        WyButton* button =
+            WyButton::buttonWithSpriteFrameName("offlineRewardBtn.png", 0, nullptr, nullptr, 0.9f);
+        ASSERT_NE(button, nullptr);
+        CollectionLayer::addAmountPair(button, c.base, c.bonus, 0.7f, 0.24f, 0.4f);
+        auto labels = game.findAll<engine::LabelBMFont>(button);
+        ASSERT_EQ(labels.size(), 2u);
+        const float bw = button->getContentSize().width;
+        const float w0 = labels[0]->getContentSize().width * labels[0]->getScale();
+        const float w1 = labels[1]->getContentSize().width * labels[1]->getScale();
+        EXPECT_FLOAT_EQ(labels[1]->getPositionX(), labels[0]->getPositionX() + w0);
+        EXPECT_EQ(labels[1]->getColor(), engine::Color3B(250, 241, 0));
+        if (labels[0]->getScale() < 1.f) {
+            EXPECT_NEAR(w0 + w1, 0.7f * bw, 0.01f);
+            EXPECT_FLOAT_EQ(labels[0]->getPositionX(), 0.24f * bw);
+        } else {
+            EXPECT_LE(w0 + w1, 0.7f * bw);
+            EXPECT_NEAR(labels[0]->getPositionX() - 0.24f * bw,
+                        0.24f * bw + 0.7f * bw - (labels[1]->getPositionX() + w1), 0.01f);
+        }
+    }
+}
+
+class CollectionAdAnswer : public testing::TestWithParam<const char*> {};
+
+TEST_P(CollectionAdAnswer, ReenablesTheAdvertisementButton) {
+    PopupGame game;
+    CollectionLayer* popup = openCollection(game, 100);
+    game.stepSeconds(0.6);
+    game.press(popup->getAdButton());
+    game.hostEvent(GetParam());
+    EXPECT_TRUE(popup->getAdButton()->isTouchEnabled());
+    EXPECT_EQ(popup->getWheelModel(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, CollectionAdAnswer,
+                         testing::Values("adsNotAvaliable", "rewardAdsShowFaied"));

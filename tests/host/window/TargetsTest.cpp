@@ -1,0 +1,103 @@
+// The window backend (on the headless video driver) and the host's off-screen target.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TempDir.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/render/SdlWindowBackend.h"
+#include "engine/scene/Sprite.h"
+#include "host/render/MediaTargets.h"
+
+using namespace engine;
+using namespace media_fixtures;
+
+TEST_F(RenderTest, WindowBackendDrawsLetterBoxedQuads) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 200, 100, 0);
+    if (!window) GTEST_SKIP() << SDL_GetError();
+    Texture2D* kept = texture(quadrants(8));
+    kept->retain();
+    {
+        SdlWindowBackend backend(window, false);
+        ASSERT_TRUE(backend.isValid());
+        backend.setPresentOnEndFrame(false);
+        renderer.setBackend(&backend);
+        Sprite* s = Sprite::createWithTexture(kept);
+        s->setAnchorPoint(Point(0, 0));
+        s->setScale(100.f / 8.f);
+        root->addChild(s);
+        draw();
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(backend.readPixels(w, h, px));
+        ASSERT_EQ(w, 200);
+        auto pixel = [&](int x, int y) {
+            const std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            return Color4B(p[0], p[1], p[2], p[3]);
+        };
+        // The 100 x 100 design sits in the middle of the 200 x 100 window.
+        EXPECT_TRUE(near(pixel(25, 50), kBlack, 2)) << str(pixel(25, 50));
+        EXPECT_TRUE(near(pixel(60, 20), kRed, 8)) << str(pixel(60, 20));
+        EXPECT_TRUE(near(pixel(140, 20), kGreen, 8)) << str(pixel(140, 20));
+        EXPECT_TRUE(near(pixel(60, 80), kBlue, 8)) << str(pixel(60, 80));
+        renderer.setBackend(&surface);
+        root->removeAllChildren();
+        AutoreleasePool::getInstance()->clear();
+        EXPECT_NE(kept->backendHandle, nullptr);
+    }
+    // A texture that outlives the backend forgets its upload instead of freeing it twice.
+    EXPECT_EQ(kept->backendHandle, nullptr);
+    kept->release();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
+    testing_support::TempDir dir;
+    host::Options o;
+    o.headless = true;
+    o.width = 40;
+    o.height = 60;
+    o.screenshotEvery = 2;
+    o.outDir = dir.file("frames");
+    o.screenshot = dir.file("last.png");
+    std::string error;
+    std::unique_ptr<host::RenderTarget> t = host::createMediaRenderTarget(o, &error);
+    ASSERT_NE(t, nullptr) << error;
+    ASSERT_NE(t->backend(), nullptr);
+    for (std::uint64_t f = 1; f <= 4; ++f) {
+        t->pumpEvents();
+        t->afterFrame(f);
+    }
+    EXPECT_TRUE(t->finish(&error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("frames/frame_000001.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("frames/frame_000002.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("frames/frame_000004.png")));
+    std::vector<std::uint8_t> png = readBytes(dir.file("last.png"));
+    engine::Image img;
+    ASSERT_TRUE(decodeImage(png.data(), png.size(), img));
+    EXPECT_EQ(img.width, 40);
+    EXPECT_EQ(img.height, 60);
+
+    // A screenshot that cannot be written fails the run with a reason.
+    host::Options bad = o;
+    bad.screenshotEvery = 0;
+    bad.screenshot = dir.file("no/such/folder/x.png");
+    std::unique_ptr<host::RenderTarget> t2 = host::createMediaRenderTarget(bad, &error);
+    ASSERT_NE(t2, nullptr);
+    error.clear();
+    EXPECT_FALSE(t2->finish(&error));
+    EXPECT_NE(error.find("x.png"), std::string::npos);
+    // Headless without pictures draws nothing, unless a renderer is asked for; a bad size is refused.
+    host::Options plain;
+    plain.headless = true;
+    EXPECT_EQ(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    plain.renderer = "software";
+    EXPECT_NE(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    plain.renderer.clear();
+    plain.width = 0;
+    EXPECT_EQ(host::createMediaRenderTarget(plain, &error), nullptr);
+}

@@ -1,0 +1,239 @@
+// The browser build in headless Chromium, against the page served on 127.0.0.1:
+//   node --test tests/web/      (after scripts/web and, for the picture, the native build)
+import {after, before, describe, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForLine} from './browser.mjs';
+import {comparePictures, parityTolerance, writeFailureImages} from './parity.mjs';
+
+// A new save opens on the daily reward (30 gold on the first day); its plain collect button, where
+// a finger holds the fire (low in the middle, clear of the buttons) and the won stage's plain
+// collect button, in design points.
+const LOGIN_COLLECT = {x: 345, y: 447};
+const LOGIN_GOLD = 30;
+const FIRE = {x: 621, y: 773};
+const STAGE_COLLECT = {x: 621, y: 558};
+const SEED = 7;
+const READY = /^swingshot: battle ready at frame \d+, stage (\d+), gold (\d+)$/;
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+let server;
+before(async () => {
+  server = await startServer();
+});
+after(() => server && server.close());
+
+function gameUrl(query) {
+  return `${server.url}?${query}`;
+}
+
+// A browser with a fresh profile for one test, closed and removed after it.
+async function withBrowser(body) {
+  const session = await launch();
+  try {
+    await body(session.browser);
+  } finally {
+    await session.browser.close();
+    fs.rmSync(session.userDataDir, {recursive: true, force: true});
+  }
+}
+
+describe('a new player in the browser', () => {
+  test('loads without a console error, shows the progress bar, reaches the battle', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, /^swingshot: running \(webgl drawing, 414x736\)$/);
+      const ready = await waitForLine(page, READY);
+      assert.equal(ready[1], '1');
+      const state = await page.evaluate(() => ({
+        loadingHidden: document.getElementById('loading').hidden,
+        barFull: document.getElementById('bar-fill').style.width,
+        notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+      }));
+      assert.deepEqual(state, {loadingHidden: true, barFull: '100%', notice: ''});
+
+      assert.deepEqual(page.gameLog.errors, []);
+    });
+  });
+
+  test('a held touch wins stage 1; the save survives a tab closed right after a flush, and a reload', async () => {
+    await withBrowser(async (browser) => {
+      const url = gameUrl(`seed=${SEED}`);
+      const page = await openGame(browser, url);
+      const first = await waitForLine(page, READY);
+      assert.equal(first[1], '1');
+      // The mouse is one finger: it collects the daily reward (the popup slides in first).
+      await pause(1500);
+      const login = await pagePoint(page, LOGIN_COLLECT.x, LOGIN_COLLECT.y);
+      await page.mouse.click(login.x, login.y);
+      // A finger held on the battle fires until the stage is won.
+      await pause(1000);
+      const fire = await pagePoint(page, FIRE.x, FIRE.y);
+      await page.touchscreen.touchStart(fire.x, fire.y);
+      const result = await waitForLine(page, /^stage (\d+) (won|lost)(?:, (\d+) gold)?$/, {timeout: 120000});
+      await page.touchscreen.touchEnd();
+      assert.deepEqual([result[1], result[2]], ['1', 'won']);
+      // The stage's analytics went to the console, one JSON line each.
+      const events = page.gameLog.lines.filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
+      assert.ok(events.length > 0, 'a played stage records analytics');
+      for (const event of events) assert.deepEqual(Object.keys(event), ['time', 'event', 'value']);
+
+      // Collecting the stage's gold is saved; the tab goes the moment that save is handed over.
+      // (The plain collect button takes touches 2 s after the popup opens.)
+      await pause(3000);
+      const saves = await page.evaluate(() => window.swingshotTimes.saves || 0);
+      const collect = await pagePoint(page, STAGE_COLLECT.x, STAGE_COLLECT.y);
+      await page.touchscreen.tap(collect.x, collect.y);
+      await page.waitForFunction((n) => (window.swingshotTimes.saves || 0) > n, {polling: 'raf', timeout: 5000}, saves);
+      await page.close();
+      assert.deepEqual(page.gameLog.errors, []);
+
+      const again = await openGame(browser, url);
+      const reopened = await waitForLine(again, READY);
+      assert.equal(reopened[1], '2', 'a tab opened after the closed one goes on at stage 2');
+      const gold = Number(reopened[2]);
+      const expected = Number(first[2]) + LOGIN_GOLD + Number(result[3]);
+      assert.ok(gold >= expected, `gold ${gold} keeps the collected stage gold (at least ${expected})`);
+      const lines = again.gameLog.lines.length;
+      await again.reload();
+      const reloaded = await waitForLine(again, READY, {after: lines});
+      assert.deepEqual([reloaded[1], reloaded[2]], ['2', reopened[2]], 'after a reload: stage 2, the same gold');
+      assert.deepEqual(again.gameLog.errors, []);
+    });
+  });
+
+  test('a browser that refuses storage shows one line and play goes on unsaved', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`), {
+        before: (p) => p.evaluateOnNewDocument(() => {
+          // As a private window with storage turned off answers.
+          Object.defineProperty(window, 'indexedDB', {
+            get() {
+              return {open() { throw new DOMException('refused', 'SecurityError'); }};
+            },
+          });
+        }),
+      });
+      await waitForLine(page, /^swingshot: battle ready/);
+      const notice = await page.evaluate(() => {
+        const n = document.getElementById('notice');
+        return n.hidden ? '' : n.textContent;
+      });
+      assert.match(notice, /^Progress is not saved in this tab \(storage refused\); play goes on\.$/);
+      assert.equal(page.gameLog.lines.filter((l) => l.startsWith('save: ')).length, 1);
+      // Play goes on: frames keep coming.
+      const frame = await page.evaluate(() => window.swingshotTimes.battleReadyFrame);
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+      assert.deepEqual(page.gameLog.errors, []);
+      assert.ok(frame > 0);
+    });
+  });
+
+  test('a second tab shows the saved progress but keeps nothing while the first one plays', async () => {
+    await withBrowser(async (browser) => {
+      const url = gameUrl(`seed=${SEED}`);
+      const first = await openGame(browser, url);
+      await waitForLine(first, READY);
+      const second = await openGame(browser, url);
+      await waitForLine(second, READY);
+      const notices = await Promise.all([first, second].map((p) => p.evaluate(() => {
+        const n = document.getElementById('notice');
+        return n.hidden ? '' : n.textContent;
+      })));
+      assert.deepEqual(notices, ['', 'Progress is not saved in this tab (the game is open in another tab); play goes on.']);
+      assert.deepEqual(await second.evaluate(() => window.swingshotTimes.saves || 0), 0);
+      assert.deepEqual([...first.gameLog.errors, ...second.gameLog.errors], []);
+    });
+  });
+
+  test('a dense screen gets a sharp canvas, a landscape window a portrait one in the middle', async () => {
+    await withBrowser(async (browser) => {
+      const page = await browser.newPage();
+      await page.setViewport({width: 414, height: 736, deviceScaleFactor: 2, hasTouch: true});
+      page.gameLog = {lines: [], errors: []};
+      page.on('console', (m) => page.gameLog.lines.push(m.text()));
+      page.on('pageerror', (e) => page.gameLog.errors.push(e.message));
+      await page.goto(gameUrl(`seed=${SEED}`));
+      await waitForLine(page, /^swingshot: running \(webgl drawing, 828x1472\)$/);
+      await page.setViewport({width: 1024, height: 640, deviceScaleFactor: 1, hasTouch: true});
+      const box = await page.waitForFunction(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        // The drawing buffer follows at the next frame.
+        return c.width === 360 ? {left: r.left, width: r.width, height: r.height, buffer: [c.width, c.height]} : null;
+      }, {polling: 'raf', timeout: 5000}).then((h) => h.jsonValue());
+      assert.deepEqual(box, {left: 332, width: 360, height: 640, buffer: [360, 640]});
+      assert.deepEqual(page.gameLog.errors, []);
+    });
+  });
+
+  test('the page hidden is the background: frames stop, and come back when it is shown', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, /^swingshot: battle ready/);
+      await page.evaluate(() => {
+        window.swingshotFrames = 0;
+        const previous = Module.onFrame;
+        Module.onFrame = (frame, ms) => {
+          window.swingshotFrames = frame;
+          if (previous) previous(frame, ms);
+        };
+      });
+      const setHidden = (hidden) => page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      const framesAfter = (ms) => page.evaluate((wait) => new Promise((resolve) => {
+        const start = window.swingshotFrames;
+        setTimeout(() => resolve(window.swingshotFrames - start), wait);
+      }), ms);
+      assert.ok(await framesAfter(300) > 5, 'frames run while shown');
+      await setHidden(true);
+      await framesAfter(100);
+      assert.equal(await framesAfter(400), 0, 'no frame runs while hidden');
+      await setHidden(false);
+      assert.ok(await framesAfter(400) > 5, 'frames run again once shown');
+      assert.deepEqual(page.gameLog.errors, []);
+    });
+  });
+});
+
+describe('the picture', () => {
+  test('a fixed frame of a seeded run, drawn with WebGL, matches the native software picture', async (t) => {
+    const native = process.env.SWINGSHOT_NATIVE || path.join(repo, 'build', 'swingshot');
+    if (!fs.existsSync(native)) {
+      t.skip(`${native} is not built`);
+      return;
+    }
+    // The built-in player collects the reward and fires, so the frame is a battle in full swing.
+    const frames = 900;
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'swingshot-parity-'));
+    const nativePng = path.join(work, 'native.png');
+    execFileSync(native, ['--headless', '--autoplay', '--seed', String(SEED), '--frames', String(frames),
+      '--size', '414x736', '--save-dir', path.join(work, 'save'), '--screenshot', nativePng, '--quiet']);
+    const {decodePng} = await import('./png.mjs');
+    const expected = decodePng(fs.readFileSync(nativePng));
+
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}`));
+      await waitForLine(page, /^swingshot: running \(webgl drawing/);
+      await waitForLine(page, new RegExp(`^swingshot: stopped after ${frames} frames`), {timeout: 90000});
+      const actual = await canvasPicture(page);
+      const {channel, share} = parityTolerance();
+      const result = comparePictures(expected, actual, channel);
+      if (result.share > share) {
+        const dir = writeFailureImages('web_frame', expected, actual);
+        assert.fail(`${(result.share * 100).toFixed(2)} % of the pixels differ by more than ${channel} ` +
+          `(worst ${result.worst}); pictures in ${dir}`);
+      }
+      fs.rmSync(work, {recursive: true, force: true});
+      assert.deepEqual(page.gameLog.errors, []);
+    });
+  });
+});

@@ -1,0 +1,29 @@
+// The README's picture of the page: a desktop window, the game letter-boxed in it, the first
+// stage under fire.   node tests/web/screenshot.mjs docs/web.png
+import fs from 'node:fs';
+
+import {launch, openGame, pagePoint, startServer, waitForLine} from './browser.mjs';
+
+const out = process.argv[2] || 'docs/web.png';
+const server = await startServer();
+const session = await launch();
+try {
+  const page = await openGame(session.browser, `${server.url}?seed=7`);
+  await page.setViewport({width: 1024, height: 640, deviceScaleFactor: 1, hasTouch: true});
+  await waitForLine(page, /^swingshot: battle ready/);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const collect = await pagePoint(page, 345, 447);
+  await page.mouse.click(collect.x, collect.y);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const fire = await pagePoint(page, 621, 773);
+  await page.mouse.move(fire.x, fire.y);
+  await page.mouse.down();
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  await page.screenshot({path: out});
+  await page.mouse.up();
+  console.log(`wrote ${out}`);
+} finally {
+  await session.browser.close();
+  fs.rmSync(session.userDataDir, {recursive: true, force: true});
+  server.close();
+}
