@@ -1,6 +1,7 @@
 #include "engine/media/TextureDecodeQueue.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/media/Texture2D.h"
 
@@ -11,9 +12,14 @@ namespace {
 TextureDecodeQueue* g_queue = nullptr;
 
 unsigned defaultWorkerCount() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads reports the machine's cores but cannot start a thread.
+    return 0;
+#else
     const unsigned hardware = std::thread::hardware_concurrency();
     // One core stays with the main loop, which must not starve while the others decode.
     return std::clamp(hardware > 1 ? hardware - 1 : 1u, 1u, 3u);
+#endif
 }
 
 } // namespace
@@ -49,12 +55,9 @@ void TextureDecodeQueue::setWorkerCount(unsigned count) {
         std::lock_guard<std::mutex> lock(_mutex);
         waiting = !_waiting.empty();
     }
-    if (!waiting) return;
-    if (count > 0) {
+    if (waiting && count > 0) {
         startWorkers();
         _wake.notify_all();
-    } else {
-        waitUntilDecoded();
     }
 }
 
@@ -64,8 +67,15 @@ void TextureDecodeQueue::startWorkers() {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = false;
     }
-    for (unsigned i = 0; i < _workerCount; ++i)
-        _workers.emplace_back(&TextureDecodeQueue::work, this);
+    for (unsigned i = 0; i < _workerCount; ++i) {
+        try {
+            _workers.emplace_back(&TextureDecodeQueue::work, this);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    // Without a thread the main loop decodes between frames.
+    if (_workers.empty()) _workerCount = 0;
 }
 
 void TextureDecodeQueue::stopWorkers() {
@@ -102,8 +112,7 @@ void TextureDecodeQueue::enqueue(Texture2D* texture) {
     if (!texture || std::find(_held.begin(), _held.end(), texture) != _held.end()) return;
     texture->retain();
     _held.push_back(texture);
-    if (texture->isDecoded() || _workerCount == 0) {
-        texture->getPixels();
+    if (texture->isDecoded()) {
         std::lock_guard<std::mutex> lock(_mutex);
         _decoded.push_back(texture);
         return;
@@ -114,6 +123,20 @@ void TextureDecodeQueue::enqueue(Texture2D* texture) {
         _waiting.push_back(texture);
     }
     _wake.notify_one();
+}
+
+bool TextureDecodeQueue::decodeNextHere() {
+    Texture2D* texture = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_workers.empty() || _waiting.empty()) return false;
+        texture = _waiting.front();
+        _waiting.pop_front();
+    }
+    texture->getPixels();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _decoded.push_back(texture);
+    return true;
 }
 
 Texture2D* TextureDecodeQueue::frontDecoded() {
@@ -138,20 +161,16 @@ std::size_t TextureDecodeQueue::pendingCount() const {
 }
 
 void TextureDecodeQueue::waitUntilDecoded() {
-    std::unique_lock<std::mutex> lock(_mutex);
-    if (_workers.empty()) {
-        // No workers (stopped or never started): decode what waits here.
-        while (!_waiting.empty()) {
-            Texture2D* texture = _waiting.front();
-            _waiting.pop_front();
-            lock.unlock();
-            texture->getPixels();
-            lock.lock();
-            _decoded.push_back(texture);
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (!_workers.empty()) {
+            _idle.wait(lock, [this] { return _waiting.empty() && _decoding == 0; });
+            return;
         }
-        return;
     }
-    _idle.wait(lock, [this] { return _waiting.empty() && _decoding == 0; });
+    // No workers (none wanted, stopped or refused): decode what waits here.
+    while (decodeNextHere()) {
+    }
 }
 
 } // namespace engine

@@ -42,10 +42,14 @@ public:
     // Blocks until every queued texture is decoded (tests, benchmarks).
     void waitUntilDecoded();
 
-    // Worker threads to use from now on; 0 decodes on the calling thread at enqueue. The default
-    // is the hardware threads less one, 1 to 3. Threads start with the first enqueue.
+    // Worker threads to use from now on; with 0 the waiting textures are decoded on the main loop,
+    // one at a time between frames (decodeNextHere), which still moves the work ahead of the first
+    // draw (a browser build has no threads). The default is the hardware threads less one, 1 to 3;
+    // threads start with the first enqueue, and a machine that refuses them gets 0.
     void setWorkerCount(unsigned count);
     unsigned getWorkerCount() const { return _workerCount; }
+    // Without workers: decodes the oldest waiting texture here. False when none waits.
+    bool decodeNextHere();
 
     ~TextureDecodeQueue();
 

@@ -225,6 +225,9 @@ constexpr std::size_t kPrepareBytesPerFrame = 4u << 20;
 void Director::prepareTexturesAhead() {
     TextureDecodeQueue* queue = TextureDecodeQueue::existingInstance();
     if (!queue) return;
+    // Without decoding threads, one waiting texture a frame is decoded here, still ahead of its
+    // first draw.
+    queue->decodeNextHere();
     RenderBackend* backend = _renderer->getBackend();
     std::size_t budget = kPrepareBytesPerFrame;
     while (Texture2D* texture = queue->frontDecoded()) {

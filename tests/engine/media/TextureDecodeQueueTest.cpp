@@ -140,6 +140,7 @@ TEST_F(DecodeAhead, APrefetchedTextureIsKeptUnusedUntilTheCacheLetsItGo) {
     TextureCache* cache = TextureCache::getInstance();
     Texture2D* kept = cache->prefetchImage("popup.png");
     ASSERT_NE(kept, nullptr);
+    queue->waitUntilDecoded();
     queue->popDecoded();
     cache->addImage("plain.png");
     // A screen shows it and closes again.

@@ -68,3 +68,32 @@ TEST(TexturesAhead, EachDecodedTextureIsPreparedBetweenFramesUntilReady) {
     a->release();
     b->release();
 }
+
+TEST(TexturesAhead, WithoutThreadsOneWaitingTextureIsDecodedAFrame) {
+    testing_support::Harness h;
+    Director* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    TextureDecodeQueue* queue = TextureDecodeQueue::getInstance();
+    queue->setWorkerCount(0);
+    auto deferred = [] {
+        return Texture2D::newDeferred(2, 2, [](Image& image) {
+            image.width = image.height = 2;
+            image.pixels.assign(16, 200);
+            return true;
+        });
+    };
+    Texture2D* a = deferred();
+    Texture2D* b = deferred();
+    queue->enqueue(a);
+    queue->enqueue(b);
+    EXPECT_FALSE(a->isDecoded()) << "nothing decodes at the call";
+    director->mainLoop();
+    EXPECT_TRUE(a->isDecoded());
+    EXPECT_FALSE(b->isDecoded());
+    director->mainLoop();
+    EXPECT_TRUE(b->isDecoded());
+    EXPECT_EQ(queue->pendingCount(), 0u);
+    TextureDecodeQueue::destroyInstance();
+    a->release();
+    b->release();
+}
