@@ -22,6 +22,7 @@
 #include "data/GamePersistence.h"
 #include "data/JsonRead.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
@@ -75,6 +76,13 @@ battle_test::BattleHarness& game() {
         save->baseInfo["lastLoginRewardTime"] = now;
         save->baseInfo["gameTime"] = now;
     });
+    // The logo asked for the pictures to be decoded ahead: that work (and its allocations, on other
+    // threads) is over before anything is measured.
+    static const bool decoded = [] {
+        engine::TextureDecodeQueue::getInstance()->waitUntilDecoded();
+        return true;
+    }();
+    (void)decoded;
     return *shared;
 }
 

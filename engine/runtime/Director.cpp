@@ -217,9 +217,9 @@ void Director::drawScene() {
 }
 
 namespace {
-// Pixel bytes a frame may upload ahead: a 2048-wide sheet in four frames, a few milliseconds each
-// on a software GL.
-constexpr std::size_t kPrepareBytesPerFrame = 4u << 20;
+// Pixel bytes a frame may upload ahead: a 2048-wide sheet in eight frames, a few milliseconds
+// each on a software GL.
+constexpr std::size_t kPrepareBytesPerFrame = 2u << 20;
 } // namespace
 
 void Director::prepareTexturesAhead() {

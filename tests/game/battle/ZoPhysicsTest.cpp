@@ -177,15 +177,17 @@ TEST_F(ZoPhysicsTest, AParkedBodyComesBackAsANewBindAndNothingParksWhileTheWorld
     steps(50);
     engine::AutoreleasePool::getInstance()->clear();
     const unsigned refs = kept->getReferenceCount();
-    ASSERT_TRUE(physics->parkNode(kept));
+    b2Body* parked = nullptr;
+    ASSERT_TRUE(physics->parkNode(kept, &parked));
+    ASSERT_NE(parked, nullptr);
+    EXPECT_FALSE(parked->IsEnabled());
     const Point parkedAt = kept->getPosition();
     steps(20);
     EXPECT_EQ(kept->getPosition(), parkedAt) << "out of play";
     EXPECT_EQ(kept->getReferenceCount(), refs) << "still held by its body";
-    EXPECT_FALSE(physics->unparkNode(node(0, 0), Point(0, 0))) << "nothing parked for that node";
 
     kept->setPosition(-50.f, 250.f);
-    ASSERT_TRUE(physics->unparkNode(kept, Point(-300, 600)));
+    physics->unparkBody(parked, Point(-300, 600));
     Node* fresh = node(-50.f, 250.f);
     physics->bindDynamicBodyOfCircle(fresh, 5.f, Point(-300, 600), 10.f, 1.f, 0.3f);
     for (int i = 0; i < 120; ++i) {
@@ -197,23 +199,26 @@ TEST_F(ZoPhysicsTest, AParkedBodyComesBackAsANewBindAndNothingParksWhileTheWorld
     struct TriesWhileLocked : b2ContactListener {
         ZoPhysics* physics;
         Node* target;
+        b2Body* body;
         int tries = 0;
-        bool parked = false;
+        bool changed = false;
         void BeginContact(b2Contact*) override {
             ++tries;
-            parked = parked || physics->parkNode(target) || physics->unparkNode(target, Point(0, 10));
+            changed = changed || physics->parkNode(target) || !body->IsEnabled();
+            physics->unparkBody(body, Point(0, 10));
         }
     } listener;
     listener.physics = physics;
     listener.target = kept;
+    listener.body = parked;
     physics->getWorld()->SetContactListener(&listener);
     kept->setPosition(0.f, 3.f);
     physics->parkNode(kept);
-    physics->unparkNode(kept, Point(0, -100));
+    physics->unparkBody(parked, Point(0, -100));
     steps(30);
     physics->getWorld()->SetContactListener(nullptr);
     EXPECT_GT(listener.tries, 0);
-    EXPECT_FALSE(listener.parked);
+    EXPECT_FALSE(listener.changed);
 }
 
 TEST_F(ZoPhysicsTest, UnbindBodyAndAllRemoveBodiesAndJoints) {

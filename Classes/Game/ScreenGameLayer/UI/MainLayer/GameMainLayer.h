@@ -214,9 +214,11 @@ private:
     engine::RefVector<SpineModel> _goldDrops;
     // Coin i's expiry (retained, run again when the coin is).
     std::vector<engine::Action*> _goldDropExpiries;
-    // Removed coins (retained), with their bodies parked until the stage ends, and their expiries.
+    // Removed coins (retained), with their bodies parked until the stage ends (or null), and their
+    // expiries.
     struct SpareCoin {
         SpineModel* coin;
+        b2Body* body;
         engine::Action* expiry;
     };
     std::vector<SpareCoin> _spareCoins;

@@ -275,9 +275,10 @@ void GameMainLayer::removeGoldDropAt(std::size_t i) {
     engine::Action* expiry = _goldDropExpiries[i];
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     // A body the world cannot take out while it steps cannot be parked either: the coin goes.
-    if (_reuseRemoved && _spareCoins.size() < kMaxSpareCoins && physics->parkNode(drop)) {
+    b2Body* body = nullptr;
+    if (_reuseRemoved && _spareCoins.size() < kMaxSpareCoins && physics->parkNode(drop, &body)) {
         drop->retain();
-        _spareCoins.push_back({drop, expiry});
+        _spareCoins.push_back({drop, body, expiry});
     } else {
         physics->unbindNode(drop);
         engine::safeRelease(expiry);
@@ -289,8 +290,11 @@ void GameMainLayer::removeGoldDropAt(std::size_t i) {
 
 void GameMainLayer::releaseParkedBodies() {
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
-    for (SpareCoin& spare : _spareCoins)
-        physics->unbindNode(spare.coin);
+    for (SpareCoin& spare : _spareCoins) {
+        if (!spare.body) continue;
+        physics->unbindBody(spare.body);
+        spare.body = nullptr;
+    }
 }
 
 void GameMainLayer::stepGoldDrops() {
@@ -375,9 +379,11 @@ void GameMainLayer::makeGoldDrops(int count, int tag, engine::Node* source) {
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     for (int k = 0; k < count; ++k) {
         SpineModel* coin = nullptr;
+        b2Body* body = nullptr;
         engine::Action* expiry = nullptr;
         if (_reuseRemoved && !_spareCoins.empty()) {
             coin = _spareCoins.back().coin;
+            body = _spareCoins.back().body;
             expiry = _spareCoins.back().expiry;
             _spareCoins.pop_back();
             coin->resetForReuse("default");
@@ -393,7 +399,9 @@ void GameMainLayer::makeGoldDrops(int count, int tag, engine::Node* source) {
         const bool positive = engine::Random::next32() % 2 == 0;
         const float speed = static_cast<float>(engine::Random::next32() % 1000);
         const Point velocity(positive ? speed : -speed, 800.f + 100.f * static_cast<float>(k));
-        if (!physics->unparkNode(coin, velocity)) {
+        if (body) {
+            physics->unparkBody(body, velocity);
+        } else {
             physics->bindDynamicBodyOfCircle(coin, 0.5f * coin->engine::Node::getContentSize().width,
                                              velocity, 10.f, 1.f, 0.3f);
         }

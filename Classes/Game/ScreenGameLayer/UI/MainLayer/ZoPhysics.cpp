@@ -197,28 +197,27 @@ void ZoPhysics::unbindBody(b2Body* body) {
     destroyBody(body);
 }
 
-bool ZoPhysics::parkNode(Node* node) {
+bool ZoPhysics::parkNode(Node* node, b2Body** parked) {
+    if (parked) *parked = nullptr;
     if (!node || _world->IsLocked()) return false;
-    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext())
-        if (nodeOfBody(b) == node) b->SetEnabled(false);
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
+        if (nodeOfBody(b) != node) continue;
+        b->SetEnabled(false);
+        if (parked) *parked = b;
+    }
     return true;
 }
 
-bool ZoPhysics::unparkNode(Node* node, const Point& velocity) {
-    if (!node || _world->IsLocked()) return false;
-    bool found = false;
-    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
-        if (b->IsEnabled() || nodeOfBody(b) != node) continue;
-        found = true;
-        b->SetTransform(toWorld(node->getPosition()), 0.f);
-        b->SetLinearVelocity(b2Vec2(0.f, 0.f));
-        b->SetAngularVelocity(0.f);
-        b->SetEnabled(true);
-        if (b->GetType() != b2_staticBody && (velocity.x != 0.f || velocity.y != 0.f))
-            b->SetLinearVelocity(toWorld(velocity));
-        b->SetAwake(true);
-    }
-    return found;
+void ZoPhysics::unparkBody(b2Body* body, const Point& velocity) {
+    if (!body || _world->IsLocked()) return;
+    const Node* node = nodeOfBody(body);
+    body->SetTransform(toWorld(node ? node->getPosition() : Point()), 0.f);
+    body->SetLinearVelocity(b2Vec2(0.f, 0.f));
+    body->SetAngularVelocity(0.f);
+    body->SetEnabled(true);
+    if (body->GetType() != b2_staticBody && (velocity.x != 0.f || velocity.y != 0.f))
+        body->SetLinearVelocity(toWorld(velocity));
+    body->SetAwake(true);
 }
 
 void ZoPhysics::unbindNode(Node* node) {

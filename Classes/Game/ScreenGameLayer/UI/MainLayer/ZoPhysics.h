@@ -49,12 +49,12 @@ public:
     void unbindBody(b2Body* body);
     // Takes the node's bodies out of play without destroying them, to be used again for it: they
     // neither move nor collide, and still hold the node. False (nothing done) while the world
-    // steps, when Box2D changes nothing; true, too, for a node without bodies.
-    bool parkNode(engine::Node* node);
-    // Puts the node's parked bodies back into play as the bind that made them would make them anew:
-    // at the node's position, angle 0, with the velocity (points per second), awake. False when
-    // the node has none parked (or the world steps).
-    bool unparkNode(engine::Node* node, const engine::Point& velocity);
+    // steps, when Box2D changes nothing; true, too, for a node without bodies. *parked (when
+    // given) is one of them, or null.
+    bool parkNode(engine::Node* node, b2Body** parked = nullptr);
+    // Puts a parked body back into play as the bind that made it would make it anew: at its node's
+    // position, angle 0, with the velocity (points per second), awake. Nothing while the world steps.
+    void unparkBody(b2Body* body, const engine::Point& velocity);
     // Destroys every body bound to the node; the node stays where it was.
     void unbindNode(engine::Node* node);
     void unbindAll();
