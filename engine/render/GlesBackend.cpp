@@ -437,6 +437,9 @@ void GlesBackend::submit() {
 
 void GlesBackend::endFrame() {
     submit();
+    // A frame nobody presents (an off-screen surface) is never flushed by a swap; unflushed, the
+    // driver keeps queueing every frame's commands and their copies of the streamed vertices.
+    glFlush();
     _lastDrawCalls = _drawCalls;
     _inFrame = false;
 }

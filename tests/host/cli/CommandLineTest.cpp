@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -266,6 +267,28 @@ TEST(Binary, HeadlessGlWithoutGlFallsBackWithOneLine) {
     EXPECT_EQ(lineCount(err), 1) << err;
     EXPECT_NE(err.find("software rasteriser"), std::string::npos) << err;
     EXPECT_TRUE(std::ifstream(save.file("shot.png")).good());
+}
+
+} // namespace
+
+namespace {
+
+// Headless GL frames are never presented: unless each frame is flushed, the driver keeps queueing
+// every frame's commands and streamed vertices (three stages: 1.2 GB at the peak instead of 0.3).
+TEST(Binary, HeadlessGlFramesDoNotPileUp) {
+#ifdef SWINGSHOT_EMULATOR
+    GTEST_SKIP() << "the emulator's memory is not the game's";
+#endif
+    testing_support::TempDir save;
+    std::string err;
+    ASSERT_EQ(
+        runBinary("--headless --renderer gl --autoplay --stages 3 --seed 7 --quiet --save-dir " + save.path(),
+                  &err),
+        0)
+        << err;
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss / 1024, 600) << "peak resident MB of the run";
 }
 
 } // namespace
