@@ -56,6 +56,15 @@ bool readFrame(const std::string& name, const PlistValue& d, int format, SheetFr
     return true;
 }
 
+// Reads and parses the sheet at its full path; false (reported once) when it cannot.
+bool readSheet(const std::string& full, const std::string& plist, SheetDescription& sheet) {
+    std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
+    std::string why;
+    if (parseSpriteSheet(data.data(), data.size(), sheet, &why)) return true;
+    log::warnOnce("sprites", "cannot read %s: %s", plist.c_str(), why.c_str());
+    return false;
+}
+
 // The texture a sheet names (relative to the list), else the list's name with ".png".
 std::string sheetTextureName(const SheetDescription& sheet, const std::string& plist) {
     if (!sheet.textureFileName.empty()) return FileUtils::pathRelativeTo(sheet.textureFileName, plist);
@@ -113,13 +122,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         return;
     }
     if (_sheets.count(full)) return;
-    std::vector<std::uint8_t> data = fu->getDataFromFile(full);
     SheetDescription sheet;
-    std::string why;
-    if (!parseSpriteSheet(data.data(), data.size(), sheet, &why)) {
-        log::warnOnce("sprites", "cannot read %s: %s", plist.c_str(), why.c_str());
-        return;
-    }
+    if (!readSheet(full, plist, sheet)) return;
     if (!texture) {
         texture = TextureCache::getInstance()->addImage(sheetTextureName(sheet, plist));
         if (!texture) {
@@ -164,14 +168,9 @@ void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
         }
         return;
     }
-    std::vector<std::uint8_t> data = fu->getDataFromFile(full);
     SheetDescription sheet;
-    std::string why;
-    if (!parseSpriteSheet(data.data(), data.size(), sheet, &why)) {
-        log::warnOnce("sprites", "cannot read %s: %s", plist.c_str(), why.c_str());
-        return;
-    }
-    TextureCache::getInstance()->prefetchImage(sheetTextureName(sheet, plist));
+    if (readSheet(full, plist, sheet))
+        TextureCache::getInstance()->prefetchImage(sheetTextureName(sheet, plist));
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

@@ -16,21 +16,12 @@ using namespace engine;
 
 namespace {
 
-const std::uint32_t kKey[4] = {0x01234567, 0x89abcdef, 0xfedcba98, 0x76543210};
+const std::uint32_t* const kKey = media_fixtures::CacheInTempDir::kKey;
 
-struct DecodeAhead : ::testing::Test {
-    testing_support::TempDir dir;
-    std::vector<std::string> lines;
-    void SetUp() override {
-        FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
-        TextureCache::setArchiveKey(kKey[0], kKey[1], kKey[2], kKey[3]);
-        log::resetOnce();
-        log::setSink([this](const std::string& l) { lines.push_back(l); });
-    }
+struct DecodeAhead : media_fixtures::CacheInTempDir {
     void TearDown() override {
         TextureDecodeQueue::destroyInstance();
-        TextureCache::destroyInstance();
-        log::setSink(nullptr);
+        CacheInTempDir::TearDown();
     }
     // Rows and columns of different colours and alphas, so a swapped or short row shows.
     std::vector<std::uint8_t> png(int w, int h) {
@@ -48,22 +39,13 @@ struct DecodeAhead : ::testing::Test {
     }
 };
 
-// The same bytes with one byte of the compressed pixels changed: the chunks still line up.
-std::vector<std::uint8_t> damagedPixels(std::vector<std::uint8_t> bytes) {
-    const char idat[] = "IDAT";
-    auto at = std::search(bytes.begin(), bytes.end(), idat, idat + 4);
-    EXPECT_NE(at, bytes.end());
-    at[6] ^= 0x5a;
-    return bytes;
-}
-
 } // namespace
 
 TEST_F(DecodeAhead, WorkersGiveTheLazyDecodesPixelsWithOrWithoutThreads) {
     const std::vector<std::uint8_t> bytes = png(37, 29);
     writeTwice("plain.png", bytes);
     writeTwice("packed.sst", encodeTextureArchive(bytes.data(), bytes.size(), kKey));
-    writeTwice("damaged.png", damagedPixels(bytes));
+    writeTwice("damaged.png", media_fixtures::damagedPixels(bytes));
     for (unsigned workers : {3u, 0u}) {
         SCOPED_TRACE(testing::Message() << workers << " workers");
         TextureDecodeQueue* queue = TextureDecodeQueue::getInstance();

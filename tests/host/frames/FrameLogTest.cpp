@@ -14,19 +14,6 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
     std::istringstream in(text);
@@ -35,15 +22,8 @@ std::vector<std::string> lines(const std::string& text) {
     return all;
 }
 
-// Runs a command line (already quoted for the shell), collecting both outputs.
-Outcome run(const testing_support::TempDir& dir, const std::string& command) {
-    const int raw =
-        std::system((command + " >'" + dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'").c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(dir.file("out.txt"));
-    r.err = slurp(dir.file("err.txt"));
-    return r;
+testing_support::CommandOutcome run(const testing_support::TempDir& dir, const std::string& command) {
+    return testing_support::runCommand(command, dir.path());
 }
 
 std::string game() {
@@ -54,13 +34,13 @@ std::string game() {
 
 TEST(FrameLog, OneLinePerFrameWithItsTimesAndTheScreenOnTop) {
     testing_support::TempDir dir;
-    const Outcome r =
+    const testing_support::CommandOutcome r =
         run(dir, game() +
                      " --headless --renderer software --frames 40 --ads fill --ad-seconds 0 --quiet"
                      " --save-dir '" +
                      dir.file("save") + "' --frame-log '" + dir.file("f.log") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> log = lines(slurp(dir.file("f.log")));
+    const std::vector<std::string> log = lines(testing_support::readTextFile(dir.file("f.log")));
     ASSERT_EQ(log.size(), 40u);
     const std::regex line("^([0-9]+) ([0-9]+\\.[0-9]{3}) ([0-9]+\\.[0-9]{3}) ([A-Za-z_:]+)$");
     std::vector<std::string> screens;
@@ -74,8 +54,9 @@ TEST(FrameLog, OneLinePerFrameWithItsTimesAndTheScreenOnTop) {
     // A new player: the logo's half second, then the daily reward over the battle.
     EXPECT_EQ(screens, (std::vector<std::string>{"logoLayer", "LoginReward"}));
 
-    const Outcome bad = run(dir, game() + " --headless --frames 5 --save-dir '" + dir.file("save") +
-                                     "' --frame-log '" + dir.file("no/such/folder/f.log") + "'");
+    const testing_support::CommandOutcome bad =
+        run(dir, game() + " --headless --frames 5 --save-dir '" + dir.file("save") + "' --frame-log '" +
+                     dir.file("no/such/folder/f.log") + "'");
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(lines(bad.err).size(), 1u) << bad.err;
     EXPECT_NE(bad.err.find("frame log"), std::string::npos) << bad.err;
@@ -94,7 +75,7 @@ TEST(FrameLog, TheSummaryGivesMedianPercentileWorstAndTheSlowFramesWithTheirScre
     }
     const std::string script =
         std::string("'") + SWINGSHOT_SOURCE_DIR + "/scripts/frames' '" + dir.file("f.log") + "'";
-    const Outcome summary = run(dir, script + " --check 20,17.5");
+    const testing_support::CommandOutcome summary = run(dir, script + " --check 20,17.5");
     EXPECT_EQ(summary.status, 1) << "one frame's work is over 20 ms";
     EXPECT_NE(summary.out.find("199 frames"), std::string::npos) << summary.out;
     EXPECT_NE(summary.out.find("left out: frame 1, work 90.00 ms"), std::string::npos) << summary.out;
