@@ -1,12 +1,24 @@
+// The same pixels on every machine: float arithmetic exactly as written, never fused into
+// multiply-adds where the processor has them (arm64 compilers fuse by default, x86-64 and
+// WebAssembly have no fused form to use).
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #include "engine/render/SoftwareBackend.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "engine/media/Image.h"
 #include "engine/media/Texture2D.h"
+#include "engine/render/SoftwareBackendRows.h"
+#include "engine/render/SoftwareBackendSpans.h"
 
 namespace engine {
 
@@ -78,12 +90,15 @@ void SoftwareBackend::clear() {
 }
 
 void SoftwareBackend::clear(const Color4B& c) {
-    for (std::size_t i = 0; i + 3 < _pixels.size(); i += 4) {
-        _pixels[i] = c.r;
-        _pixels[i + 1] = c.g;
-        _pixels[i + 2] = c.b;
-        _pixels[i + 3] = c.a;
-    }
+    const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, 4);
+    // Two pixels a store.
+    const std::uint64_t pair = std::uint64_t(word) | (std::uint64_t(word) << 32);
+    const std::size_t pixels = _pixels.size() / 4;
+    auto* pairs = reinterpret_cast<std::uint64_t*>(_pixels.data());
+    std::fill(pairs, pairs + pixels / 2, pair);
+    if (pixels % 2) std::memcpy(&_pixels[(pixels - 1) * 4], &word, 4);
 }
 
 Color4B SoftwareBackend::pixelAt(int x, int y) const {
@@ -124,8 +139,9 @@ void SoftwareBackend::drawBatch(const DrawBatch& batch) {
         bx1 = std::fmin(bx1, c.getMaxX());
         by1 = std::fmin(by1, c.getMaxY());
     }
-    ClipBox box{std::max(0, int(std::lround(bx0))), std::max(0, int(std::lround(by0))),
-                std::min(_width, int(std::lround(bx1))), std::min(_height, int(std::lround(by1)))};
+    using software_rows::roundToInt;
+    ClipBox box{std::max(0, int(roundToInt(bx0))), std::max(0, int(roundToInt(by0))),
+                std::min(_width, int(roundToInt(bx1))), std::min(_height, int(roundToInt(by1)))};
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
     const Texture2D* tex = batch.texture;
     if (tex && (tex->getPixelsWide() <= 0 || tex->getPixelsHigh() <= 0 ||
@@ -170,6 +186,25 @@ namespace {
 
 enum class BlendKind { Premultiplied, Alpha, Additive, AddOne, Opaque, Generic };
 
+using software_spans::FloatBlend;
+using software_spans::toByte;
+
+// The float rows' name for a blend other than the generic one.
+FloatBlend floatBlendOf(BlendKind kind) {
+    switch (kind) {
+    case BlendKind::Premultiplied:
+        return FloatBlend::Premultiplied;
+    case BlendKind::Alpha:
+        return FloatBlend::Alpha;
+    case BlendKind::Additive:
+        return FloatBlend::Additive;
+    case BlendKind::AddOne:
+        return FloatBlend::AddOne;
+    default:
+        return FloatBlend::Opaque;
+    }
+}
+
 BlendKind kindOf(const BlendFunc& b) {
     if (b.src == 1 && b.dst == 771) return BlendKind::Premultiplied;
     if (b.src == 770 && b.dst == 771) return BlendKind::Alpha;
@@ -177,41 +212,6 @@ BlendKind kindOf(const BlendFunc& b) {
     if (b.src == 1 && b.dst == 1) return BlendKind::AddOne;
     if (b.src == 1 && b.dst == 0) return BlendKind::Opaque;
     return BlendKind::Generic;
-}
-
-inline std::uint8_t toByte(float v) {
-    if (!(v > 0.f)) return 0;
-    if (v >= 255.f) return 255;
-    return std::uint8_t(v + 0.5f);
-}
-
-// The four texels around (x0, y0), clamped to the texture, and the two rows blended across by ax
-// (0..256) in 8-bit fixed point: top and bottom per channel, times 256.
-inline void bilinearRows(const std::uint8_t* px, int w, int h, int x0, int y0, int ax, int* top, int* bot) {
-    int x1 = x0 + 1, y1 = y0 + 1;
-    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
-    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
-    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
-    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
-    const std::uint8_t* p00 = px + (std::size_t(y0) * w + x0) * 4;
-    const std::uint8_t* p10 = px + (std::size_t(y0) * w + x1) * 4;
-    const std::uint8_t* p01 = px + (std::size_t(y1) * w + x0) * 4;
-    const std::uint8_t* p11 = px + (std::size_t(y1) * w + x1) * 4;
-    for (int i = 0; i < 4; ++i) {
-        top[i] = p00[i] * 256 + (p10[i] - p00[i]) * ax;
-        bot[i] = p01[i] * 256 + (p11[i] - p01[i]) * ax;
-    }
-}
-
-// Bilinear fetch in 8-bit fixed point; u, v in texels with the centre of texel 0 at 0.5.
-inline void fetchBilinear(const std::uint8_t* px, int w, int h, float fu, float fv, float* out) {
-    float fx = fu - 0.5f, fy = fv - 0.5f;
-    int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    int ax = int((fx - float(x0)) * 256.f), ay = int((fy - float(y0)) * 256.f);
-    int top[4], bot[4];
-    bilinearRows(px, w, h, x0, y0, ax, top, bot);
-    for (int i = 0; i < 4; ++i)
-        out[i] = float(top[i] * 256 + (bot[i] - top[i]) * ay) * (1.f / (65536.f * 255.f));
 }
 
 // a * b / 255, rounded, for bytes.
@@ -226,41 +226,9 @@ inline void fetchBilinearInt(const std::uint8_t* px, int w, int h, int fu, int f
     int x0 = fx >> 8, y0 = fy >> 8;
     int ax = fx & 255, ay = fy & 255;
     int top[4], bot[4];
-    bilinearRows(px, w, h, x0, y0, ax, top, bot);
+    software_spans::bilinearRows(px, w, h, x0, y0, ax, top, bot);
     for (int i = 0; i < 4; ++i)
         out[i] = (top[i] * 256 + (bot[i] - top[i]) * ay + 32768) >> 16;
-}
-
-// Two 8-bit lanes per word (bytes 0 and 2): the usual packed-pixel arithmetic.
-constexpr std::uint32_t kLanes = 0x00FF00FFu;
-
-inline std::uint32_t lerpLanes(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
-    return ((a * (256 - t) + b * t) >> 8) & kLanes;
-}
-
-// Each lane times s / 255 (s 0..255), rounded.
-inline std::uint32_t scaleLanes(std::uint32_t x, std::uint32_t s) {
-    std::uint32_t t = x * s + 0x00800080u;
-    return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
-}
-
-// Bilinear fetch of a packed RGBA texel; fu, fv in 1/256 texel units with texel centres at 128.
-inline std::uint32_t fetchPacked(const std::uint32_t* px, int w, int h, int fu, int fv) {
-    int fx = fu - 128, fy = fv - 128;
-    int x0 = fx >> 8, y0 = fy >> 8;
-    std::uint32_t ax = std::uint32_t(fx & 255), ay = std::uint32_t(fy & 255);
-    int x1 = x0 + 1, y1 = y0 + 1;
-    x0 = x0 < 0 ? 0 : (x0 >= w ? w - 1 : x0);
-    x1 = x1 < 0 ? 0 : (x1 >= w ? w - 1 : x1);
-    y0 = y0 < 0 ? 0 : (y0 >= h ? h - 1 : y0);
-    y1 = y1 < 0 ? 0 : (y1 >= h ? h - 1 : y1);
-    std::uint32_t p00 = px[std::size_t(y0) * w + x0], p10 = px[std::size_t(y0) * w + x1];
-    std::uint32_t p01 = px[std::size_t(y1) * w + x0], p11 = px[std::size_t(y1) * w + x1];
-    std::uint32_t rbTop = lerpLanes(p00 & kLanes, p10 & kLanes, ax);
-    std::uint32_t agTop = lerpLanes((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, ax);
-    std::uint32_t rbBot = lerpLanes(p01 & kLanes, p11 & kLanes, ax);
-    std::uint32_t agBot = lerpLanes((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, ax);
-    return lerpLanes(rbTop, rbBot, ay) | (lerpLanes(agTop, agBot, ay) << 8);
 }
 
 } // namespace
@@ -277,14 +245,15 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         std::swap(p[1], p[2]);
         area = -area;
     }
-    float minX = std::fmin(p[0].x, std::fmin(p[1].x, p[2].x));
-    float maxX = std::fmax(p[0].x, std::fmax(p[1].x, p[2].x));
-    float minY = std::fmin(p[0].y, std::fmin(p[1].y, p[2].y));
-    float maxY = std::fmax(p[0].y, std::fmax(p[1].y, p[2].y));
-    int x0 = std::max(box.x0, int(std::floor(minX)));
-    int x1 = std::min(box.x1 - 1, int(std::ceil(maxX)));
-    int y0 = std::max(box.y0, int(std::floor(minY)));
-    int y1 = std::min(box.y1 - 1, int(std::ceil(maxY)));
+    // A finite area means finite corners: plain comparisons find the bounds.
+    float minX = std::min(p[0].x, std::min(p[1].x, p[2].x));
+    float maxX = std::max(p[0].x, std::max(p[1].x, p[2].x));
+    float minY = std::min(p[0].y, std::min(p[1].y, p[2].y));
+    float maxY = std::max(p[0].y, std::max(p[1].y, p[2].y));
+    int x0 = std::max(box.x0, int(software_rows::floorOf(minX)));
+    int x1 = std::min(box.x1 - 1, int(software_rows::ceilOf(maxX)));
+    int y0 = std::max(box.y0, int(software_rows::floorOf(minY)));
+    int y1 = std::min(box.y1 - 1, int(software_rows::ceilOf(maxY)));
     if (x0 > x1 || y0 > y1) return;
 
     bool own[3] = {ownsEdge(p[1], p[2]), ownsEdge(p[2], p[0]), ownsEdge(p[0], p[1])};
@@ -313,77 +282,83 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         texels && flat && tw <= 8192 && th <= 8192 &&
         (kind == BlendKind::Premultiplied || kind == BlendKind::Alpha || kind == BlendKind::Additive);
     const int fc[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
-    const int dU = int(std::lround(dAttr[4] * 256.f)), dV = int(std::lround(dAttr[5] * 256.f));
+    const std::uint8_t colour[4] = {v[0]->color.r, v[0]->color.g, v[0]->color.b, v[0]->color.a};
+    const software_spans::Texels texelWords{reinterpret_cast<const std::uint32_t*>(texels), tw, th};
+    const software_spans::ByteTexels byteTexels{texels, tw, th};
+    const int dU = int(software_rows::roundToInt(dAttr[4] * 256.f)),
+              dV = int(software_rows::roundToInt(dAttr[5] * 256.f));
 
-    for (int y = y0; y <= y1; ++y) {
-        float py = y + 0.5f;
-        float px = x0 + 0.5f;
-        float w[3] = {edge(p[1], p[2], px, py), edge(p[2], p[0], px, py), edge(p[0], p[1], px, py)};
-        // Narrow the row to where all three edges may be non-negative (one pixel of slack each side;
-        // the exact test below decides).
-        int lo = x0, hi = x1;
-        bool empty = false;
+    // Edge k runs from p[k + 1] to p[k + 2].
+    software_rows::Edges edges;
+    edges.x0 = x0;
+    edges.x1 = x1;
+    const float px = x0 + 0.5f;
+    for (int k = 0; k < 3; ++k) {
+        const Point& a = p[(k + 1) % 3];
+        const Point& b = p[(k + 2) % 3];
+        edges.ay[k] = a.y;
+        edges.dx[k] = b.x - a.x;
+        edges.across[k] = (b.y - a.y) * (px - a.x);
+        edges.step[k] = edx[k];
+        edges.own[k] = own[k];
+    }
+
+    software_rows::Row row;
+    // One colour over bilinear texels, premultiplied source-over in integers or another simple
+    // blend in floats: the rows' runs are found a batch at a time and drawn after, so finding one
+    // does not wait on drawing the one before.
+    const bool integerRows = fast && kind == BlendKind::Premultiplied && !nearest;
+    const bool floatRows = !fast && texels && flat && !nearest && kind != BlendKind::Generic;
+    if (integerRows || floatRows) {
+        software_rows::Coordinates coordinates;
         for (int k = 0; k < 3; ++k) {
-            if (edx[k] > 0.f) {
-                float t = -w[k] / edx[k];
-                if (t > 0.f) lo = std::max(lo, x0 + int(t) - 1);
-            } else if (edx[k] < 0.f) {
-                float t = w[k] / -edx[k];
-                if (t < 0.f)
-                    empty = true;
-                else
-                    hi = std::min(hi, x0 + int(t) + 1);
-            } else if (w[k] < 0.f) {
-                empty = true;
-            }
+            coordinates.u[k] = attr[k][4];
+            coordinates.v[k] = attr[k][5];
         }
-        if (empty || lo > hi) continue;
-        float skip = float(lo - x0);
-        for (int k = 0; k < 3; ++k)
-            w[k] += edx[k] * skip;
+        coordinates.inverseArea = inv;
+        coordinates.du = dU;
+        coordinates.dv = dV;
+        software_rows::Run runs[software_rows::kRowsAtOnce];
+        software_spans::Span spans[software_rows::kRowsAtOnce];
+        auto* pixels = reinterpret_cast<std::uint32_t*>(_pixels.data());
+        for (int from = y0; from <= y1; from += software_rows::kRowsAtOnce) {
+            const int to = std::min(y1, from + software_rows::kRowsAtOnce - 1);
+            if (integerRows) {
+                const int found =
+                    software_rows::spansOfRows(edges, coordinates, from, to, pixels, _width, spans);
+                software_spans::premultipliedBilinearRows(spans, found, texelWords, colour);
+                continue;
+            }
+            const int found = software_rows::runsOfRows(edges, coordinates, from, to, runs);
+            software_spans::FloatSpan floats[software_rows::kRowsAtOnce];
+            for (int i = 0; i < found; ++i) {
+                const software_rows::Run& run = runs[i];
+                // The coordinates step pixel by pixel from the row's lo, as everywhere in floats.
+                software_spans::FloatSpan& span = floats[i];
+                span.u = run.uAtLo;
+                span.v = run.vAtLo;
+                span.du = dAttr[4];
+                span.dv = dAttr[5];
+                for (int x = run.lo; x < run.start; ++x) {
+                    span.u += dAttr[4];
+                    span.v += dAttr[5];
+                }
+                span.dst = &_pixels[(std::size_t(run.y) * _width + run.start) * 4];
+                span.count = run.count;
+            }
+            software_spans::floatBilinearRows(floats, found, byteTexels, attr[0], floatBlendOf(kind));
+        }
+        return;
+    }
+    for (int y = y0; y <= y1; ++y) {
+        if (!software_rows::rowAt(edges, y, row)) continue;
+        const int lo = row.lo, hi = row.hi;
+        float w[3] = {row.w[0], row.w[1], row.w[2]};
         float l0 = w[0] * inv, l1 = w[1] * inv, l2 = w[2] * inv;
         float val[6];
         for (int a = 0; a < 6; ++a)
             val[a] = attr[0][a] * l0 + attr[1][a] * l1 + attr[2][a] * l2;
         std::uint8_t* d = &_pixels[(std::size_t(y) * _width + lo) * 4];
-        if (fast && kind == BlendKind::Premultiplied && !nearest) {
-            // Packed path: premultiplied texels, one colour, source-over.
-            const auto* packed = reinterpret_cast<const std::uint32_t*>(texels);
-            const bool white = fc[0] == 255 && fc[1] == 255 && fc[2] == 255 && fc[3] == 255;
-            const bool grey = fc[0] == fc[3] && fc[1] == fc[3] && fc[2] == fc[3];
-            auto* dp = reinterpret_cast<std::uint32_t*>(d);
-            int U = int(std::lround(val[4] * 256.f)), V = int(std::lround(val[5] * 256.f));
-            for (int x = lo; x <= hi; ++x, ++dp, U += dU, V += dV) {
-                bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
-                              (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
-                w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
-                if (!inside) continue;
-                std::uint32_t t = fetchPacked(packed, tw, th, U, V);
-                std::uint32_t rb = t & kLanes, ag = (t >> 8) & kLanes;
-                if (!white) {
-                    if (grey) {
-                        rb = scaleLanes(rb, std::uint32_t(fc[3]));
-                        ag = scaleLanes(ag, std::uint32_t(fc[3]));
-                    } else {
-                        rb = std::uint32_t(mul255(int(rb & 255), fc[0])) |
-                             (std::uint32_t(mul255(int(rb >> 16), fc[2])) << 16);
-                        ag = std::uint32_t(mul255(int(ag & 255), fc[1])) |
-                             (std::uint32_t(mul255(int(ag >> 16), fc[3])) << 16);
-                    }
-                }
-                std::uint32_t sa = ag >> 16;
-                if (sa == 0 && rb == 0 && ag == 0) continue;
-                std::uint32_t dv = *dp;
-                std::uint32_t keep = 255 - sa;
-                std::uint32_t orb = rb + scaleLanes(dv & kLanes, keep);
-                std::uint32_t oag = ag + scaleLanes((dv >> 8) & kLanes, keep);
-                // Saturate lanes that passed 255 (rounding can carry one over).
-                orb |= ((orb >> 8) & 0x00010001u) * 0xFFu;
-                oag |= ((oag >> 8) & 0x00010001u) * 0xFFu;
-                *dp = (orb & kLanes) | ((oag & kLanes) << 8);
-            }
-            continue;
-        }
         if (fast) {
             int U = int(std::lround(val[4] * 256.f)), V = int(std::lround(val[5] * 256.f));
             for (int x = lo; x <= hi; ++x, d += 4, U += dU, V += dV) {
@@ -439,37 +414,12 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                         for (int c = 0; c < 4; ++c)
                             t[c] = tp[c] * (1.f / 255.f);
                     } else {
-                        fetchBilinear(texels, tw, th, val[4], val[5], t);
+                        software_spans::fetchBilinear(texels, tw, th, val[4], val[5], t);
                     }
                     for (int c = 0; c < 4; ++c)
                         src[c] *= t[c];
                 }
-                float sa = src[3];
-                switch (kind) {
-                case BlendKind::Premultiplied:
-                    if (sa <= 0.f && src[0] <= 0.f && src[1] <= 0.f && src[2] <= 0.f) break;
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * 255.f + d[c] * (1.f - sa));
-                    break;
-                case BlendKind::Alpha:
-                    if (sa <= 0.f) break;
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * sa * 255.f + d[c] * (1.f - sa));
-                    break;
-                case BlendKind::Additive:
-                    if (sa <= 0.f) break;
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * sa * 255.f + d[c]);
-                    break;
-                case BlendKind::AddOne:
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * 255.f + d[c]);
-                    break;
-                case BlendKind::Opaque:
-                    for (int c = 0; c < 4; ++c)
-                        d[c] = toByte(src[c] * 255.f);
-                    break;
-                case BlendKind::Generic: {
+                if (kind == BlendKind::Generic) {
                     float dst[4] = {d[0] * (1.f / 255.f), d[1] * (1.f / 255.f), d[2] * (1.f / 255.f),
                                     d[3] * (1.f / 255.f)};
                     for (int c = 0; c < 4; ++c) {
@@ -477,8 +427,8 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                             src[c] * factor(blend.src, src, dst, c) + dst[c] * factor(blend.dst, src, dst, c);
                         d[c] = toByte(o * 255.f);
                     }
-                    break;
-                }
+                } else {
+                    software_spans::blendFloat(d, src, floatBlendOf(kind));
                 }
             }
             for (int k = 0; k < 3; ++k)

@@ -55,3 +55,32 @@ TEST(SoftwareSharedEdge, RotatedQuadsLeaveNoSeamAndNoDoubleBlend) {
 }
 
 } // namespace
+
+namespace {
+
+// A big quad whose top and bottom edges rise by a hair over its width: far from such an edge its
+// crossing lies millions of pixels away, which must narrow nothing (it once emptied whole rows).
+TEST(SoftwareSharedEdge, EdgesAHairOffLevelDropNoRows) {
+    for (float rise : {6e-5f, -6e-5f, 1e-4f, 2e-3f}) {
+        SoftwareBackend backend(414, 736);
+        backend.setDesignSize(Size(414, 736));
+        Renderer renderer;
+        renderer.setBackend(&backend);
+        renderer.beginFrame();
+        Vertex quad[4];
+        const Point corners[4] = {Point(5, 30), Point(409, 30 + rise), Point(5, 720), Point(409, 720 + rise)};
+        for (int i = 0; i < 4; ++i) {
+            quad[i].position = corners[i];
+            quad[i].color = Color4B::WHITE;
+        }
+        renderer.addQuad(nullptr, BlendFunc::ALPHA_PREMULTIPLIED, quad);
+        renderer.endFrame();
+        int missing = 0;
+        for (int y = 20; y < 700; ++y)
+            for (int x = 6; x < 408; ++x)
+                missing += backend.pixelAt(x, y).r != 255;
+        EXPECT_EQ(missing, 0) << "rise " << rise;
+    }
+}
+
+} // namespace
