@@ -181,7 +181,8 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    const bool paced = target->isWindow();
+    // A window keeps the display's rate; a headless run steps as fast as it can unless asked to keep it.
+    const bool paced = target->isWindow() || options.paced;
     const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(director->getAnimationInterval()));
     auto nextFrame = std::chrono::steady_clock::now();

@@ -62,6 +62,26 @@ TEST(FrameLog, OneLinePerFrameWithItsTimesAndTheScreenOnTop) {
     EXPECT_NE(bad.err.find("frame log"), std::string::npos) << bad.err;
 }
 
+// Headless frames keep the frame rate when asked: the whole frames add up to the run's length (a late
+// start may be caught up by a few frames at most).
+TEST(FrameLog, PacedHeadlessFramesTakeTheirSixtiethOfASecond) {
+    testing_support::TempDir dir;
+    const testing_support::CommandOutcome r =
+        run(dir, game() + " --headless --paced --frames 30 --quiet --save-dir '" + dir.file("save") +
+                     "' --frame-log '" + dir.file("f.log") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    double whole = 0.0;
+    const std::vector<std::string> log = lines(testing_support::readTextFile(dir.file("f.log")));
+    ASSERT_EQ(log.size(), 30u);
+    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+        std::istringstream fields(log[i]);
+        double frame = 0, work = 0, total = 0;
+        fields >> frame >> work >> total;
+        whole += total;
+    }
+    EXPECT_GE(whole, (29 - 5) * 1000.0 / 60.0);
+}
+
 TEST(FrameLog, TheSummaryGivesMedianPercentileWorstAndTheSlowFramesWithTheirScreen) {
     testing_support::TempDir dir;
     {
