@@ -74,6 +74,8 @@ const std::vector<OptionSpec>& specs() {
          "a whole number of frames, 0 or more"},
         {"--autoplay", nullptr, "let the built-in player play, through touches only",
          [](Options& o, const std::string&) { return o.autoplay = true; }, nullptr},
+        {"--shop", "STYLE", "how the built-in player shops: saver (default) or plain",
+         [](Options& o, const std::string& v) { return shopStyleNamed(v, &o.shopStyle); }, "saver or plain"},
         {"--stages", "N", "stop after N stage results",
          [](Options& o, const std::string& v) {
              long long n = 0;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/autoplay/ShopPolicy.h"
+
 namespace host {
 
 // The largest window or off-screen side, in pixels.
@@ -16,7 +18,8 @@ struct Options {
     bool sizeGiven = false;
     long long frames = -1; // -1: until the window closes (or the run ends)
     bool autoplay = false;
-    int stages = -1; // -1: no limit
+    ShopStyle shopStyle = ShopStyle::Saver; // how the built-in player shops
+    int stages = -1;                        // -1: no limit
     bool seedGiven = false;
     std::uint32_t seed = 0;
     std::string saveDir; // empty: the default writable directory

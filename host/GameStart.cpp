@@ -10,7 +10,7 @@ namespace host {
 
 bool startGame(const Options& options, std::string* error) {
     static AppDelegate application;
-    if (options.autoplay) AutoPlayer::install(options.stages);
+    if (options.autoplay) AutoPlayer::install(options.stages, options.shopStyle);
     engine::Director* director = engine::Director::getInstance();
     director->setApplicationDelegate(&application);
     if (director->run()) return true;

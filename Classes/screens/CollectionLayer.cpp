@@ -54,30 +54,35 @@ void CollectionLayer::addAmountPair(WyButton* button, double base, double bonus,
     if (!button) return;
     engine::LabelBMFont* baseLabel =
         engine::LabelBMFont::create(RkGetFormatNumber(base).c_str(), "art_0.fnt");
+    if (!baseLabel) return;
+    // A bonus that rounds to nothing is no bonus: the base stands alone.
+    const std::string bonusText = RkGetFormatNumber(bonus);
     engine::LabelBMFont* bonusLabel =
-        engine::LabelBMFont::create(("+" + RkGetFormatNumber(bonus)).c_str(), "art_0.fnt");
-    if (!baseLabel || !bonusLabel) return;
-    bonusLabel->setColor(kBonusColor);
+        bonusText == "0" ? nullptr : engine::LabelBMFont::create(("+" + bonusText).c_str(), "art_0.fnt");
     baseLabel->setAnchorPoint(Point(0.f, 0.5f));
-    bonusLabel->setAnchorPoint(Point(0.f, 0.5f));
+    if (bonusLabel) {
+        bonusLabel->setColor(kBonusColor);
+        bonusLabel->setAnchorPoint(Point(0.f, 0.5f));
+    }
     const engine::Size b = button->getContentSize();
     const float baseWidth = baseLabel->getContentSize().width;
-    const float sum = baseWidth + bonusLabel->getContentSize().width;
+    const float sum = baseWidth + (bonusLabel ? bonusLabel->getContentSize().width : 0.f);
     const float span = fit * b.width;
     const float y = b.height * height;
+    float scale = 1.f;
+    float x = b.width * left + (span - sum) / 2;
     if (sum > span) {
-        const float scale = span / sum;
-        baseLabel->setScale(scale);
-        bonusLabel->setScale(scale);
-        baseLabel->setPosition(Point(b.width * left, y));
-        bonusLabel->setPosition(Point(b.width * left + baseWidth * scale, y));
-    } else {
-        const float x = b.width * left + (span - sum) / 2;
-        baseLabel->setPosition(Point(x, y));
-        bonusLabel->setPosition(Point(x + baseWidth, y));
+        scale = span / sum;
+        x = b.width * left;
     }
+    baseLabel->setScale(scale);
+    baseLabel->setPosition(Point(x, y));
     button->addChild(baseLabel);
-    button->addChild(bonusLabel);
+    if (bonusLabel) {
+        bonusLabel->setScale(scale);
+        bonusLabel->setPosition(Point(x + baseWidth * scale, y));
+        button->addChild(bonusLabel);
+    }
 }
 
 void CollectionLayer::makeContent(GameMainLayer* battle) {

@@ -50,7 +50,7 @@ public:
     // base x (gold buff rate / 100 + hero gold buff / 100), the quotients in single precision.
     static double bonusOf(double base);
     // Shows "<base>" and "+<bonus>" side by side on the button, fitted into fit x its width from
-    // left x its width, at height x its height.
+    // left x its width, at height x its height; a bonus that reads 0 is left out.
     static void addAmountPair(WyButton* button, double base, double bonus, float fit, float left,
                               float height);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "data/GamePersistence.h"
+#include "engine/actions/ScaleActions.h"
+#include "engine/actions/Sequence.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
@@ -113,7 +115,7 @@ void LoginReward::makeContent() {
     if (engine::Sprite* icon =
             addFrameSprite(_bg, "loginRewardIcon.png", Point(bg.width * 0.75f, bg.height * 0.17f))) {
         const engine::Size s = icon->getContentSize();
-        addArtLabel(icon, amountText, Point(s.width / 2, s.height * 0.16f));
+        _adAmountLabel = addArtLabel(icon, amountText, Point(s.width / 2, s.height * 0.16f));
         if (engine::Sprite* badge =
                 addFrameSprite(icon, "loginRewardTimes.png", Point(s.width * 0.55f, s.height * 0.35f)))
             badge->setAnchorPoint(Point(0.5f, 0.f));
@@ -157,6 +159,12 @@ void LoginReward::rewardTimes(engine::Ref*) {
     if (!_waitingForAd || _paid) return;
     _waitingForAd = false;
     _rewardAmount *= loginRewardMultipleOf(engine::Random::next32());
+    // The amount paid shows where the plain one does, with a pop.
+    if (_adAmountLabel) {
+        _adAmountLabel->setString(RkGetFormatNumber(_rewardAmount));
+        _adAmountLabel->runAction(engine::Sequence::create(
+            {engine::ScaleTo::create(0.15f, 1.4f), engine::ScaleTo::create(0.2f, 1.f)}));
+    }
     getReward(_adBtn);
 }
 

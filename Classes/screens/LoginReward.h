@@ -5,8 +5,9 @@
 #include "shell/UILayer.h"
 
 namespace engine {
+class LabelBMFont;
 class Sprite;
-}
+} // namespace engine
 class WyButton;
 
 // The daily login reward: a full-screen panel with the 16-day calendar and today's gold, collected
@@ -50,6 +51,8 @@ public:
     engine::Sprite* getBackground() const { return _bg; }
     // The 16 day tiles in calendar order.
     const std::vector<engine::Sprite*>& getDayTiles() const { return _tiles; }
+    // The amount on the advertisement's side: today's, then what the advertisement paid.
+    engine::LabelBMFont* getAdAmountLabel() const { return _adAmountLabel; }
     bool isPaid() const { return _paid; }
 
 private:
@@ -57,6 +60,7 @@ private:
     WyButton* _adBtn = nullptr;
     WyButton* _fetchBtn = nullptr;
     engine::Sprite* _bg = nullptr;
+    engine::LabelBMFont* _adAmountLabel = nullptr;
     std::vector<engine::Sprite*> _tiles;
     // An advertisement was asked for and its answer is still due.
     bool _waitingForAd = false;

@@ -61,8 +61,8 @@ WyButton* tabWithTag(const std::vector<WyButton*>& tabs, int tag) {
 
 } // namespace
 
-AutoPlayer::AutoPlayer(int stages, std::FILE* out)
-    : _stages(stages), _out(out ? out : stdout), _report(_out), _taps(kTapFinger) {}
+AutoPlayer::AutoPlayer(int stages, std::FILE* out, ShopStyle shopStyle)
+    : _stages(stages), _out(out ? out : stdout), _report(_out), _taps(kTapFinger), _shopStyle(shopStyle) {}
 
 AutoPlayer::~AutoPlayer() {
     if (_subscribed) WyMessageManager::getInstance()->removeAllObserversForTarget(this);
@@ -70,9 +70,9 @@ AutoPlayer::~AutoPlayer() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-void AutoPlayer::install(int stages) {
+void AutoPlayer::install(int stages, ShopStyle shopStyle) {
     // One player for the whole process, like the game's own services.
-    AutoPlayer* player = new AutoPlayer(stages);
+    AutoPlayer* player = new AutoPlayer(stages, stdout, shopStyle);
     gCurrent = player;
     // Before the start, so the first "advertisement loaded" announcement is heard.
     WyMessageManager* bus = WyMessageManager::getInstance();
@@ -270,7 +270,7 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
     std::optional<Upgrade> choice;
     if (_shopActions < kShopActionLimit)
         choice = chooseUpgrade(*GamePersistence::getInstance(), *GameStatic::getInstance(),
-                               adsWantedFor(shop), _shopGivenUp);
+                               ShopContext{adsWantedFor(shop), _lostBoss, _shopStyle}, _shopGivenUp);
     if (!choice) {
         if (_shopLastChoice != "leave") {
             trace("shop: nothing more to buy with %s gold, %s diamonds; next stage",
@@ -368,6 +368,7 @@ void AutoPlayer::trace(const char* format, ...) {
 void AutoPlayer::battleCleared(engine::Ref*) {
     GameMainLayer* battle = findBattle();
     if (!battle) return;
+    _lostBoss = battle->getBattleState() != Won && GameStatic::getInstance()->isBossStage(_fightingStage);
     if (battle->getBattleState() == Won) {
         _report.stageWon(_fightingStage, battle->getStageGold());
     } else {

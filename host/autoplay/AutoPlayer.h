@@ -11,6 +11,7 @@
 #include "engine/base/Ref.h"
 #include "host/autoplay/GestureQueue.h"
 #include "host/autoplay/RunReport.h"
+#include "host/autoplay/ShopPolicy.h"
 
 class GameMainLayer;
 class LevelUpLayer;
@@ -24,8 +25,8 @@ namespace host {
 // while a stage is fought, taps the bird now and then, takes the advertisement offers when
 // advertisements are on (the host announced one as loaded and none failed for this popup) and
 // gives them up otherwise, collects the stage reward (through the lucky wheel with
-// advertisements), levels in the shop the cheapest affordable upgrade until nothing is
-// affordable, dismisses notices and starts the next stage.
+// advertisements), shops by its ShopPolicy until nothing is worth buying, dismisses notices and
+// starts the next stage.
 //
 // What to buy is ShopPolicy's choice, which button a popup wants is PopupAnswers' table, the taps
 // go through a GestureQueue and the lines of the run through a RunReport. Main loop thread only.
@@ -34,12 +35,12 @@ public:
     using Rest = StageRest;
 
     // stages: results after which the run ends with status 0 (-1: no limit). out: where the
-    // result lines go (not owned; stdout by default).
-    explicit AutoPlayer(int stages = -1, std::FILE* out = stdout);
+    // result lines go (not owned; stdout by default). shopStyle: how it shops (ShopPolicy).
+    explicit AutoPlayer(int stages = -1, std::FILE* out = stdout, ShopStyle shopStyle = ShopStyle::Saver);
     ~AutoPlayer() override;
 
     // Creates the process's player and registers its frame hook with the run loop.
-    static void install(int stages);
+    static void install(int stages, ShopStyle shopStyle = ShopStyle::Saver);
     // The installed player, or null.
     static AutoPlayer* current();
 
@@ -120,6 +121,9 @@ private:
     std::map<std::string, int> _shopTries;
     std::set<std::string> _shopGivenUp;
     std::string _shopLastChoice;
+    ShopStyle _shopStyle;
+    // The last result was a lost boss stage: the next shop visit spends for the retry.
+    bool _lostBoss = false;
 };
 
 } // namespace host

@@ -51,8 +51,21 @@ std::string Upgrade::describe() const {
            (diamonds ? " diamonds" : " gold");
 }
 
-std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, bool adsOn,
+bool shopStyleNamed(const std::string& name, ShopStyle* style) {
+    if (name == "saver") {
+        *style = ShopStyle::Saver;
+    } else if (name == "plain") {
+        *style = ShopStyle::Plain;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, const ShopContext& context,
                                      const std::set<std::string>& givenUp) {
+    const bool adsOn = context.adsOn;
+    const bool saver = context.style == ShopStyle::Saver;
     std::vector<Upgrade> offers;
     auto offer = [&](Upgrade::Where where, engine::SEL_CallFuncN method, int id, double price, bool diamonds,
                      const char* what) {
@@ -115,7 +128,7 @@ std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, 
         offer(Upgrade::WeaponRow, engine::callfuncN_selector(&LevelUpLayer::buyWeapon), saveFor,
               save.getWeaponPrice(saveFor), false, "weapon");
     // A weapon given up for this visit (its button never worked) is not saved for.
-    const bool saving = offers.size() > weaponOffers;
+    const bool newerOffered = offers.size() > weaponOffers;
 
     // Heroes, paid in diamonds.
     for (int id = kFirstHero; id <= kLastHero; ++id) {
@@ -142,8 +155,8 @@ std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, 
     }
 
     // Free first, then diamonds (they buy nothing else), then the newer weapon once affordable;
-    // while saving for it no other gold is spent; otherwise the cheapest gold upgrade (a buff only
-    // when it leaves the next weapon's price). Among equals the earlier kind wins.
+    // while a saver saves for it no other gold is spent; otherwise the cheapest gold upgrade. Among
+    // equals the earlier kind wins.
     const Upgrade* pick = nullptr;
     auto better = [&](const Upgrade& u) { return !pick || u.price < pick->price; };
     for (const Upgrade& u : offers)
@@ -151,16 +164,22 @@ std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, 
     for (const Upgrade& u : offers)
         if (!pick && u.diamonds && save.enoughDiamond(u.price) && better(u)) pick = &u;
     if (pick) return *pick;
-    if (saving) {
+    // After a lost boss a saver neither buys the weapon it saves for nor holds gold back for it.
+    const bool forRetry = saver && context.afterLostBoss;
+    if (newerOffered && !forRetry) {
         const Upgrade& weapon = offers[weaponOffers];
-        if (!save.enoughGold(weapon.price)) return std::nullopt;
-        return weapon;
+        if (save.enoughGold(weapon.price)) return weapon;
+        if (saver) return std::nullopt;
     }
-    const double spare = save.getCurGold() - reserve;
-    for (const Upgrade& u : offers)
+    // A saver keeps the next weapon's price back from buffs, and buys none for a retry.
+    const double spare = !saver ? save.getCurGold() : forRetry ? -1.0 : save.getCurGold() - reserve;
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const Upgrade& u = offers[i];
+        if (newerOffered && i == weaponOffers) continue;
         if (!u.diamonds && u.price > 0.0 && save.enoughGold(u.price) &&
             (u.where != Upgrade::Buff || u.price <= spare) && better(u))
             pick = &u;
+    }
     if (!pick) return std::nullopt;
     return *pick;
 }

@@ -25,18 +25,40 @@ struct Upgrade {
     std::string describe() const;
 };
 
+// How the built-in player shops.
+enum class ShopStyle {
+    // Saves for a newer weapon while one is on sale, keeps the price of one about to unlock back
+    // from buffs, and after a lost boss spends its savings on the weapons it carries.
+    Saver,
+    // Buys a newer weapon on sale once it can afford it and otherwise the cheapest thing it can;
+    // it never saves, keeps nothing back and shops the same after a loss.
+    Plain,
+};
+
+// What the player knows besides the save and the tables when it shops.
+struct ShopContext {
+    bool adsOn = false;         // it takes free levels (an advertisement each)
+    bool afterLostBoss = false; // the stage just played is a boss, and it was lost
+    ShopStyle style = ShopStyle::Saver;
+};
+
 // What the built-in player buys next in the shop, or nothing when nothing is worth it or affordable.
 // A pure choice: it reads the save and the tables and changes neither.
 //
 // Free levels (offered with advertisements on) come first, then what diamonds buy (heroes and their
-// levels), then a newer weapon on sale: while one is on sale no other gold is spent, and it is bought
-// once affordable. Otherwise the cheapest affordable gold upgrade, a buff only when it leaves the
-// price of a weapon unlocking within three won stages. Weapons are levelled only while someone in
-// the battle carries them. Among equal prices weapons win over heroes, heroes over buffs.
+// levels), then a newer weapon on sale once affordable. While one is on sale a saver spends no
+// other gold, except after a lost boss: then it buys neither that weapon nor a buff, and the gold
+// goes into the weapons carried, for the retry. Otherwise the cheapest affordable gold upgrade, for a saver a
+// buff only when it leaves the price of a weapon unlocking within three won stages. Weapons are levelled only
+// while someone in the battle carries them. Among equal prices weapons win over heroes, heroes over
+// buffs.
 //
 // givenUp holds the descriptions of choices that went nowhere in this shop visit: they are not
 // offered, and a weapon given up is not saved for.
-std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, bool adsOn,
+std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, const ShopContext& context,
                                      const std::set<std::string>& givenUp = {});
+
+// "saver" or "plain"; false for any other name.
+bool shopStyleNamed(const std::string& name, ShopStyle* style);
 
 } // namespace host

@@ -4,6 +4,7 @@
 #include "host/overlay/ScreenShake.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -26,12 +27,23 @@ float ScreenEffectsBackend::pixelsPerPoint() const {
 
 void ScreenEffectsBackend::beginFrame() {
     _offset = engine::Point();
+    _zoom = 1.f;
     if (_shake) {
         const engine::Point px = _shake->nextOffset();
         const float scale = pixelsPerPoint();
         _offset = engine::Point(px.x / scale, px.y / scale);
+        // Grown about the centre by twice the offset, the moved picture still reaches past every
+        // edge of the screen: no strip of the clear colour shows beside it.
+        if (_designSize.width > 0.f && _designSize.height > 0.f)
+            _zoom = 1.f + 2.f * std::max(std::abs(_offset.x) / _designSize.width,
+                                         std::abs(_offset.y) / _designSize.height);
     }
     if (_inner) _inner->beginFrame();
+}
+
+engine::Point ScreenEffectsBackend::shaken(const engine::Point& p) const {
+    const float cx = 0.5f * _designSize.width, cy = 0.5f * _designSize.height;
+    return engine::Point(cx + (p.x - cx) * _zoom + _offset.x, cy + (p.y - cy) * _zoom + _offset.y);
 }
 
 void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
@@ -49,7 +61,7 @@ void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
     if (batch.indexCount == 0 || hi >= batch.vertexCount) return;
     _shifted.assign(batch.vertices + lo, batch.vertices + hi + 1);
     for (engine::Vertex& v : _shifted)
-        v.position = engine::Point(v.position.x + _offset.x, v.position.y + _offset.y);
+        v.position = shaken(v.position);
     _rebased.resize(batch.indexCount);
     for (std::size_t i = 0; i < batch.indexCount; ++i)
         _rebased[i] = static_cast<std::uint16_t>(batch.indices[i] - lo);
@@ -58,8 +70,10 @@ void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
     moved.vertexCount = _shifted.size();
     moved.indices = _rebased.data();
     // Clipped content moves with its clip, as if the whole screen moved.
-    if (moved.clipped)
-        moved.clip.origin = engine::Point(moved.clip.origin.x + _offset.x, moved.clip.origin.y + _offset.y);
+    if (moved.clipped) {
+        moved.clip.origin = shaken(moved.clip.origin);
+        moved.clip.size = engine::Size(moved.clip.size.width * _zoom, moved.clip.size.height * _zoom);
+    }
     _inner->drawBatch(moved);
 }
 

@@ -11,8 +11,8 @@ namespace host {
 class ScreenShake;
 
 // Wraps the backend a target draws with and adds what the host shows over the game: the picture
-// shifted while a shake runs, and the advertisement overlay drawn last, after the game's frame.
-// Neither touches the game: they exist only in the pixels.
+// shifted (and grown a little, so its edges stay covered) while a shake runs, and the advertisement overlay
+// drawn last, after the game's frame. Neither touches the game: they exist only in the pixels.
 class ScreenEffectsBackend : public engine::RenderBackend {
 public:
     // inner is not owned and must outlive this. An empty source never shows the overlay; a null
@@ -34,17 +34,22 @@ public:
     // Whether the last frame carried the overlay, and the seconds it showed.
     bool overlayDrawn() const { return _overlayDrawn; }
     int overlaySeconds() const { return _overlaySeconds; }
-    // The shake offset of the frame being drawn, in design points.
+    // The shake offset of the frame being drawn, in design points, and how much the picture grows
+    // about the screen's centre meanwhile (1 at rest).
     const engine::Point& shakeOffset() const { return _offset; }
+    float shakeZoom() const { return _zoom; }
 
 private:
     float pixelsPerPoint() const;
+    // Where a design point is drawn while the picture shakes.
+    engine::Point shaken(const engine::Point& p) const;
 
     engine::RenderBackend* _inner;
     AdOverlaySource _adSource;
     ScreenShake* _shake;
     float _pixelsPerPoint = 0.f;
     engine::Point _offset;
+    float _zoom = 1.f;
     std::vector<engine::Vertex> _shifted;
     std::vector<std::uint16_t> _rebased;
     SolidMesh _overlay;

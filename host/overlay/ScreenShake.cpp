@@ -8,8 +8,7 @@ namespace {
 
 // Alternating, dying away and ending at rest; units of the largest offset.
 const float kPattern[ScreenShake::kFrames][2] = {
-    {1.f, 0.f},  {-1.f, 0.5f},  {0.8f, -0.5f},  {-0.8f, 0.f},  {0.6f, 0.4f}, {-0.6f, -0.4f},
-    {0.4f, 0.f}, {-0.4f, 0.3f}, {0.25f, -0.3f}, {-0.25f, 0.f}, {0.1f, 0.f},  {0.f, 0.f},
+    {1.f, 0.f}, {-1.f, 0.5f}, {0.5f, -0.5f}, {-0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f},
 };
 
 } // namespace
@@ -27,10 +26,13 @@ void ScreenShake::request(bool strong) {
 }
 
 engine::Point ScreenShake::nextOffset() {
+    if (_sinceStart < kGapFrames) ++_sinceStart;
+    // Asked for during a shake or the gap after it: that request is dropped.
     const int asked = _pending.exchange(0);
-    if (asked != 0) {
-        _strong = (asked == 2) || (_strong && _frame < kFrames);
+    if (asked != 0 && _sinceStart >= kGapFrames) {
+        _strong = asked == 2;
         _frame = 0;
+        _sinceStart = 0;
     }
     if (_frame >= kFrames) return engine::Point();
     const float size = _strong ? kStrongPixels : kShortPixels;
@@ -40,12 +42,13 @@ engine::Point ScreenShake::nextOffset() {
 }
 
 bool ScreenShake::isShaking() const {
-    return _frame < kFrames || _pending.load() != 0;
+    return _frame < kFrames;
 }
 
 void ScreenShake::reset() {
     _pending = 0;
     _frame = kFrames;
+    _sinceStart = kGapFrames;
     _strong = false;
 }
 

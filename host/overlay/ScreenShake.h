@@ -6,31 +6,37 @@
 
 namespace host {
 
-// A short shake of the window's picture standing in for the phone's vibration. Requests may come
-// from any thread; the picture advances it once per drawn frame. A fixed pattern, not the game's
-// random source, so a seeded run plays the same with vibration on or off.
+// A small shake of the window's picture standing in for the phone's vibration. Requests may come
+// from any thread; the picture advances it once per drawn frame. One shake at a time and one per
+// kGapFrames at most: the game asks for one with every shot and every coin, and a picture that
+// shook for all of them would jiggle for as long as the finger is held. A fixed pattern, not the
+// game's random source, so a seeded run plays the same with vibration on or off.
 class ScreenShake {
 public:
-    // Frames one shake lasts (0.2 s at 60 frames per second).
-    static constexpr int kFrames = 12;
+    // Frames one shake lasts (0.1 s at 60 frames per second).
+    static constexpr int kFrames = 6;
+    // Frames from the start of one shake before another may start (0.4 s).
+    static constexpr int kGapFrames = 24;
     // Largest offset in window pixels of a short and a strong shake.
-    static constexpr float kShortPixels = 3.f;
-    static constexpr float kStrongPixels = 7.f;
+    static constexpr float kShortPixels = 2.f;
+    static constexpr float kStrongPixels = 4.f;
 
     // The one the desktop host's vibration reaches.
     static ScreenShake& shared();
 
-    // Starts (or restarts) a shake; a strong one is not weakened by a short one that follows.
+    // Asks for a shake; it starts with the next drawn frame unless one started less than
+    // kGapFrames ago. A strong request is not weakened by a short one.
     void request(bool strong);
     // Offset in window pixels (x right, y up) for the frame being drawn; steps the shake.
     engine::Point nextOffset();
     bool isShaking() const;
-    // Stops at once (tests, a new run).
+    // Stops at once and forgets the gap (tests, a new run).
     void reset();
 
 private:
     std::atomic<int> _pending{0}; // 0 none, 1 short, 2 strong
     int _frame = kFrames;
+    int _sinceStart = kGapFrames;
     bool _strong = false;
 };
 

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +12,28 @@
 #include "engine/scene/Scene.h"
 
 namespace testing_support {
+
+engine::Rect worldBox(engine::Node* node, const engine::Rect& local) {
+    const engine::Point corners[4] = {
+        node->convertToWorldSpace(engine::Point(local.getMinX(), local.getMinY())),
+        node->convertToWorldSpace(engine::Point(local.getMaxX(), local.getMinY())),
+        node->convertToWorldSpace(engine::Point(local.getMinX(), local.getMaxY())),
+        node->convertToWorldSpace(engine::Point(local.getMaxX(), local.getMaxY())),
+    };
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const engine::Point& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+engine::Rect worldBox(engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return worldBox(node, engine::Rect(0, 0, s.width, s.height));
+}
 
 namespace {
 constexpr int kFrameWidth = 621;

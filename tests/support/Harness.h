@@ -14,6 +14,11 @@ class Scene;
 
 namespace testing_support {
 
+// A rectangle of the node's own coordinates in world coordinates (the box around its corners);
+// without a rectangle, the node's content.
+engine::Rect worldBox(engine::Node* node, const engine::Rect& local);
+engine::Rect worldBox(engine::Node* node);
+
 // A headless engine for tests: the director with the null render backend, the design
 // resolution and a window of half its size (so view pixels and design points differ), the
 // writable directory in a fresh temporary folder and the asset folder of the source tree.

@@ -13,7 +13,7 @@ import {comparePictures, parityTolerance, writeFailureImages} from './parity.mjs
 // A new save opens on the daily reward (30 gold on the first day); its plain collect button, where
 // a finger holds the fire (low in the middle, clear of the buttons) and the won stage's plain
 // collect button, in design points.
-const LOGIN_COLLECT = {x: 345, y: 447};
+const LOGIN_COLLECT = {x: 288, y: 132};
 const LOGIN_GOLD = 30;
 const FIRE = {x: 621, y: 773};
 const STAGE_COLLECT = {x: 621, y: 558};

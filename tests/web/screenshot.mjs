@@ -12,7 +12,7 @@ try {
   await page.setViewport({width: 1024, height: 640, deviceScaleFactor: 1, hasTouch: true});
   await waitForLine(page, /^swingshot: battle ready/);
   await new Promise((resolve) => setTimeout(resolve, 1500));
-  const collect = await pagePoint(page, 345, 447);
+  const collect = await pagePoint(page, 288, 132);
   await page.mouse.click(collect.x, collect.y);
   await new Promise((resolve) => setTimeout(resolve, 1000));
   const fire = await pagePoint(page, 621, 773);

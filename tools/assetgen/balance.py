@@ -1,71 +1,130 @@
 """Balance parameters and the simulated player that turns them into the tables.
 
-This module is the only place the game's economy is encoded: weapon tiers, hero
-buffs, stage hit points and gold. The simulation models a player who holds the
-finger down, collects a share of the coins and buys what they can afford.
+This module is the only place the game's economy is encoded: weapon tiers, hero buffs, stage hit
+points and gold. The simulation plays as the built-in player does without advertisements: it holds
+the finger down, picks up a share of the coins and shops by the built-in player's policy
+(host/autoplay). Each stage's hit points are set from that player's strength, so the curve and the
+economy stay in step.
+
+The shape of the curve. Without advertisements a weapon stops at level 5 of power and of bullets
+(every fifth level is an advertisement's), so a player grows through new weapons. A new weapon goes
+on sale three stages before every boss, priced above what the player will hold by then: the player
+saves for it, meets the boss with its gold in hand and loses; after a lost boss it spends what it
+saved on the power of the weapon it carries and wins the retry; then it saves again and buys the
+new weapon a few stages later. Bullet levels are cheap and bought as soon as a weapon is; power
+levels are dear and bought with those savings. Every other stage asks for a share of the player's
+magazine that it wins at the first attempt, a share of what the player had two stages before, so a
+player who buys its weapon a stage or two later than this one is not left behind.
 """
 
 import math
 
 STAGES = 150
-FIRST_ATTACK_FRACTION = 0.75  # share of shots reaching the enemy (obstacles absorb the rest)
-COIN_PICKUP = 0.17            # share of hit coins the pacing hero walks into (measured with the built-in player)
-WIN_PICKUP = 0.23             # share of victory-shower coins picked up (likewise)
-# Stage hit points / the simulated player's magazine damage. The real player also buys buffs, so
-# this sits near 1; at 1.0 a player without advertisements (levels capped at 5) stalls in the 30s.
-HP_RATIO = 0.85
-BOSS_HP_RATIO = 0.95          # bosses need more of the magazine
-FREE_LEVEL_EVERY = 5          # these levels are offered only for an advertisement
-FIRST_STAGE_HP = 120.0        # stage 1: 30 shots of 10 win with room to spare
-HP_STEP = 1.25                # a stage's hit points are at most this many times the last stage's
-BOSS_HP_STEP = 1.5            # likewise for a boss, against the stage before it
-FIRST_WEAPON_PRICE = 30.0     # never charged (the first weapon is owned from the start); the
-                              # login and offline rewards scale with the best owned weapon's price
+
+# ------------------------------------------------------------------ what the built-in player does
+# Measured on the built-in player: the damage and the gold of its stages, against its weapon and
+# levels (scripts/balance).
+
+# The share of a magazine's shots that reach the enemy is a - c x, x being the bullets the
+# obstacles can take (their count times the bullets each needs) over the magazine's shots: (a, c)
+# by obstacle arrangement (1 to 4), for single-bullet weapons and for five-bullet ones.
+REACH = {
+    1: ((0.99, 1.14), (0.96, 0.90)),
+    2: ((0.87, 0.53), (0.94, 0.83)),
+    3: ((0.94, 0.44), (0.99, 1.30)),
+    4: ((0.95, 0.93), (0.96, 0.90)),
+}
+# Gold a stage pays, per coin dropped by a hit on the enemy, in coin values: a won stage's victory
+# showers pay about three times the hit coins; a lost stage pays only the picked-up hit coins.
+WIN_GOLD_PER_COIN = 0.95
+LOSS_GOLD_PER_COIN = 0.24
+TYPICAL_REACH = 0.9       # the share of shots reaching the enemy on an average stage
+
+# ------------------------------------------------------------------ the curve
+NORMAL_SHARE = 0.82       # a stage's hit points / the player's magazine damage
+BOSS_SHARE = 1.35         # a boss: more than the magazine the player brings
+EARLY_BOSS_SHARE = 1.2    # the bosses up to stage EARLY_BOSSES, whose player has less to spend
+EARLY_BOSSES = 30
+LAG = 2                   # stages by which the strength a stage asks for follows the player's
+FIRST_STAGE_HP = 120.0    # stage 1: 30 shots of 10 win with room to spare
+FREE_LEVEL_EVERY = 5      # these levels are offered only for an advertisement
+
+
+# Boss stages: every tenth.
+BOSS_STAGES = list(range(10, STAGES + 1, 10))
+
+
+def is_boss(n):
+    return n in BOSS_STAGES
+
+
+def boss_share(n, pricing=False):
+    # Prices are worked out with every boss at the early share, so the later ones ask more without
+    # moving the economy the prices follow.
+    return EARLY_BOSS_SHARE if pricing or n <= EARLY_BOSSES else BOSS_SHARE
+
 
 # Gold a won stage pays at stage n when the player keeps up.
 def stage_gold_target(n):
-    return 45.0 * 1.042 ** (n - 1)
+    return 40.0 * 1.045 ** (n - 1)
 
+
+SAVE_VISITS = 3           # a weapon goes on sale this many shop visits before its boss
 
 # Weapon tiers: (id, name, weaponType, bulletType, bulletRotate, unlock stage,
-# hit effect kind (0 frames, 1 particles)).
+# hit effect kind (0 frames, 1 particles)). A weapon goes on sale when the stage after its unlock
+# stage begins.
 WEAPONS = [
     (3001, "Pea Popper", 1, 1, 0, 0, 0),
-    (3002, "Star Shuriken", 0, 1, 1, 4, 1),
-    (3003, "Thunder Tube", 2, 1, 0, 10, 0),
-    (3004, "Fan Blaster", 1, 2, 0, 18, 1),
-    (3005, "Boomerang", 0, 1, 1, 27, 0),
-    (3006, "Burst Cannon", 2, 3, 0, 37, 1),
-    (3007, "Bubble Pistol", 1, 1, 0, 48, 0),
-    (3008, "Snowball Spread", 0, 2, 1, 60, 1),
-    (3009, "Comet Rifle", 2, 1, 0, 73, 0),
-    (3010, "Ember Repeater", 1, 3, 0, 88, 1),
-    (3011, "Saw Disc", 0, 3, 1, 104, 0),
-    (3012, "Nova Cannon", 2, 2, 0, 122, 1),
+    (3002, "Star Shuriken", 0, 1, 1, 10 * 1 - SAVE_VISITS, 1),
+    (3003, "Thunder Tube", 2, 1, 0, 10 * 2 - SAVE_VISITS, 0),
+    (3004, "Fan Blaster", 1, 2, 0, 10 * 3 - SAVE_VISITS, 1),
+    (3005, "Boomerang", 0, 1, 1, 10 * 4 - SAVE_VISITS, 0),
+    (3006, "Burst Cannon", 2, 3, 0, 10 * 5 - SAVE_VISITS, 1),
+    (3007, "Bubble Pistol", 1, 1, 0, 10 * 6 - SAVE_VISITS, 0),
+    (3008, "Snowball Spread", 0, 2, 1, 10 * 7 - SAVE_VISITS, 1),
+    (3009, "Comet Rifle", 2, 1, 0, 10 * 8 - SAVE_VISITS, 0),
+    (3010, "Ember Repeater", 1, 3, 0, 10 * 9 - SAVE_VISITS, 1),
+    (3011, "Saw Disc", 0, 3, 1, 10 * 10 - SAVE_VISITS, 0),
+    (3012, "Nova Cannon", 2, 2, 0, 10 * 11 - SAVE_VISITS, 1),
+    (3013, "Frost Blaster", 1, 1, 0, 10 * 12 - SAVE_VISITS, 0),
+    (3014, "Rocket Rack", 2, 3, 0, 10 * 13 - SAVE_VISITS, 1),
+    (3015, "Spark Stars", 0, 2, 1, 10 * 14 - SAVE_VISITS, 0),
+    (3016, "Meteor Maker", 2, 1, 0, 10 * 15 - SAVE_VISITS, 1),
 ]
 
 TIER_DAMAGE_BASE = 10.0   # damage of one attack of the first weapon at level 1
-TIER_DAMAGE_STEP = 2.6   # each weapon tier hits this much harder per attack
-POWER_STEP = 0.08         # each power level adds this share of the level-1 attack
+TIER_DAMAGE_STEP = 3.5    # each weapon tier hits this much harder per attack
+POWER_STEP = 0.3          # each power level adds this share of the level-1 attack
 POWER_MAX_LEVEL = 40
 BULLET_BASE = 30
-BULLET_TIER_STEP = 2
-BULLET_GROWTH = 2
+BULLET_TIER_STEP = 1
+BULLET_GROWTH = 4
 BULLET_MAX_LEVEL = 30
+COINS_PER_HIT = 3         # coins a single bullet's hit drops; a five-bullet attack drops one a bullet
 POWER_COST_GROWTH = 1.13
 BULLET_COST_GROWTH = 1.15
-POWER_COST_SHARE = 0.8    # first power level-up / stage gold at unlock
-BULLET_COST_SHARE = 1.0
-PRICE_STAGES = 5.0        # a new weapon costs about this many stages of gold
-SAVE_STAGES = 7.0         # a player saves for a better weapon this many stages away
+POWER_COST_SHARE = 1.5    # first power level-up / a stage's gold with the weapon
+BULLET_COST_SHARE = 0.4
+FIRST_TIER_COST = 1.0     # the first weapon's levels against the others'
+PRICE_STAGES = 4.0        # a new weapon costs this many stages of the gold the player earns before it
+BUY_DELAY = 7             # stages after its unlock stage at which the player has bought a new weapon
 
 
 def shots_per_attack(bullet_type):
     return 5 if bullet_type in (2, 3) else 1
 
 
-def weapon_rows():
-    """Answers the weapon records (as the table stores them), keyed by id."""
+def tier_gold(tier):
+    """Gold a won stage pays while the player carries the weapon of the tier."""
+    unlock = WEAPONS[tier][5]
+    return stage_gold_target(unlock + BUY_DELAY if tier else 4)
+
+
+def weapon_rows(incomes=None):
+    """Answers the weapon records (as the table stores them), keyed by id. incomes: the gold a won
+    stage pays with each tier's weapon, as the simulated player earned it (see balanced_weapons);
+    prices follow it."""
     rows = {}
     for tier, (wid, name, wtype, btype, rotate, unlock, effect) in enumerate(WEAPONS):
         spa = shots_per_attack(btype)
@@ -75,11 +134,17 @@ def weapon_rows():
         power_base = attack / (spa * (5 if spa == 5 else 1))
         power_growth = attack * POWER_STEP / spa
         bullets = BULLET_BASE + BULLET_TIER_STEP * tier
-        drop_base, drop_growth, drop_max = (2, 1, 6) if spa == 1 else (1, 0, 1)
-        gold = stage_gold_target(max(unlock, 1))
-        hits = HP_RATIO * bullets * spa * FIRST_ATTACK_FRACTION
-        per_coin = COIN_PICKUP + 3 * WIN_PICKUP
-        drop_value = gold / (hits * drop_base * per_coin)
+        drops = COINS_PER_HIT if spa == 1 else 1
+        # The drop value makes a won stage pay the tier's gold: hits are about the stage's share of
+        # the magazine, two levels of bullets up.
+        gold = tier_gold(tier)
+        hits = NORMAL_SHARE * (bullets + 2 * BULLET_GROWTH) * spa * TYPICAL_REACH
+        drop_value = gold / (hits * drops * WIN_GOLD_PER_COIN)
+        # (gold of a stage before the weapon's boss, gold of a stage with the weapon, gold held as
+        # it goes on sale)
+        earned = incomes[tier] if incomes else (tier_gold(max(tier - 1, 0)), tier_gold(tier), 0.0)
+        price = FIRST_WEAPON_PRICE if tier == 0 else round_sig(earned[0] * PRICE_STAGES + earned[2])
+        cost = earned[1] * (FIRST_TIER_COST if tier == 0 else 1.0)
         rows[wid] = {
             "id": wid,
             "name": name,
@@ -89,22 +154,26 @@ def weapon_rows():
             "bulletRotate": rotate,
             "hitEffect": effect,
             "dropValue": round_sig(drop_value),
-            "price": FIRST_WEAPON_PRICE if tier == 0 else round_sig(gold * PRICE_STAGES),
+            "price": price,
             "powerBase": round_sig(power_base),
             "powerGrowth": round_sig(power_growth),
             "bulletBase": bullets,
             "bulletGrowth": BULLET_GROWTH,
-            "dropBase": drop_base,
-            "dropGrowth": drop_growth,
-            "dropMax": drop_max,
+            "dropBase": drops,
+            "dropGrowth": 0,
+            "dropMax": drops,
             "powerMaxLevel": POWER_MAX_LEVEL,
             "bulletMaxLevel": BULLET_MAX_LEVEL,
-            "powerCostBase": round_sig(gold * POWER_COST_SHARE),
+            "powerCostBase": round_sig(cost * POWER_COST_SHARE),
             "powerCostGrowth": POWER_COST_GROWTH,
-            "bulletCostBase": round_sig(gold * BULLET_COST_SHARE),
+            "bulletCostBase": round_sig(cost * BULLET_COST_SHARE),
             "bulletCostGrowth": BULLET_COST_GROWTH,
         }
     return rows
+
+
+FIRST_WEAPON_PRICE = 30.0     # never charged (the first weapon is owned from the start); the
+                              # login and offline rewards scale with the best owned weapon's price
 
 
 def round_sig(x, digits=3):
@@ -116,13 +185,17 @@ def round_sig(x, digits=3):
 
 # Heroes: (id, name, description with @1, unlock stage, base, growth, maxLevel,
 # costBase, costGrowth, price in diamonds).
+# The description's @1 is (base + (level - 1) x growth) / 100. Captain Pip's gold buff counts no
+# "base" ((level - 1) x growth percent), so his base of 100 only makes the text the multiplier the
+# buff gives: x1 at level 1, x1.1 at level 2. Twin's interval is a whole number of shots, so his
+# steps are whole hundreds, from 11 shots down to 2.
 HEROES = [
-    (1001, "Captain Pip", "Stage gold +@1x", 0, 0, 10, 20, 5, 1.15, 0),
-    (1002, "Bolt", "Deals @1x damage to obstacles", 6, 150, 10, 20, 5, 1.15, 10),
-    (1003, "Twin", "Every @1 shots fire an extra volley", 15, 1000, -40, 20, 5, 1.15, 20),
-    (1004, "Ace", "@1% chance of a double-damage hit", 30, 500, 100, 20, 5, 1.15, 30),
-    (1005, "Magpie", "Obstacle coins are worth @1%", 50, 5000, 500, 20, 5, 1.15, 40),
-    (1006, "Penny", "Everything costs @1% less", 75, 500, 50, 20, 5, 1.15, 50),
+    (1001, "Captain Pip", "Stage gold x@1", 0, 100, 10, 20, 5, 1.15, 0),
+    (1002, "Bolt", "Deals @1x damage to obstacles", 5, 150, 10, 20, 5, 1.15, 10),
+    (1003, "Twin", "Every @1 shots fire an extra volley", 13, 1100, -100, 10, 5, 1.15, 20),
+    (1004, "Ace", "@1% chance of a double-damage hit", 32, 500, 100, 20, 5, 1.15, 30),
+    (1005, "Magpie", "Obstacle coins are worth @1%", 52, 5000, 500, 20, 5, 1.15, 40),
+    (1006, "Penny", "Everything costs @1% less", 73, 500, 50, 20, 5, 1.15, 50),
 ]
 
 
@@ -142,13 +215,24 @@ OBSTACLE_IDS = [1, 2, 3, 4, 5, 6]
 BACKGROUNDS = 5
 
 
-def is_boss(n):
-    return n % 10 == 0
+def obstacle_type(n):
+    return (n - 1) % 4 + 1
+
+
+def obstacle_count(n):
+    kind = obstacle_type(n)
+    if kind == 1:
+        return 2 if n == 1 else 3
+    return 6 if kind == 4 else 4
 
 
 def power_of(w, level):
     m = 5 if w["bulletType"] in (2, 3) else 1
     return w["powerBase"] * m + (level - 1) * w["powerGrowth"]
+
+
+def shots_of(w, level):
+    return bullets_of(w, level) * shots_per_attack(w["bulletType"])
 
 
 def bullets_of(w, level):
@@ -159,106 +243,194 @@ def drops_of(w, level):
     return min(w["dropMax"], w["dropBase"] + (level - 1) * w["dropGrowth"])
 
 
-def capacity_of(w, p, b):
-    """Damage one magazine deals to the enemy."""
-    return bullets_of(w, b) * shots_per_attack(w["bulletType"]) * power_of(w, p) * FIRST_ATTACK_FRACTION
+def capacity_of(w, p, b, n, obstacle_hp):
+    """Damage one magazine deals to the enemy of stage n: the shots that neither the obstacles take
+    nor miss."""
+    spa = shots_per_attack(w["bulletType"])
+    shots = bullets_of(w, b) * spa
+    power = power_of(w, p)
+    a, c = REACH[obstacle_type(n)][0 if spa == 1 else 1]
+    x = obstacle_count(n) * math.ceil(obstacle_hp / power) / shots
+    return max(0.05, a - c * x) * shots * power
 
 
-def stage_gold(w, p, hp, won, gold_buff):
-    """Gold an attempt pays: picked-up hit coins, plus the victory showers when won."""
-    hits = min(hp, capacity_of(w, p, 10**6)) / power_of(w, p)
-    hits = min(hits, bullets_of(w, 10**6) * shots_per_attack(w["bulletType"]))
-    coins = hits * drops_of(w, p)
-    share = COIN_PICKUP + (3 * WIN_PICKUP if won else 0)
-    return coins * w["dropValue"] * share * (1 + gold_buff * 0.03)
+def stage_gold(w, p, damage, won, gold_buff):
+    """Gold an attempt pays: the hit coins, with the victory showers when won."""
+    coins = damage / power_of(w, p) * drops_of(w, p)
+    per_coin = WIN_GOLD_PER_COIN if won else LOSS_GOLD_PER_COIN
+    return coins * w["dropValue"] * per_coin * (1 + gold_buff * 0.03)
 
 
-def simulate(weapons):
-    """Plays the 150 stages with a buying player; answers one record per stage.
+class Player:
+    """The built-in player's shopping without advertisements (host/autoplay's purchase policy):
+    a newer weapon on sale is saved for and bought once affordable; otherwise the cheapest level of
+    the weapon in use or of a buff (a buff only when it leaves the price of a weapon unlocking
+    within three stages). After a lost boss it buys neither the weapon it saves for nor buffs: it
+    buys levels of the weapon it carries for the retry."""
 
-    Stage hit points follow the player's strength at the start of the stage, so the
-    curve and the economy stay in step. The player buys a newer weapon once it hits
-    harder than the one in hand (saving for it when it is close), otherwise the
-    cheapest level-up, and the gold buff while it is cheap.
+    RESERVE_STAGES = 3
+
+    def __init__(self, weapons):
+        self.weapons = weapons
+        self.gold = 0.0
+        self.owned = {3001: [1, 1]}
+        self.current = 3001
+        self.buffs = {"speed": 0, "gold": 0}
+
+    def levels(self):
+        return self.owned[self.current]
+
+    def _options(self, stage, lost):
+        w = self.weapons[self.current]
+        p, b = self.levels()
+        saving = None
+        reserve = 0.0
+        next_unlock = 0
+        for wid in sorted(self.weapons):
+            unlock = self.weapons[wid]["lockLevel"]
+            if stage <= unlock:
+                if wid > self.current and wid not in self.owned and (not next_unlock or unlock < next_unlock):
+                    next_unlock = unlock
+                    if unlock + 1 - stage <= self.RESERVE_STAGES:
+                        reserve = self.weapons[wid]["price"]
+                continue
+            if wid not in self.owned and wid > self.current:
+                saving = wid
+        options = []
+        if p < w["powerMaxLevel"] and p % FREE_LEVEL_EVERY != 0:
+            options.append((w["powerCostBase"] * w["powerCostGrowth"] ** (p - 1), "power"))
+        if b < w["bulletMaxLevel"] and b % FREE_LEVEL_EVERY != 0:
+            options.append((w["bulletCostBase"] * w["bulletCostGrowth"] ** (b - 1), "bullet"))
+        if not lost:
+            for buff in ("speed", "gold"):
+                price = 1.7 ** self.buffs[buff] * 100
+                if self.buffs[buff] < 50 and price <= self.gold - reserve:
+                    options.append((price, buff))
+        return saving, options
+
+    def shop(self, stage, lost):
+        """Spends as the built-in player does; answers what it bought."""
+        bought = []
+        while True:
+            saving, options = self._options(stage, lost)
+            if saving and not lost:
+                price = self.weapons[saving]["price"]
+                if price > self.gold:
+                    break
+                self.gold -= price
+                self.owned[saving] = [1, 1]
+                self.current = saving
+                bought.append("weapon")
+                continue
+            options = [o for o in options if o[0] <= self.gold]
+            if not options:
+                break
+            price, kind = min(options)
+            self.gold -= price
+            p, b = self.levels()
+            if kind == "power":
+                self.owned[self.current] = [p + 1, b]
+            elif kind == "bullet":
+                self.owned[self.current] = [p, b + 1]
+            else:
+                self.buffs[kind] += 1
+            bought.append(kind)
+        return bought
+
+
+def simulate(weapons, pricing=False):
+    """Plays the 150 stages as the built-in player; answers one record per stage.
+
+    Each stage's hit points are set from the player as it starts the stage: a share of its strength
+    that it wins, or for a boss more than its magazine. A loss pays the hit coins; the player shops
+    and plays again. pricing: every boss at the early share (see boss_share).
     """
-    gold = 0.0
-    owned = {3001: [1, 1]}
-    current = 3001
-    gold_buff = 0
+    player = Player(weapons)
     records = []
-    prev_hp = 0.0
+    strengths = []
+    boss_cap = None
+    bought_at = {3001: 1}
     for n in range(1, STAGES + 1):
-        w = weapons[current]
-        p, b = owned[current]
-        cap = capacity_of(w, p, b)
-        ratio = BOSS_HP_RATIO if is_boss(n) else HP_RATIO
-        hp = FIRST_STAGE_HP if n == 1 else max(ratio * cap, prev_hp * 1.01)
-        if n > 1:
-            # A new weapon lifts the curve over a few stages, not at once: a player who is
-            # still saving for it can win on with the old one.
-            hp = min(hp, prev_hp * (BOSS_HP_STEP if is_boss(n) else HP_STEP))
+        bought_at.setdefault(player.current, n)
+        # The strength that beat the last boss stops bounding the stages once a weapon bought in the
+        # last ten stages is LAG stages old.
+        recent = bought_at[player.current] > n - 10
+        if boss_cap is not None and recent and n - bought_at[player.current] >= LAG:
+            boss_cap = None
+        w = weapons[player.current]
+        p, b = player.levels()
+        obstacle_hp = float(max(1, int(power_of(w, p) * 2)))
+        cap = capacity_of(w, p, b, n, obstacle_hp)
+        strength = shots_of(w, b) * power_of(w, p)
+        strengths.append(strength)
+        # A stage asks for a share of the strength the player had LAG stages before: one that buys
+        # its weapon or its levels a stage later than this one still wins, and a new weapon feels
+        # strong for a stage or two. Before a boss the player only saves: the boss meets the
+        # strength it brings.
+        basis = strengths[max(0, len(strengths) - 1 - LAG)]
+        # After a boss, until the next weapon, no more than the strength that was enough to beat it:
+        # a player who won the retry with a level less than this one does not fall behind.
+        if boss_cap is not None:
+            basis = min(basis, boss_cap)
+        share = cap / strength
+        if n == 1:
+            hp = FIRST_STAGE_HP
+        elif is_boss(n):
+            hp = boss_share(n, pricing) * cap
+        else:
+            hp = NORMAL_SHARE * share * min(basis, strength)
         hp = float(round_sig(hp))
-        if not is_boss(n):
-            prev_hp = hp
+        if is_boss(n):
+            boss_cap = boss_share(n, pricing) * strength
         attempts = 0
         earned_total = 0.0
         bought = []
-        start_state = (current, p, b)
+        start = (player.current, p, b)
+        capacities = []
         while True:
             attempts += 1
-            w = weapons[current]
-            p, b = owned[current]
-            won = hp <= capacity_of(w, p, b)
-            earned = stage_gold(w, p, hp, won, gold_buff)
+            w = weapons[player.current]
+            p, b = player.levels()
+            cap = capacity_of(w, p, b, n, obstacle_hp)
+            capacities.append(cap)
+            won = hp <= cap
+            earned = stage_gold(w, p, hp if won else cap, won, player.buffs["gold"])
             earned_total += earned
-            gold += earned
-            while True:
-                w = weapons[current]
-                p, b = owned[current]
-                cap = capacity_of(w, p, b)
-                newer = [wid for wid in sorted(weapons) if wid not in owned
-                         and weapons[wid]["lockLevel"] < n + (1 if won else 0)
-                         and capacity_of(weapons[wid], 1, 1) >= cap * 0.95]
-                if newer:
-                    wid = newer[-1]
-                    price = weapons[wid]["price"]
-                    if price <= gold:
-                        gold -= price
-                        owned[wid] = [1, 1]
-                        current = wid
-                        bought.append("weapon")
-                        continue
-                    if price <= gold + SAVE_STAGES * earned:
-                        break  # saving for it
-                options = []
-                # The simulated player watches no advertisements: a free level blocks the way.
-                if p < w["powerMaxLevel"] and p % FREE_LEVEL_EVERY != 0:
-                    options.append((w["powerCostBase"] * w["powerCostGrowth"] ** (p - 1), "power"))
-                if b < w["bulletMaxLevel"] and b % FREE_LEVEL_EVERY != 0:
-                    options.append((w["bulletCostBase"] * w["bulletCostGrowth"] ** (b - 1), "bullet"))
-                gp = 1.7 ** gold_buff * 100
-                if gold_buff < 50 and gp < 0.3 * earned:
-                    options.append((gp, "goldBuff"))
-                options = [o for o in options if o[0] <= gold]
-                if not options:
-                    break
-                price, kind = min(options)
-                gold -= price
-                if kind == "power":
-                    owned[current] = [p + 1, b]
-                elif kind == "bullet":
-                    owned[current] = [p, b + 1]
-                else:
-                    gold_buff += 1
-                bought.append(kind)
+            player.gold += earned
+            bought += player.shop(n + (1 if won else 0), not won and is_boss(n))
             if won or attempts >= 12:
                 break
-        w = weapons[start_state[0]]
         records.append({
-            "stage": n, "hp": hp, "capacity": capacity_of(w, start_state[1], start_state[2]),
-            "attempts": attempts, "gold": earned_total, "weapon": current,
-            "power": owned[current][0], "bullet": owned[current][1], "bought": bought,
-            "goldBuff": gold_buff,
-            "obstacleHp": float(max(1, int(power_of(w, start_state[1]) * 2))),
+            "tier": [wd[0] for wd in WEAPONS].index(start[0]), "won_gold": earned if won else 0.0,
+            "stage": n, "hp": hp, "capacity": capacities[0], "retry": capacities[-1],
+            "attempts": attempts, "gold": earned_total, "weapon": player.current,
+            "power": player.levels()[0], "bullet": player.levels()[1], "bought": bought,
+            "goldBuff": player.buffs["gold"], "speedBuff": player.buffs["speed"],
+            "obstacleHp": obstacle_hp, "purse": player.gold,
         })
     return records
+
+
+def fitted_income(records):
+    """The gold a won stage pays, as a smooth curve of the stage: a straight line through the
+    logarithms of what the simulated player earned on its first-attempt wins."""
+    points = [(r["stage"], math.log(r["won_gold"])) for r in records
+              if r["won_gold"] > 0 and r["attempts"] == 1 and r["stage"] > 1]
+    n = len(points)
+    mx = sum(x for x, _ in points) / n
+    my = sum(y for _, y in points) / n
+    slope = sum((x - mx) * (y - my) for x, y in points) / sum((x - mx) ** 2 for x, _ in points)
+    return lambda stage: math.exp(my + slope * (stage - mx))
+
+
+def balanced_weapons(rounds=6):
+    """The weapon records with prices that follow what the simulated player earns: a weapon costs
+    PRICE_STAGES times what a won stage pays just before its boss (the gold the player saves for
+    it), and its levels are priced from what a won stage pays once it carries it. Simulate, fit the
+    earnings, price again, until the two agree."""
+    incomes = None
+    for _ in range(rounds):
+        weapons = weapon_rows(incomes)
+        income = fitted_income(simulate(weapons, pricing=True))
+        incomes = [(income(10 * tier - 2), income(10 * tier + 6), 0.0) for tier in range(len(WEAPONS))]
+    return weapon_rows(incomes)

@@ -199,7 +199,9 @@ def winner_skel():
 
 def dog_skel():
     s = Skeleton("win_boss_stay")
-    s.bone("dog", "root", 160, 220)
+    # The model stands at the screen's origin: this puts the dog in the bottom-right corner, on the
+    # ground under the shooters' feet and clear of the ammo bar on the left.
+    s.bone("dog", "root", 1085, 150)
     s.bone("head", "dog", 40, 60)
     s.bone("tail", "dog", -70, 10)
     s.part("tail", "tail", limb(24, 80, "brown"), 0, 30)
@@ -218,6 +220,20 @@ def dog_skel():
     return s
 
 
+# The bird stands at the screen's top-right corner; its flights cross the screen in the band between
+# the enemy and the stage's gold counter, entering and leaving just past the right edge, so
+# the loop's jump back to the start is never seen. (time, x, y) keys, x and y from that corner.
+BIRD_FLIGHTS = {
+    "1": [(0, 120, -560), (2.5, -420, -450), (5.0, -980, -640), (6.2, -1360, -540), (7.4, -980, -440),
+          (10.0, -420, -620), (12.0, 120, -500)],
+    "2": [(0, 120, -460), (3.0, -560, -660), (5.6, -1360, -480), (8.2, -700, -730), (10.0, -200, -520),
+          (12.0, 120, -460)],
+    "3": [(0, 120, -700), (2.0, -300, -480), (4.0, -700, -720), (6.0, -1100, -470), (7.0, -1360, -620),
+          (9.0, -760, -440), (12.0, 120, -700)],
+}
+FLAP = 0.3
+
+
 def bird_skel():
     s = Skeleton("niao")
     s.bone("bird")
@@ -234,14 +250,12 @@ def bird_skel():
     c = Canvas(70, 70)
     c.poly([(8, 8), (62, 20), (35, 62)], "diamond", lw=5)
     s.part("gem", "bird", c.image(), 0, -70)
-    flap = lambda t: merge(rot((0, 0), (t / 2, 50), (t, 0)))
-    paths = {"1": [(0, -500, 0), (2.0, 0, 40), (4.0, 500, 0)],
-             "2": [(0, 500, 60), (2.0, 0, -40), (4.0, -500, 60)],
-             "3": [(0, -300, -80), (1.5, 0, 80), (3.0, 300, -80), (4.0, 0, 0)]}
-    for name, path in paths.items():
-        keys = [(t, x, y, EASE) if i % 2 else (t, x, y) for i, (t, x, y) in enumerate(path)]
-        s.anim(name, {"bird": xy("translate", *keys), "wingL": flap(0.3),
-                      "wingR": rot((0, 0), (0.15, -50), (0.3, 0))})
+    for name, path in BIRD_FLIGHTS.items():
+        duration = path[-1][0]
+        beats = int(round(duration / FLAP))
+        # The wings beat for the whole flight, not just its first beat.
+        wing = lambda sign: rot(*[(k * FLAP / 2, sign * 50 if k % 2 else 0) for k in range(2 * beats + 1)])
+        s.anim(name, {"bird": xy("translate", *path), "wingL": wing(1), "wingR": wing(-1)})
     return s
 
 
@@ -307,13 +321,17 @@ def person_skel(name, anim, shirt, hair):
 def glow_skel():
     s = Skeleton("ui_meiri_guang")
     s.bone("glow")
-    c = Canvas(300, 300)
+    # The unlock notice shows it at scale 2 behind each icon: 150 across keeps the rays (330 across
+    # at the animation's largest) inside the notice's box and under its title.
+    n = 150
+    r = n / 2
+    c = Canvas(n, n)
     for i in range(12):
         a = math.radians(i * 30)
         b = math.radians(i * 30 + 12)
-        c.poly([(150, 150), (150 + 150 * math.cos(a), 150 + 150 * math.sin(a)),
-                (150 + 150 * math.cos(b), 150 + 150 * math.sin(b))], "yellow", lw=0, alpha=0.6)
-    c.circle(150, 150, 60, "white", lw=0, alpha=0.5)
+        c.poly([(r, r), (r + r * math.cos(a), r + r * math.sin(a)),
+                (r + r * math.cos(b), r + r * math.sin(b))], "yellow", lw=0, alpha=0.6)
+    c.circle(r, r, r * 0.4, "white", lw=0, alpha=0.5)
     s.part("glow", "glow", c.image())
     s.anim("ui_meiri_guang", {"glow": merge(rot((0, 0), (1.0, -180), (2.0, -360)),
                                             xy("scale", (0, 1, 1), (1.0, 1.1, 1.1, EASE), (2.0, 1, 1)))})

@@ -17,7 +17,7 @@ def hit_effect_particles(wid):
 
 def weapon_table():
     table = {}
-    for wid, row in balance.weapon_rows().items():
+    for wid, row in balance.balanced_weapons().items():
         row = dict(row)
         kind = row.pop("hitEffect")
         row["hitEffect"] = [0, hit_effect_frames(wid)] if kind == 0 else [1, hit_effect_particles(wid)]
@@ -69,7 +69,7 @@ def dump(value):
 
 def write_tables(out):
     """Writes json/*.json under out (an Output); answers the simulation records."""
-    records = balance.simulate(balance.weapon_rows())
+    records = balance.simulate(balance.balanced_weapons())
     out.write_text("json/hero.json", dump(hero_table()))
     out.write_text("json/weapon.json", dump(weapon_table()))
     out.write_text("json/stage.json", dump(stage_table(records)))
@@ -78,25 +78,24 @@ def write_tables(out):
 
 def balance_markdown(records):
     lines = ["# Balance curve", "",
-             "Written by tools/assetgen/generate from balance.py (the only place the curve lives).",
-             "The simulated player holds the finger down, picks up %d%% of hit coins and %d%% of the"
-             % (balance.COIN_PICKUP * 100, balance.WIN_PICKUP * 100),
-             "victory showers, saves for a better weapon when it is a few stages away and otherwise",
-             "buys the cheapest level-up. Stage hit points are %.0f%% of that player's magazine damage"
-             % (balance.HP_RATIO * 100),
-             "(%.0f%% on boss stages), so a player who buys what they can afford wins at the first or"
-             % (balance.BOSS_HP_RATIO * 100),
-             "second attempt. A stage's hit points rise at most %.2fx over the stage before (%.1fx"
-             % (balance.HP_STEP, balance.BOSS_HP_STEP),
-             "for a boss), so a new weapon lifts the curve over a few stages.", "",
-             "| stage | enemy hp | player damage | gold won | weapon | power lv | bullet lv | buys |",
-             "|---|---|---|---|---|---|---|---|"]
+             "Written by tools/assetgen/generate from balance.py (the only place the curve lives): the",
+             "simulated player of balance.py, without advertisements, stage by stage. A stage asks for",
+             "%.0f%% of the strength the player had %d stages before; a boss for %.0f%% of the damage of"
+             % (balance.NORMAL_SHARE * 100, balance.LAG, balance.BOSS_SHARE * 100),
+             "the magazine the player brings (%.0f%% up to stage %d). After a lost boss the player spends"
+             % (balance.EARLY_BOSS_SHARE * 100, balance.EARLY_BOSSES),
+             "what it saved for the next weapon on the power of the one it carries and plays again",
+             "(\"retry\" is the damage it then brings). The measured run of the built-in player is",
+             "docs/BALANCE.md.", "",
+             "| stage | enemy hp | player damage | retry | attempts | gold won | weapon | power lv | bullet lv | buys |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
     for rec in records:
         n = rec["stage"]
-        if n <= 5 or n % 10 == 0:
-            lines.append("| %d%s | %.0f | %.0f | %.0f | %d | %d | %d | %d |" % (
-                n, " (boss)" if balance.is_boss(n) else "", rec["hp"], rec["capacity"],
-                rec["gold"], rec["weapon"], rec["power"], rec["bullet"], len(rec["bought"])))
+        if n <= 5 or balance.is_boss(n) or rec["attempts"] > 1:
+            lines.append("| %d%s | %.0f | %.0f | %.0f | %d | %.0f | %d | %d | %d | %s |" % (
+                n, " (boss)" if balance.is_boss(n) else "", rec["hp"], rec["capacity"], rec["retry"],
+                rec["attempts"], rec["gold"], rec["weapon"], rec["power"], rec["bullet"],
+                ", ".join(rec["bought"]) or "-"))
     buys = sum(len(r["bought"]) for r in records) / float(len(records))
     lines += ["", "Purchases per stage on average: %.2f." % buys, ""]
     return "\n".join(lines)

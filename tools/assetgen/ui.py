@@ -32,15 +32,79 @@ def _bar(w, h, color, bg=False):
     return c.image()
 
 
-def _tile(w, h, color, text=None, check=False):
+def _tile(w, h, color):
     c = Canvas(w, h)
     c.rrect(5, 5, w - 10, h - 10, 20, color, lw=5)
     c.gloss(5, 5, w - 10, h - 10, 20)
-    if text:
-        c.fit_text(text, w / 2, h * 0.2, w - 20, 28)
-    if check:
-        c.poly([(w * .3, h * .55), (w * .45, h * .7), (w * .72, h * .35)], None, lw=14, stroke="green", close=False)
     return c.image()
+
+
+# The calendar's day tiles. The game puts the coin sprite at a tile's centre, the amount at 37 % and
+# the caption at 16 % of its height (20 % for a claimed day): the tile is tall enough, and the coin
+# frame carries its coin high, that the three never meet.
+DAY_TILE = (196, 270)
+
+
+def _day_tile(color, check=False):
+    w, h = DAY_TILE
+    c = Canvas(w, h)
+    c.rrect(5, 5, w - 10, h - 10, 24, color, lw=5)
+    c.gloss(5, 5, w - 10, h - 10, 24)
+    if check:
+        # A tick in the top corner, clear of the coin and of the "Checked" caption.
+        c.circle(w - 34, 34, 22, "green", lw=4)
+        c.poly([(w - 46, 34), (w - 37, 44), (w - 22, 24)], None, lw=7, stroke="white", close=False)
+    return c.image()
+
+
+def _day_coin():
+    # 100 x 170, centred on the tile: the coin is drawn in the top part of the frame.
+    c = Canvas(100, 170)
+    coin = coin_icon(90)
+    c.cr.set_source_surface(art.to_surface(coin), 5, 2)
+    c.cr.paint()
+    return c.image()
+
+
+def _reward_button(w, h, color, caption, ad=False):
+    """A collect button whose caption sits on the top line, leaving the lower part to the amount
+    label the game adds (at 34 to 40 % of the height)."""
+    c = Canvas(w, h)
+    c.rrect(5, 10, w - 10, h - 15, h * 0.22, shade(color, -0.35), lw=5)
+    c.rrect(5, 5, w - 10, h - 18, h * 0.22, color, lw=5)
+    c.gloss(5, 5, w - 10, h - 18, h * 0.22)
+    size = h * 0.24
+    cy = 14 + size * 0.7
+    if ad:
+        icon = _play(int(size * 1.25))
+        c.cr.set_source_surface(art.to_surface(icon), 28, cy - icon.height / 2)
+        c.cr.paint()
+        c.fit_text(caption, w / 2 + size * 0.55, cy, w - 60 - size * 1.3, size)
+    else:
+        c.fit_text(caption, w / 2, cy, w - 60, size)
+    # A darker well where the amount goes, so it reads as the payout.
+    c.rrect(w * 0.12, h * 0.42, w * 0.76, h * 0.42, h * 0.12, shade(color, -0.25), lw=0, alpha=0.55)
+    return c.image()
+
+
+def _login_backdrop(w, h):
+    """The full-screen backdrop of the daily reward: a warm gradient with soft rays and coins."""
+    import cairo
+    c = Canvas(w, h)
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgb(0, 0.98, 0.72, 0.38)
+    g.add_color_stop_rgb(1, 0.93, 0.45, 0.35)
+    c.cr.rectangle(0, 0, w, h)
+    c.cr.set_source(g)
+    c.cr.fill()
+    cx, cy = w / 2, h * 0.42
+    for i in range(16):
+        a0 = math.radians(i * 22.5)
+        a1 = math.radians(i * 22.5 + 9)
+        r = max(w, h)
+        c.poly([(cx, cy), (cx + r * math.cos(a0), cy + r * math.sin(a0)),
+                (cx + r * math.cos(a1), cy + r * math.sin(a1))], "white", lw=0, alpha=0.10)
+    return c
 
 
 def _toggle(label, on, glyph):
@@ -111,6 +175,8 @@ def _silhouette(img):
 
 
 BOARDS = ("fight_tongyong_bottom.png", "settingsBg.png", "unlockItemBg.png")
+SHOP_ROW = (1092, 312)
+SHOP_FRAME = (1200, 1000)
 
 
 def frames(weapons, heroes):
@@ -133,7 +199,9 @@ def frames(weapons, heroes):
     f["settingBtn.png"] = c.image()
     f["fight_win.png"] = title(720, 200, "Victory!", "orange")
     f["fight_btn_close.png"] = _close()
-    f["fight_tongyong_bottom.png"] = panel(900, 1000).image()
+    # Also the frame of the shop's lists, whose 1092-wide rows start 0.06 W from the left: wide
+    # enough to hold them.
+    f["fight_tongyong_bottom.png"] = panel(SHOP_FRAME[0], SHOP_FRAME[1]).image()
     f["coin_bottom.png"] = _plate()
     for name, text in (("menu_weapon.png", "Weapons"), ("menu_role.png", "Heroes"), ("menu_vip.png", "VIP"),
                        ("menu_speedBuff.png", "Speed"), ("menu_goldBuff.png", "Gold"),
@@ -148,10 +216,12 @@ def frames(weapons, heroes):
     c.rrect(30, 10, 40, 90, 20, "skin", lw=5)
     c.rrect(20, 60, 70, 64, 24, "skin", lw=5)
     f["restartFinger.png"] = c.image()
+    f["holdHintFinger.png"] = _hold_finger()
     f["Weapons_di2.png"] = _barpanel(1242, 200)
-    f["menuCellBg.png"] = _cell(1080, 312, "cream")
-    f["menuCellBgSelect.png"] = _cell(1080, 312, "yellow")
-    f["menuCellBg_jy.png"] = _cell(1080, 312, "grey")
+    # Rows start at 0.06 W in the list: 2 x (0.5 - 0.06) W wide centres them on the screen.
+    f["menuCellBg.png"] = _cell(SHOP_ROW[0], SHOP_ROW[1], "cream")
+    f["menuCellBgSelect.png"] = _cell(SHOP_ROW[0], SHOP_ROW[1], "yellow")
+    f["menuCellBg_jy.png"] = _cell(SHOP_ROW[0], SHOP_ROW[1], "grey")
     f["weaponIconDi.png"] = icon_tile(180, 180, "blue", None)
     f["weaponIconDi_jy.png"] = icon_tile(180, 180, "grey", None)
     c = Canvas(60, 70)
@@ -184,18 +254,20 @@ def frames(weapons, heroes):
         f["role_icon_%d.png" % hid] = role_icon(hid, 160)
         f["role_icon_jy_%d.png" % hid] = role_icon(hid, 160, locked=True)
         f["role_icon_small_%d.png" % hid] = role_icon(hid, 64)
-    # Four tiles a row at x = w + c * 1.6 w must fit the 1100-wide board: w <= 1100 / 6.3.
-    f["loginRewarded.png"] = _tile(165, 175, "grey", check=True)
-    f["loginRewardTodayDi.png"] = _tile(165, 175, "orange")
-    f["loginRewardDi.png"] = _tile(165, 175, "sky")
-    f["loginRewardGold.png"] = _gold(72)
-    f["loginRewardIcon.png"] = icon_tile(260, 220, "yellow", lambda c: _paste(c, _gold(120), 130, 90))
+    f["loginRewarded.png"] = _day_tile("grey", check=True)
+    f["loginRewardTodayDi.png"] = _day_tile("orange")
+    f["loginRewardDi.png"] = _day_tile("sky")
+    f["loginRewardGold.png"] = _day_coin()
+    # The amount label sits at 16 % of the icon's height, under the coin.
+    f["loginRewardIcon.png"] = icon_tile(240, 200, "yellow", lambda c: _paste(c, _gold(110), 120, 70))
     f["loginRewardFetchBtn.png"] = button(300, 120, "green", "Collect")
     f["loginRewardAdFetchBtn.png"] = button(300, 120, "orange", "Collect", icon=_play)
-    f["loginRewardTimes.png"] = _label("x3", 110, 80, "red")
+    # The advertisement pays x2, x5 or x10: the badge says so.
+    f["loginRewardTimes.png"] = _badge("x2 to x10", 210, 64, "red")
     f["offlineRewardTitle.png"] = title(760, 200, "Welcome back!", "teal")
-    f["offlineRewardAdBtn.png"] = button(460, 170, "orange", "x3 bonus", icon=_play, label_y=0.28)
-    f["offlineRewardBtn.png"] = button(460, 170, "green", "Collect", label_y=0.28)
+    # The advertisement leads to the lucky wheel, which multiplies by 2, 5 or 10.
+    f["offlineRewardAdBtn.png"] = _reward_button(460, 200, "orange", "Spin x2 to x10", ad=True)
+    f["offlineRewardBtn.png"] = _reward_button(460, 200, "green", "Collect")
     f["bigWheelTitle.png"] = title(760, 200, "Lucky Wheel", "purple")
     f["bigWheelRoll.png"] = button(420, 150, "red", "SPIN!")
     f["birdDiamondTitle.png"] = title(700, 190, "Free diamonds", "blue")
@@ -216,7 +288,9 @@ def frames(weapons, heroes):
     f["shakeOn.png"] = _toggle("Vibration", True, _phone)
     f["shakeOff.png"] = _toggle("Vibration", False, _phone)
     f["privacy.png"] = button(420, 110, "blue", "Privacy policy")
-    f["unlockItemBg.png"] = panel(900, 800).image()
+    # Two entries at 0.3 and 0.7 of the width with their glow and a name under each, the OK
+    # button under them.
+    f["unlockItemBg.png"] = panel(1100, 860).image()
     f["alertViewBg.png"] = panel(800, 420).image()
     return f
 
@@ -257,4 +331,54 @@ def _cell(w, h, color):
     c = Canvas(w, h)
     c.rrect(6, 6, w - 12, h - 12, 32, color, lw=6)
     c.rrect(18, 18, w - 36, h * 0.3, 20, "white", lw=0, alpha=0.3)
+    return c.image()
+
+
+def login_background():
+    """loginRewardBg.png: the whole screen behind the daily reward, its board drawn in.
+
+    The game centres it on the screen and places the tiles at x = t + c x 1.6 t (t the tile width)
+    and the collect groups at 0.25 and 0.75 of its width: an image 6.8 t wide puts the grid in the
+    middle. It is wider than the screen; the sides beyond it are never seen. Heights are fractions
+    of the screen's 2208: tiles from 0.82 down, the title at 0.24, the icons at 0.17 and the
+    buttons at 0.06.
+    """
+    t = DAY_TILE[0]
+    w, h = int(round(6.8 * t)), 2208
+    c = _login_backdrop(w, h)
+    # The visible part starts (w - 1242) / 2 in; the board keeps a margin inside it.
+    left = (w - 1242) / 2 + 8
+    top = 150
+    bw, bh = 1242 - 16, h - top - 24
+    c.rrect(left, top, bw, bh, 50, "orange", lw=10)
+    c.rrect(left + 20, top + 20, bw - 40, bh - 40, 36, "cream", lw=6)
+    # A faint band behind the calendar and one behind the collect groups.
+    c.rrect(left + 48, 230, bw - 96, 1290, 36, "yellow", lw=0, alpha=0.18)
+    c.rrect(left + 48, h - 560, bw - 96, 500, 36, "yellow", lw=0, alpha=0.18)
+    rw = 720
+    c.rrect(w / 2 - rw / 2, top - 80, rw, 160, 40, "red", lw=8)
+    c.gloss(w / 2 - rw / 2, top - 80, rw, 160, 40)
+    c.text("Daily reward", w / 2, top, 84, lw=10)
+    return c.image()
+
+
+def _hold_finger():
+    """The first stage's hint: a finger pressing the screen, rings spreading from its tip."""
+    w, h = 240, 290
+    c = Canvas(w, h)
+    cx, tip = w / 2 - 10, 70
+    for r, a in ((96, 0.35), (66, 0.6)):
+        c.circle(cx, tip, r, None, lw=8, stroke="white", alpha=a)
+    c.circle(cx, tip, 30, "white", lw=0, alpha=0.8)
+    c.rrect(cx - 26, tip - 8, 52, 150, 26, "skin", lw=6)
+    c.rrect(cx - 44, tip + 92, 110, 112, 36, "skin", lw=6)
+    c.rrect(cx - 16, tip + 2, 32, 30, 14, "white", lw=0, alpha=0.6)
+    return c.image()
+
+
+def _badge(text, w, h, color):
+    """A pill with white lettering: it reads over whatever it is laid on."""
+    c = Canvas(w, h)
+    c.rrect(4, 4, w - 8, h - 8, h / 2 - 4, color, lw=5)
+    c.fit_text(text, w / 2, h / 2, w - 30, h * 0.55, lw=5)
     return c.image()

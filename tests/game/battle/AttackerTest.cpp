@@ -84,8 +84,8 @@ TEST_F(BattleModels, AFollowerTakenOffTheStageCanStartFiringAgain) {
 TEST_F(BattleModels, DoubleHitAddsAFreeVolleyEveryIntervalAttacks) {
     GamePersistence* save = GamePersistence::getInstance();
     save->getNewRole(1003);
-    // Twin's interval shrinks with its level: 1000 - 40 per level, in hundreds.
-    for (int i = 0; i < 17; ++i)
+    // Twin's interval shrinks with its level: 1100 - 100 per level, in hundreds.
+    for (int i = 0; i < 8; ++i)
         save->levelUpRole(1003);
     RecordingAttacker* hero = addShooter(1003, kSingleGun);
     ASSERT_EQ(hero->getDoubleHitInterval(), 3);
@@ -107,7 +107,7 @@ TEST_F(BattleModels, DoubleHitAddsAFreeVolleyEveryIntervalAttacks) {
 TEST_F(BattleModels, ExtraBurstRunsBesideTheNormalOne) {
     GamePersistence* save = GamePersistence::getInstance();
     save->getNewRole(1003);
-    for (int i = 0; i < 19; ++i)
+    for (int i = 0; i < 9; ++i)
         save->levelUpRole(1003);
     RecordingAttacker* hero = addShooter(1003, kBurstGun);
     ASSERT_EQ(hero->getDoubleHitInterval(), 2);
@@ -136,7 +136,7 @@ TEST_F(BattleModels, ShotsToComeUntilTheAttacksLastShotHasLeft) {
     for (const Case& c : cases) {
         if (c.twin && !save->roleOwned(1003)) {
             save->getNewRole(1003);
-            for (int i = 0; i < 19; ++i)
+            for (int i = 0; i < 9; ++i)
                 save->levelUpRole(1003);
         }
         RecordingAttacker* hero = addShooter(1001, c.weapon);

@@ -9,6 +9,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Obstacle.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "data/GameStatic.h"
 #include "engine/scene/LabelBMFont.h"
 #include "kit/WyUtils.h"
 
@@ -146,7 +147,8 @@ TEST(BattleCoins, ATamperedSavePlaysWithinItsRanges) {
         game.stepUntil([&] { return battle->getBullets().empty(); }, 600);
     }
     const int perHit = game.save()->getWeaponDropGoldCounts(3001);
-    EXPECT_EQ(perHit, 6) << "the weapon's drop maximum";
+    EXPECT_EQ(perHit, GameStatic::getInstance()->weaponTable["3001"]["dropMax"].asInt())
+        << "the weapon's drop maximum";
     EXPECT_EQ(battle->getDropTotal(), 3 * perHit);
     EXPECT_NEAR(1e6 - battle->getEnemy()->getHp(), 3 * power, 1e-6);
     EXPECT_GE(battle->getGoldDrops().size(), 1u);

@@ -66,6 +66,36 @@ TEST(BattleStage, NewPlayerWinsTheFirstStageByHoldingTheFinger) {
     game.touchUp(game.firePoint());
 }
 
+TEST(BattleStage, TheFirstStageSaysHowToPlayUntilTheFirstTouch) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    ASSERT_EQ(game.save()->getCurStage(), 1);
+    ASSERT_NE(battle->getFireHint(), nullptr);
+    EXPECT_EQ(battle->getFireHint()->getParent(), battle->getStagePanel());
+    const std::vector<engine::LabelBMFont*> labels = game.findAll<engine::LabelBMFont>(battle->getFireHint());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->getString(), "Hold to fire");
+    game.step(120);
+    EXPECT_NE(battle->getFireHint(), nullptr) << "it waits for the touch";
+
+    // The touch that takes it away fires as any touch does.
+    const int magazine = battle->getHero()->getBulletsCnt();
+    game.touchDown(game.firePoint());
+    game.step();
+    EXPECT_EQ(battle->getFireHint(), nullptr);
+    EXPECT_TRUE(game.findAll<engine::LabelBMFont>(battle->getStagePanel()).size() >= 1);
+    for (engine::LabelBMFont* label : game.findAll<engine::LabelBMFont>(battle->getStagePanel()))
+        EXPECT_NE(label->getString(), "Hold to fire");
+    EXPECT_EQ(battle->getHero()->getBulletsCnt(), magazine - 1);
+    game.touchUp(game.firePoint());
+}
+
+TEST(BattleStage, LaterStagesSayNothing) {
+    BattleHarness game([](GamePersistence* save) { save->updateStatge(); });
+    ASSERT_EQ(game.save()->getCurStage(), 2);
+    EXPECT_EQ(game.battle()->getFireHint(), nullptr);
+}
+
 // The magazine's last bullet is spent and its shots are on their way (a burst leaves the gun over
 // the following frames): the stage ends only when the last shot is gone, won when it kills the
 // enemy and lost otherwise.

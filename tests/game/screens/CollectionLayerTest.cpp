@@ -118,6 +118,27 @@ TEST(CollectionLayer, AWidePairIsScaledToTheFitAndANarrowOneCentred) {
     }
 }
 
+TEST(CollectionLayer, NoBonusIsShownAsNoBonus) {
+    PopupGame game;
+    // A new player has no gold buff and its hero's gold buff is 0 at level 1.
+    CollectionLayer* popup = openCollection(game, kBase);
+    ASSERT_DOUBLE_EQ(popup->getBonusAmount(), 0.0);
+    EXPECT_EQ(game.texts(popup->getCollectButton()), std::vector<std::string>{RkGetFormatNumber(kBase)});
+    for (double bonus : {0.0, 0.4}) {
+        WyButton* button =
+            WyButton::buttonWithSpriteFrameName("offlineRewardBtn.png", 0, nullptr, nullptr, 0.9f);
+        ASSERT_NE(button, nullptr);
+        CollectionLayer::addAmountPair(button, 5, bonus, 0.7f, 0.24f, 0.4f);
+        auto labels = game.findAll<engine::LabelBMFont>(button);
+        ASSERT_EQ(labels.size(), 1u) << bonus;
+        // Alone, the base is centred in the span.
+        const float bw = button->getContentSize().width;
+        const float w = labels[0]->getContentSize().width;
+        EXPECT_NEAR(labels[0]->getPositionX() - 0.24f * bw,
+                    0.24f * bw + 0.7f * bw - (labels[0]->getPositionX() + w), 0.01f);
+    }
+}
+
 class CollectionAdAnswer : public testing::TestWithParam<const char*> {};
 
 TEST_P(CollectionAdAnswer, ReenablesTheAdvertisementButton) {

@@ -66,6 +66,11 @@ Start loginDue() {
     return s;
 }
 
+// Three hours' offline reward with weapon 3004: three tenths of its price in the shipped table.
+double threeHours() {
+    return 3 * GameStatic::getInstance()->getWeaponOrigiPrice(3004) / 10.0;
+}
+
 Start awayWithAWeapon() {
     Start s;
     s.away = 3 * 3600;
@@ -96,7 +101,7 @@ std::vector<Case> cases() {
         {"offline reward, buttons", kButtons, 3000, awayWithAWeapon(), [](PopupGame&) {},
          [](PopupGame& game) {
              expectClosed<OfflineReward>(game);
-             EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 3 * 453 / 10.0);
+             EXPECT_DOUBLE_EQ(game.save()->getCurGold(), threeHours());
              EXPECT_FALSE(game.save()->isShowOffLineReward()) << "the game clock runs again";
          }},
         {"offline reward, wheel skeleton", "zhuanpan.json", 700, awayWithAWeapon(),
@@ -110,7 +115,7 @@ std::vector<Case> cases() {
          },
          [](PopupGame& game) {
              expectClosed<OfflineReward>(game);
-             EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 5 * (3 * 453 / 10.0));
+             EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 5 * threeHours());
          }},
         {"stage collection, buttons", kButtons, 3000, Start(),
          [](PopupGame& game) { openCollection(game, 100); },

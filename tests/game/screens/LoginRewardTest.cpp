@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "PopupScenario.h"
+#include "data/GameStatic.h"
+#include "engine/scene/LabelBMFont.h"
 #include "kit/WyUtils.h"
 #include "screens/LoginReward.h"
 #include "screens/OfflineReward.h"
@@ -10,9 +12,11 @@
 using namespace popups_test;
 
 namespace {
-// A player whose dearest weapon costs 453 (weapon 3004).
+// A player whose dearest weapon is 3004; its price is the shipped table's.
 constexpr int kWeapon = 3004;
-constexpr double kPrice = 453;
+double dearestPrice() {
+    return GameStatic::getInstance()->getWeaponOrigiPrice(kWeapon);
+}
 
 Start firstStart() {
     Start s;
@@ -37,11 +41,12 @@ TEST(LoginReward, FirstStartShowsTheCalendarAndPaysTodayPlainly) {
     LoginReward* panel = openLogin(game);
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->getDayTiles().size(), 16u);
-    EXPECT_EQ(tileTexts(game, panel, 0), (std::vector<std::string>{"Today", RkGetFormatNumber(kPrice)}));
+    EXPECT_EQ(tileTexts(game, panel, 0),
+              (std::vector<std::string>{"Today", RkGetFormatNumber(dearestPrice())}));
     for (int day = 1; day < 16; ++day)
         EXPECT_EQ(tileTexts(game, panel, day),
                   (std::vector<std::string>{"Day " + std::to_string(day + 1),
-                                            RkGetFormatNumber(kPrice * std::pow(1.04, day))}))
+                                            RkGetFormatNumber(dearestPrice() * std::pow(1.04, day))}))
             << day;
     // Four columns, rows filled left to right, top to bottom.
     auto at = [&](int day) { return panel->getDayTiles()[static_cast<std::size_t>(day)]->getPosition(); };
@@ -53,7 +58,7 @@ TEST(LoginReward, FirstStartShowsTheCalendarAndPaysTodayPlainly) {
     EXPECT_EQ(std::count(all.begin(), all.end(), std::string("Day 1")), 1); // the title
 
     game.press(panel->getFetchButton());
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kPrice);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), dearestPrice());
     EXPECT_EQ(game.save()->getLoginRewardIndex(), 1);
     EXPECT_FALSE(game.save()->isShowLoginReward());
     EXPECT_EQ(game.analyticsCount("LoginReward_withoutAds", "null"), 1u);
@@ -63,7 +68,7 @@ TEST(LoginReward, FirstStartShowsTheCalendarAndPaysTodayPlainly) {
     EXPECT_EQ(game.adRequests(1), 0u);
     game.stepSeconds(0.6);
     EXPECT_EQ(game.findFirst<LoginReward>(), nullptr);
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kPrice);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), dearestPrice());
     // Not away for an hour: no offline reward, the game clock runs.
     EXPECT_EQ(game.findFirst<OfflineReward>(), nullptr);
     EXPECT_TRUE(GameLayer::instance()->isScheduled(&GameLayer::updateGameTime));
@@ -96,7 +101,7 @@ TEST_P(LoginCalendar, ClaimedTilesAreCheckedAndTodayPaysItsAmount) {
             game.findFirst<engine::LabelBMFont>(panel->getDayTiles()[static_cast<std::size_t>(day)]);
         EXPECT_EQ(caption->getColor(), engine::Color3B(0, 255, 0));
     }
-    const double today = kPrice * std::pow(1.04, c.today);
+    const double today = dearestPrice() * std::pow(1.04, c.today);
     EXPECT_EQ(tileTexts(game, panel, c.today), (std::vector<std::string>{"Today", RkGetFormatNumber(today)}));
     for (int day = c.today + 1; day < 16; ++day)
         EXPECT_EQ(tileTexts(game, panel, day).at(0), "Day " + std::to_string(day + 1));
@@ -128,12 +133,15 @@ TEST(LoginReward, AdvertisementMultipliesTodaysAmountOnce) {
     }
     engine::Random::seed(seed);
     game.hostEvent("rewardAdsOver", "1");
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * kPrice);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * dearestPrice());
     EXPECT_EQ(game.save()->getLoginRewardIndex(), 1);
+    // What was paid is what the advertisement's side reads, as the plain side reads its amount.
+    ASSERT_NE(panel->getAdAmountLabel(), nullptr);
+    EXPECT_EQ(panel->getAdAmountLabel()->getString(), RkGetFormatNumber(10 * dearestPrice()));
     // The same answer again, before the panel closes: no second payment.
     game.hostEvent("rewardAdsOver", "1");
     game.stepSeconds(0.6);
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * kPrice);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * dearestPrice());
     EXPECT_EQ(game.findFirst<LoginReward>(), nullptr);
 }
 
@@ -173,7 +181,7 @@ TEST_P(LoginAdAnswer, LeavesBothButtonsUsableAndALateAnswerPaysNothing) {
     game.press(panel->getAdButton());
     EXPECT_EQ(game.adRequests(1), 2u);
     game.hostEvent("rewardAdsOver", "1");
-    EXPECT_GE(game.save()->getCurGold(), 2 * kPrice);
+    EXPECT_GE(game.save()->getCurGold(), 2 * dearestPrice());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, LoginAdAnswer,
@@ -192,4 +200,32 @@ TEST(LoginReward, AfterCollectingTheOfflineRewardFollowsWhenDue) {
     game.stepSeconds(0.6);
     EXPECT_EQ(game.findFirst<LoginReward>(), nullptr);
     EXPECT_NE(game.findFirst<OfflineReward>(), nullptr);
+}
+
+// Every caption and amount reads inside its tile, with room at both sides, above the one under it.
+TEST(LoginReward, TileTextsStayInsideTheirTiles) {
+    Start s = firstStart();
+    // Three days claimed on earlier days: "Checked" tiles, today's and later ones.
+    s.save = [](GamePersistence* save) {
+        save->getNewWeapon(kWeapon);
+        for (int i = 0; i < 3; ++i)
+            save->updateLoginRewardInfo();
+    };
+    s.away = 24 * 3600;
+    PopupGame game(s);
+    LoginReward* panel = openLogin(game);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(game.save()->getLoginRewardIndex(), 3);
+    const float margin = 8.f;
+    for (engine::Sprite* tile : panel->getDayTiles()) {
+        const engine::Rect box = testing_support::worldBox(tile);
+        float below = -1.f;
+        for (engine::LabelBMFont* label : game.findAll<engine::LabelBMFont>(tile)) {
+            const engine::Rect text = testing_support::worldBox(label);
+            EXPECT_GE(text.getMinX(), box.getMinX() + margin) << label->getString();
+            EXPECT_LE(text.getMaxX(), box.getMaxX() - margin) << label->getString();
+            EXPECT_GT(text.getMidY(), below) << label->getString() << ": captions first, amounts above them";
+            below = text.getMidY();
+        }
+    }
 }

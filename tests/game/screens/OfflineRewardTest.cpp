@@ -1,5 +1,6 @@
 #include "screens/OfflineReward.h"
 #include "PopupScenario.h"
+#include "data/GameStatic.h"
 #include "kit/WyUtils.h"
 #include "screens/CollectionLayer.h"
 #include "screens/LuckyWheel.h"
@@ -7,7 +8,10 @@
 using namespace popups_test;
 
 namespace {
-constexpr double kPrice = 453; // weapon 3004
+// The price of weapon 3004, the player's dearest, in the shipped table.
+double dearestPrice() {
+    return GameStatic::getInstance()->getWeaponOrigiPrice(3004);
+}
 
 // Back after the seconds away, today's login reward already taken.
 Start awayFor(std::time_t seconds) {
@@ -27,8 +31,8 @@ TEST(OfflineReward, TwentyFiveHoursAwayPaysTheTenHourCap) {
     ASSERT_TRUE(game.save()->isShowOffLineReward());
     OfflineReward* popup = openOffline(game);
     ASSERT_NE(popup, nullptr);
-    EXPECT_DOUBLE_EQ(popup->getRewardAmount(), 10 * kPrice / 10);
-    EXPECT_EQ(game.texts(popup->getAdButton()), std::vector<std::string>{RkGetFormatNumber(kPrice)});
+    EXPECT_DOUBLE_EQ(popup->getRewardAmount(), 10 * dearestPrice() / 10);
+    EXPECT_EQ(game.texts(popup->getAdButton()), std::vector<std::string>{RkGetFormatNumber(dearestPrice())});
     // The plain button appears only after the slide and the pause.
     EXPECT_FALSE(popup->getCollectButton()->isVisible());
     game.press(popup->getCollectButton());
@@ -38,7 +42,7 @@ TEST(OfflineReward, TwentyFiveHoursAwayPaysTheTenHourCap) {
     EXPECT_FLOAT_EQ(popup->getCollectButton()->getScale(), 1.f);
 
     game.press(popup->getCollectButton());
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), kPrice);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), dearestPrice());
     EXPECT_EQ(game.analyticsCount("OffLineReward_withoutAds", "null"), 1u);
     game.stepSeconds(1.2);
     EXPECT_EQ(game.findFirst<OfflineReward>(), nullptr);
@@ -54,13 +58,13 @@ TEST(OfflineReward, AGameKilledRightAfterCollectingDoesNotPayAgain) {
     OfflineReward* popup = openOffline(game);
     game.stepSeconds(2.6);
     game.press(popup->getCollectButton());
-    ASSERT_DOUBLE_EQ(game.save()->getCurGold(), kPrice);
+    ASSERT_DOUBLE_EQ(game.save()->getCurGold(), dearestPrice());
     ASSERT_NE(game.findFirst<OfflineReward>(), nullptr) << "still sliding away";
 
     // The next start reads only what was stored.
     GamePersistence* save = game.save();
     save->initLoad();
-    EXPECT_DOUBLE_EQ(save->getCurGold(), kPrice);
+    EXPECT_DOUBLE_EQ(save->getCurGold(), dearestPrice());
     EXPECT_EQ(save->baseInfo["gameTime"].asInt64(), kFirstStart + 25 * 3600);
     EXPECT_FALSE(save->isShowOffLineReward());
     EXPECT_DOUBLE_EQ(save->getOfflineReward(), 0.0);
@@ -96,7 +100,7 @@ TEST_P(LuckyWheelSectors, SpinPlaysTheSectorAndPaysItsMultiple) {
     PopupGame game(awayFor(3 * 3600));
     OfflineReward* popup = openOffline(game);
     const double amount = popup->getRewardAmount();
-    EXPECT_DOUBLE_EQ(amount, 3 * kPrice / 10);
+    EXPECT_DOUBLE_EQ(amount, 3 * dearestPrice() / 10);
     game.stepSeconds(0.6);
     game.press(popup->getAdButton());
     EXPECT_EQ(game.adRequests(3), 1u);
@@ -181,7 +185,7 @@ TEST(OfflineReward, AnAnswerAfterThePlainCollectionPaysNothing) {
     game.stepSeconds(2.0);
     game.press(popup->getCollectButton());
     const double paid = game.save()->getCurGold();
-    EXPECT_DOUBLE_EQ(paid, 4 * kPrice / 10);
+    EXPECT_DOUBLE_EQ(paid, 4 * dearestPrice() / 10);
     game.hostEvent("rewardAdsOver", "3");
     EXPECT_EQ(popup->getWheelModel(), nullptr);
     game.stepSeconds(1.2);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Every popup, opened over the battle the way the game opens it: the pictures of the popups
-// (software) and the GPU parity table draw the same list.
+// Every popup, opened over the battle the way the game opens it, and the battle without one: the
+// pictures of the popups (software) and the GPU parity table draw the same list.
 
 #include <functional>
 #include <string>
@@ -24,6 +24,9 @@ struct Shot {
     std::function<void(PopupGame&)> open;
     // The player comes back owed an offline reward (the battle screen opens it on entry).
     bool away = false;
+    // The stage the battle shows: past the first, whose "Hold to fire" a player has seen off by
+    // the time these popups open.
+    int stage = 2;
 };
 
 inline OfflineReward* openOffline(PopupGame& game) {
@@ -33,7 +36,12 @@ inline OfflineReward* openOffline(PopupGame& game) {
 // The game set up for a shot: owns a weapon worth unlocking, away when the shot needs it.
 inline Start shotStart(const Shot& shot) {
     Start s;
-    s.save = [](GamePersistence* save) { save->getNewWeapon(3004); };
+    const int stage = shot.stage;
+    s.save = [stage](GamePersistence* save) {
+        save->getNewWeapon(3004);
+        save->baseInfo["curStage"] = stage;
+        save->save("base_info", save->baseInfo);
+    };
     if (shot.away) s.away = 3 * 3600 + 60;
     return s;
 }
@@ -61,6 +69,9 @@ inline const std::vector<Shot>& popupShots() {
         Shot{"unlock", [](PopupGame&) { UnlockItem::show(3002, 1002); }},
         Shot{"settings", [](PopupGame&) { SetingsLayer::show(); }},
         Shot{"alert", [](PopupGame&) { RkAlertView::show("No Advertisements"); }},
+        // No popup: a new player's first stage before the first touch, and a stage with the bird.
+        Shot{"first_stage", [](PopupGame&) {}, false, 1},
+        Shot{"bird_flight", [](PopupGame&) {}},
     };
     return shots;
 }

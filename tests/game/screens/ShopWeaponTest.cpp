@@ -8,10 +8,11 @@ using shop_test::ShopHarness;
 
 namespace {
 
-// Stage 5: weapon 3002 (unlocked after stage 4) is for sale at 255 gold, 3003 is still locked.
+// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 162 gold, 3003
+// (unlocked after stage 17) is still locked.
 ShopHarness::SaveEdit forSale(double gold) {
     return [gold](GamePersistence* save) {
-        shop_test::setStage(save, 5);
+        shop_test::setStage(save, 8);
         save->addGold(gold);
     };
 }
@@ -25,13 +26,13 @@ void openUpgrades(ShopHarness& game) {
 } // namespace
 
 TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
-    ShopHarness game(forSale(255));
+    ShopHarness game(forSale(162));
     openUpgrades(game);
     engine::Node* row = game.weaponRow(3002);
     ASSERT_NE(row, nullptr);
     engine::Node* buy = ShopHarness::rowChildAt(row, 0.8f, 0.5f);
     EXPECT_TRUE(ShopHarness::shows(buy, "weaponCanGet.png"));
-    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"255"}));
+    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"162"}));
     EXPECT_FALSE(ShopHarness::touchable(ShopHarness::rowBackground(row)))
         << "a row for sale cannot be selected";
 
@@ -53,7 +54,7 @@ TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
 }
 
 TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
-    ShopHarness game(forSale(254));
+    ShopHarness game(forSale(161));
     MessageProbe notEnough(kMsgNotEnoughGold);
     openUpgrades(game);
     ShopHarness::Kept row(game.weaponRow(3002));
@@ -65,7 +66,7 @@ TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
     EXPECT_EQ(notEnough.count, 1);
     EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
     EXPECT_FALSE(game.save()->weaponOwned(3002));
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 254.0);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 161.0);
     EXPECT_EQ(game.weaponRow(3002), row.get()) << "nothing is rebuilt";
     EXPECT_EQ(game.analyticsCount("buy_weapon", "Star Shuriken"), 0);
 }
@@ -73,14 +74,14 @@ TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
 TEST(ShopWeapons, LockedRowReadsItsUnlockStage) {
     ShopHarness game(forSale(0));
     openUpgrades(game);
-    // Unlocked after stage 10: still locked at stage 5, and at stage 10 itself (checked below).
+    // Unlocked after stage 17: still locked at stage 8, and at stage 17 itself (checked below).
     EXPECT_EQ(game.texts(game.weaponRow(3003)),
-              (std::vector<std::string>{"Thunder Tube", "unlock level: 11"}));
+              (std::vector<std::string>{"Thunder Tube", "unlock level: 18"}));
     EXPECT_EQ(ShopHarness::rowBackground(game.weaponRow(3003)), nullptr);
 }
 
 TEST(ShopWeapons, LockedWhileTheStageEqualsTheUnlockStage) {
-    ShopHarness game([](GamePersistence* save) { shop_test::setStage(save, 10); });
+    ShopHarness game([](GamePersistence* save) { shop_test::setStage(save, 17); });
     openUpgrades(game);
     EXPECT_EQ(ShopHarness::rowBackground(game.weaponRow(3003)), nullptr);
     EXPECT_NE(ShopHarness::rowBackground(game.weaponRow(3002)), nullptr);
@@ -102,7 +103,7 @@ const ControlCase kControls[] = {
 
 TEST(ShopWeapons, ControlsFollowTheLevels) {
     ShopHarness game([](GamePersistence* save) {
-        shop_test::setStage(save, 20);
+        shop_test::setStage(save, 30);
         for (const ControlCase& c : kControls)
             shop_test::setWeaponLevels(save, c.weapon, c.power, c.bullets);
         save->addGold(100000);
@@ -156,7 +157,7 @@ TEST(ShopWeapons, PaidLevelUpsSpendGoldAndRebuild) {
 
 TEST(ShopWeapons, SelectingAnOwnedRowChangesTheWeaponInUse) {
     ShopHarness game([](GamePersistence* save) {
-        shop_test::setStage(save, 5);
+        shop_test::setStage(save, 8);
         save->getNewWeapon(3002);
     });
     openUpgrades(game);
@@ -225,5 +226,30 @@ TEST(ShopWeapons, ScrollsToTheWeaponInUseWhenFirstShown) {
     game.openShop();
     // Built on opening though the panel is still above the screen: the fourth row at the top.
     EXPECT_FLOAT_EQ(game.shop()->getWeaponListView()->getContentOffset().y, 3 * 332.f);
-    EXPECT_EQ(game.shop()->getWeaponListView()->itemCount, 12);
+    EXPECT_EQ(game.shop()->getWeaponListView()->itemCount,
+              static_cast<int>(GameStatic::getInstance()->weaponTable.size()));
+}
+
+// The list's rows sit inside the frame drawn behind the list, the weapon rows and the hero rows.
+TEST(ShopWeapons, RowsSitInsideTheListFrame) {
+    ShopHarness game;
+    openUpgrades(game);
+    game.stepSeconds(1.0);
+    engine::Sprite* frame = nullptr;
+    for (engine::Sprite* sprite : game.findAll<engine::Sprite>(game.shop()->getUpgradePanel()))
+        if (ShopHarness::shows(sprite, "fight_tongyong_bottom.png")) frame = sprite;
+    ASSERT_NE(frame, nullptr);
+    const engine::Rect box = testing_support::worldBox(frame);
+    for (int tab : {kLevelUpTabWeapon, kLevelUpTabRole}) {
+        game.chooseTab(tab);
+        MyScrollView* list =
+            tab == kLevelUpTabWeapon ? game.shop()->getWeaponListView() : game.shop()->getRoleListView();
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->getContainer()->getChildren().empty());
+        for (engine::Node* cell : list->getContainer()->getChildren()) {
+            const engine::Rect row = testing_support::worldBox(cell);
+            EXPECT_GE(row.getMinX(), box.getMinX()) << tab << " row " << cell->getTag();
+            EXPECT_LE(row.getMaxX(), box.getMaxX()) << tab << " row " << cell->getTag();
+        }
+    }
 }

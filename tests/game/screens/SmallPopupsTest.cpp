@@ -128,3 +128,31 @@ TEST(UnlockItem, OneEntryCentredOrWeaponLeftAndHeroRight) {
     game.press(game.findFirst<WyButton>(both));
     EXPECT_EQ(game.findAll<UnlockItem>().size(), 1u);
 }
+
+TEST(UnlockItem, TheGlowsStayInTheBoxUnderTheTitle) {
+    PopupGame game;
+    UnlockItem* popup = UnlockItem::show(3002, 1002);
+    ASSERT_NE(popup, nullptr);
+    engine::Sprite* bg = popup->getBackground();
+    const engine::Size b = bg->getContentSize();
+    const engine::Rect box = testing_support::worldBox(bg, engine::Rect(0, 0, b.width, b.height));
+    engine::Sprite* title = nullptr;
+    for (engine::Sprite* s : game.findAll<engine::Sprite>(bg))
+        if (s->getParent() == bg && s->getPositionY() > 0.8f * b.height) title = s;
+    ASSERT_NE(title, nullptr);
+    const engine::Rect titleBox = testing_support::worldBox(
+        title, engine::Rect(0, 0, title->getContentSize().width, title->getContentSize().height));
+    const std::vector<SpineModel*> glows = game.findAll<SpineModel>(bg);
+    ASSERT_EQ(glows.size(), 2u);
+    // Over the glow's turn and swell.
+    for (int frame = 0; frame < 150; ++frame) {
+        game.step();
+        for (SpineModel* glow : glows) {
+            const engine::Rect g = testing_support::worldBox(glow, glow->getBoundingBox());
+            ASSERT_GE(g.getMinX(), box.getMinX()) << "frame " << frame;
+            ASSERT_LE(g.getMaxX(), box.getMaxX()) << "frame " << frame;
+            ASSERT_GE(g.getMinY(), box.getMinY()) << "frame " << frame;
+            ASSERT_LE(g.getMaxY(), titleBox.getMinY()) << "frame " << frame;
+        }
+    }
+}

@@ -30,6 +30,8 @@ struct Case {
     std::set<std::string> givenUp;
     // The choice, as "what id" ("" for nothing); a buff's id is its shop tab.
     const char* expected;
+    bool afterLostBoss = false;
+    host::ShopStyle style = host::ShopStyle::Saver;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -39,9 +41,11 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 // Levels at the top of the shipped tables: power 40, bullets 30.
 const std::pair<int, int> kMaxed{40, 30};
 
+// Prices of the shipped tables: the first weapon's bullet level 14.7 and power level 55, the second
+// weapon (on sale from stage 8) 162, the first hero level 5 diamonds, Bolt (on sale from stage 6)
+// 10 diamonds, buffs from 100.
 const Case kCases[] = {
     {"NoGoldBuysNothing", 1, 0, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
-    // Power 36, bullets 45, buffs dearer: the cheapest is the power level.
     {"TheCheapestGoldUpgrade",
      1,
      100,
@@ -52,7 +56,7 @@ const Case kCases[] = {
      0,
      false,
      {},
-     "power level of 3001"},
+     "bullet level of 3001"},
     {"AFreeLevelFirstWithAdvertisements",
      1,
      0,
@@ -68,13 +72,13 @@ const Case kCases[] = {
      1,
      100,
      0,
-     {{3001, {5, 1}}},
+     {{3001, {1, 5}}},
      3001,
      {{1001, 1}},
      0,
      false,
      {},
-     "bullet level of 3001"},
+     "power level of 3001"},
     {"AFreeHeroLevelBeforeAnyPrice",
      7,
      1000,
@@ -97,11 +101,11 @@ const Case kCases[] = {
      false,
      {},
      "level of hero 1001"},
-    // With the first hero at the top, Bolt (for sale from stage 7 at 10 diamonds) is what they buy;
-    // diamonds are spent even while gold is kept for the second weapon (on sale from stage 5).
-    {"DiamondsBuyAHero", 7, 1000, 10, {{3001, {1, 1}}}, 3001, {{1001, 20}}, 0, false, {}, "hero 1002"},
+    // With the first hero at the top Bolt is what diamonds buy, even while gold is kept for the
+    // second weapon.
+    {"DiamondsBuyAHero", 9, 100, 10, {{3001, {1, 1}}}, 3001, {{1001, 20}}, 0, false, {}, "hero 1002"},
     {"TooFewDiamondsLeaveTheGold",
-     7,
+     9,
      100,
      9,
      {{3002, {1, 1}}},
@@ -110,21 +114,20 @@ const Case kCases[] = {
      0,
      false,
      {},
-     "power level of 3002"},
-    // The second weapon is on sale from stage 5 for 255: nothing else is bought meanwhile.
-    {"ANewerWeaponOnSaleIsSavedFor", 5, 254, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
-    {"AndBoughtOnceAffordable", 5, 255, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
+     "bullet level of 3002"},
+    {"ANewerWeaponOnSaleIsSavedFor", 8, 161, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
+    {"AndBoughtOnceAffordable", 8, 162, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
     {"AGivenUpWeaponIsNotSavedFor",
-     5,
-     254,
+     8,
+     161,
      0,
      {{3001, {1, 1}}},
      3001,
      {{1001, 1}},
      0,
      false,
-     {"weapon 3002 for 255 gold"},
-     "power level of 3001"},
+     {"weapon 3002 for 162 gold"},
+     "bullet level of 3001"},
     {"AGivenUpChoiceMakesWayForTheNext",
      1,
      100,
@@ -134,12 +137,13 @@ const Case kCases[] = {
      {{1001, 1}},
      0,
      false,
-     {"power level of 3001 for 36 gold"},
-     "bullet level of 3001"},
-    // The older weapon goes to a follower, and without one nobody carries it.
+     {"bullet level of 3001 for 15 gold"},
+     "power level of 3001"},
+    // The older weapon goes to a follower, and without one nobody carries it. 20 gold buys a bullet
+    // level of the first weapon, not of the second.
     {"AWeaponNobodyCarriesIsNotLevelled",
      5,
-     40,
+     20,
      0,
      {{3002, {1, 1}}, {3001, {1, 1}}},
      3002,
@@ -150,7 +154,7 @@ const Case kCases[] = {
      ""},
     {"AFollowerCarriesTheOlderWeapon",
      5,
-     40,
+     20,
      0,
      {{3002, {1, 1}}, {3001, {1, 1}}},
      3002,
@@ -158,11 +162,77 @@ const Case kCases[] = {
      0,
      false,
      {},
-     "power level of 3001"},
-    // Weapons at the top: only buffs are left, and the second weapon unlocks in two stages for 255.
-    {"ABuffLeavesThePriceOfTheWeaponAhead", 3, 254, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, ""},
-    {"ABuffWithGoldToSpare", 3, 400, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, "speed buff 103"},
+     "bullet level of 3001"},
+    // Weapons at the top: only buffs are left, and the second weapon unlocks in three stages.
+    {"ABuffLeavesThePriceOfTheWeaponAhead", 5, 161, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, ""},
+    {"ABuffWithGoldToSpare", 5, 400, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, "speed buff 103"},
     {"EverythingAtTheTop", 3, 1e9, 1e9, {{3001, kMaxed}}, 3001, {{1001, 20}}, 50, true, {}, ""},
+    // After a lost boss the savings go into the weapon carried: not into the weapon saved for, even
+    // when they would pay for it, nor into buffs.
+    {"AfterALostBossTheSavingsBuyPower",
+     10,
+     150,
+     0,
+     {{3001, {1, 5}}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {},
+     "power level of 3001",
+     true},
+    {"AfterALostBossNeitherTheNewWeaponNorABuff",
+     10,
+     400,
+     0,
+     {{3001, kMaxed}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {},
+     "",
+     true},
+    // A plain player saves for nothing and keeps nothing back.
+    {"APlainPlayerLevelsWhileAWeaponIsOnSale",
+     9,
+     100,
+     0,
+     {{3001, {1, 1}}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {},
+     "bullet level of 3001",
+     false,
+     host::ShopStyle::Plain},
+    {"APlainPlayerBuysTheWeaponOnceAffordable",
+     9,
+     170,
+     0,
+     {{3001, {1, 1}}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {},
+     "weapon 3002",
+     false,
+     host::ShopStyle::Plain},
+    {"APlainPlayerBuysABuffWithAWeaponAhead",
+     5,
+     161,
+     0,
+     {{3001, kMaxed}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {},
+     "speed buff 103",
+     false,
+     host::ShopStyle::Plain},
 };
 
 class ShopPolicy : public ::testing::TestWithParam<Case> {
@@ -204,8 +274,8 @@ TEST_P(ShopPolicy, Chooses) {
     const Case& c = GetParam();
     GamePersistence& save = saveFor(c);
     const Json::Value before = save.baseInfo;
-    std::optional<host::Upgrade> choice =
-        host::chooseUpgrade(save, *GameStatic::getInstance(), c.adsOn, c.givenUp);
+    std::optional<host::Upgrade> choice = host::chooseUpgrade(
+        save, *GameStatic::getInstance(), host::ShopContext{c.adsOn, c.afterLostBoss, c.style}, c.givenUp);
     const std::string got = choice ? choice->what + std::string(" ") + std::to_string(choice->id) : "";
     EXPECT_EQ(got, c.expected) << (choice ? choice->describe() : "nothing");
     if (choice) {

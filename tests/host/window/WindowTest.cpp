@@ -320,7 +320,7 @@ TEST_F(WindowInputTest, ResizeMovesTheLetterBox) {
 
 // ---- shake
 
-TEST(ScreenShake, OffsetsForAFifthOfASecondThenReturns) {
+TEST(ScreenShake, ASmallShortShakeThenRest) {
     host::ScreenShake shake;
     EXPECT_FALSE(shake.isShaking());
     EXPECT_EQ(shake.nextOffset(), Point());
@@ -328,43 +328,67 @@ TEST(ScreenShake, OffsetsForAFifthOfASecondThenReturns) {
         shake.request(strong);
         float largest = 0.f;
         int moved = 0;
-        for (int i = 0; i < host::ScreenShake::kFrames; ++i) {
+        for (int i = 0; i < host::ScreenShake::kGapFrames; ++i) {
             Point p = shake.nextOffset();
-            largest = std::max(largest, std::abs(p.x));
+            largest = std::max(largest, std::max(std::abs(p.x), std::abs(p.y)));
             if (p != Point()) ++moved;
         }
         EXPECT_EQ(largest, strong ? host::ScreenShake::kStrongPixels : host::ScreenShake::kShortPixels);
         EXPECT_GE(moved, host::ScreenShake::kFrames - 2);
+        EXPECT_LE(moved, host::ScreenShake::kFrames);
         EXPECT_FALSE(shake.isShaking());
         EXPECT_EQ(shake.nextOffset(), Point()) << "back at rest";
     }
-    // A short request during a strong shake restarts it, still strong.
-    shake.request(true);
-    shake.nextOffset();
-    shake.request(false);
-    EXPECT_EQ(std::abs(shake.nextOffset().x), host::ScreenShake::kStrongPixels);
 }
 
-TEST(ScreenShake, MovesThePictureAndPutsItBack) {
+// The game asks with every shot (five a second while the finger is held) and every coin picked up.
+TEST(ScreenShake, AskedForEveryFrameItShakesOncePerGap) {
+    host::ScreenShake shake;
+    const int frames = 10 * host::ScreenShake::kGapFrames;
+    int starts = 0;
+    bool wasMoving = false;
+    for (int i = 0; i < frames; ++i) {
+        shake.request(i % 7 == 0);
+        const bool moving = shake.nextOffset() != Point() || shake.isShaking();
+        if (moving && !wasMoving) ++starts;
+        wasMoving = moving;
+    }
+    EXPECT_EQ(starts, 10);
+}
+
+TEST(ScreenShake, MovesThePictureWithoutBareEdgesAndPutsItBack) {
     host::ScreenShake shake;
     Screen screen(host::AdOverlaySource(), &shake);
-    // The left half painted (its edge at pixel column 69) and, in a second batch, a block whose
-    // left edge is at column 100.
-    const engine::Rect half(0, 0, 621, 2208), block(900, 0, 180, 900);
-    screen.frame({half, block});
+    // A whole-screen picture in four batches with a gap in the middle at design x 621.
+    const engine::Rect below(0, 0, 1242, 1000), left(0, 1000, 615, 200), right(627, 1000, 615, 200),
+        above(0, 1200, 1242, 1008);
+    screen.frame({below, left, right, above});
     const std::vector<std::uint8_t> still = screen.surface.getPixels();
-    EXPECT_TRUE(near(screen.px(68, 100), kWhite));
-    EXPECT_FALSE(near(screen.px(70, 100), kWhite));
-    EXPECT_TRUE(near(screen.px(100, 200), kWhite));
+    auto darkColumn = [&] {
+        for (int x = 0; x < kW; ++x)
+            if (!near(screen.px(x, kH / 2), kWhite)) return x;
+        return -1;
+    };
+    const int atRest = darkColumn();
+    ASSERT_GT(atRest, 0);
 
-    shake.request(false);
-    screen.frame({half, block}); // first step: 3 pixels right
-    EXPECT_TRUE(near(screen.px(71, 100), kWhite)) << str(screen.px(71, 100));
-    EXPECT_FALSE(near(screen.px(73, 100), kWhite));
-    EXPECT_FALSE(near(screen.px(102, 200), kWhite)) << "the second batch moves too";
-    EXPECT_TRUE(near(screen.px(103, 200), kWhite));
-    for (int i = 1; i < host::ScreenShake::kFrames; ++i)
-        screen.frame({half, block});
+    shake.request(true);
+    bool moved = false;
+    for (int i = 0; i < host::ScreenShake::kFrames; ++i) {
+        screen.frame({below, left, right, above});
+        moved = moved || darkColumn() != atRest;
+        // Every pixel of the border still shows the picture, none the clear colour.
+        for (int x = 0; x < kW; ++x) {
+            ASSERT_TRUE(near(screen.px(x, 0), kWhite)) << "frame " << i << " top at " << x;
+            ASSERT_TRUE(near(screen.px(x, kH - 1), kWhite)) << "frame " << i << " bottom at " << x;
+        }
+        for (int y = 0; y < kH; ++y) {
+            ASSERT_TRUE(near(screen.px(0, y), kWhite)) << "frame " << i << " left at " << y;
+            ASSERT_TRUE(near(screen.px(kW - 1, y), kWhite)) << "frame " << i << " right at " << y;
+        }
+    }
+    EXPECT_TRUE(moved);
+    screen.frame({below, left, right, above});
     EXPECT_EQ(screen.surface.getPixels(), still);
 }
 

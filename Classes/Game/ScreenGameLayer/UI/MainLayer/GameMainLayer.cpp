@@ -5,6 +5,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Enemy.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/FireHint.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/ObstacleTeam.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
@@ -277,6 +278,16 @@ void GameMainLayer::makeBattle() {
     slideIn(_ammoPanel);
 
     if (_dog && tables->isBossStage(stage)) _dog->playAnimation(0, "boss", false);
+
+    // A new player learns how to play before the first touch; the panel's emptying removes it.
+    _fireHint = nullptr;
+    if (stage == 1 && !_touched) {
+        _fireHint = makeFireHint();
+        if (_fireHint) {
+            _fireHint->setPosition(0.5f * w, 0.3f * h);
+            _stagePanel->addChild(_fireHint, 20);
+        }
+    }
 
     if (tables->showBird(stage)) {
         _bird = SpineModel::createWithFileName("niao", "default", true);

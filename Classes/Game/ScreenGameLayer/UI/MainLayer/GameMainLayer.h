@@ -154,6 +154,8 @@ public:
     float getObstacleDropBuff() const { return _obstacleDropBuff; }
     SpineModel* getBird() const { return _bird; }
     WyButton* getBirdButton() const { return _birdButton; }
+    // The first stage's "Hold to fire" until the first touch, or null.
+    engine::Node* getFireHint() const { return _fireHint; }
     // The hero's fire repeats while a touch that began in Fighting is held.
     bool isFireRepeating();
 
@@ -241,6 +243,9 @@ private:
     float _obstacleDropBuff = 0.f;
     SpineModel* _bird = nullptr;
     WyButton* _birdButton = nullptr;
+    engine::Node* _fireHint = nullptr;
+    // A touch has begun on the screen since it was built.
+    bool _touched = false;
     std::vector<b2Body*> _edgeBodies;
     // The obstacles' rectangles stepBullets works with, kept between frames.
     std::vector<engine::Rect> _obstacleRectStorage;

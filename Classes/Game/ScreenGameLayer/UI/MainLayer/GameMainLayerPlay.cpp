@@ -53,6 +53,11 @@ float headingTowards(const Point& from, const Point& target) {
 } // namespace
 
 bool GameMainLayer::touchBegan(engine::Touch*, engine::Event*) {
+    _touched = true;
+    if (_fireHint) {
+        _fireHint->removeFromParentAndCleanup(true);
+        _fireHint = nullptr;
+    }
     if (_battleState == Fighting) {
         fire();
         schedule(&GameMainLayer::fire, 0.2f);
