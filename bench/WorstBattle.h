@@ -12,7 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "kit/WyUtils.h"
-#include "scenarios/battle/BattleHarness.h"
+#include "game/battle/BattleHarness.h"
 
 namespace worst_battle {
 
