@@ -11,8 +11,8 @@
 #include "data/JsonRead.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "kit/WyUtils.h"
 #include "game/battle/BattleHarness.h"
+#include "kit/WyUtils.h"
 
 namespace worst_battle {
 
