@@ -130,6 +130,10 @@ const std::vector<OptionSpec>& specs() {
              return true;
          },
          "gl, sdl or software"},
+        {"--frame-log", "FILE", "write one line per frame to FILE: number, work and whole time in ms, screen",
+         [](Options& o, const std::string& v) { return !(o.frameLog = v).empty(); }, "a file name"},
+        {"--paced", nullptr, "run headless frames at the frame rate, as a window does (for the frame log)",
+         [](Options& o, const std::string&) { return o.paced = true; }, nullptr},
         {"--analytics", "FILE", "append analytics events to FILE, one JSON line each",
          [](Options& o, const std::string& v) { return !(o.analytics = v).empty(); }, "a file name"},
         {"--print-save", nullptr, "print the save documents as JSON and exit",

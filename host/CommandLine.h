@@ -40,6 +40,8 @@ struct Options {
     bool help = false;
     // gl, sdl or software; empty: GL in a window (SDL's renderer without GL), software headless.
     std::string renderer;
+    std::string frameLog; // one line per frame; empty: none
+    bool paced = false;   // headless frames at the frame rate, as a window's
 };
 
 enum class ParseStatus {
