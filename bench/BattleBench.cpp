@@ -5,6 +5,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "data/JsonRead.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -56,6 +57,12 @@ battle_test::BattleHarness& game() {
         for (int weapon = 3002; weapon <= 3006; ++weapon)
             save->getNewWeapon(weapon);
     });
+    // The pictures the logo asked for are decoded before anything is measured.
+    static const bool decoded = [] {
+        engine::TextureDecodeQueue::getInstance()->waitUntilDecoded();
+        return true;
+    }();
+    (void)decoded;
     return *shared;
 }
 

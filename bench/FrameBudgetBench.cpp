@@ -2,8 +2,8 @@
 // the hero firing, 150 bullets with trails, 250 coins, and for each obstacle arrangement the stage
 // with the most obstacles. Measures whole frames (physics, update, skeletons, actions, visit) on
 // the null backend, the same frames drawn by the software rasteriser at 414 x 736, and the heap
-// allocations made inside a frame, counted by the replaced global operator new below; and the
-// same frame through the GL ES backend on llvmpipe (EGL without a display).
+// allocations made inside a frame, counted by the replaced global operator new below; a frame that
+// spills 50 coins; and the same frame through the GL ES backend on llvmpipe (EGL without a display).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -19,7 +19,10 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
+#include "data/GamePersistence.h"
 #include "data/JsonRead.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
@@ -73,6 +76,13 @@ battle_test::BattleHarness& game() {
         save->baseInfo["lastLoginRewardTime"] = now;
         save->baseInfo["gameTime"] = now;
     });
+    // The logo asked for the pictures to be decoded ahead: that work (and its allocations, on other
+    // threads) is over before anything is measured.
+    static const bool decoded = [] {
+        engine::TextureDecodeQueue::getInstance()->waitUntilDecoded();
+        return true;
+    }();
+    (void)decoded;
     return *shared;
 }
 
@@ -120,22 +130,42 @@ void topUp() {
     }
 }
 
-// Marks the bullets and coins alive now, so that a frame that made new ones can be told apart.
+// Shots fired since the last mark: every attack plays its weapon's fire sound (a burst's bullets
+// leave the gun over the next frames, but the attack's frame fires).
+std::size_t shotsFired() {
+    std::size_t shots = 0;
+    for (const engine::AudioCall& call : game().audio()->getCalls()) {
+        const std::string& f = call.file;
+        shots += call.op == "playEffect" && f.size() > 9 && f.compare(f.size() - 9, 9, "_fire.wav") == 0;
+    }
+    return shots;
+}
+
+// The game clock's save, every 20 s: a disk write, not a step of the battle.
+int savedGameTime() {
+    return GamePersistence::getInstance()->baseInfo["gameTime"].asInt();
+}
+
+// Marks the bullets and coins alive now and what was fired and saved, so that a frame with an
+// event (a shot, a new bullet or coin, a save) can be told from a quiet one.
 int gLivingMark = 0;
+int gSaveMark = 0;
 void markLiving() {
     GameMainLayer* battle = game().battle();
     for (Bullet* bullet : battle->getBullets())
         bullet->setUserData(&gLivingMark);
     for (SpineModel* coin : battle->getGoldDrops())
         coin->setUserData(&gLivingMark);
+    game().audio()->clearCalls();
+    gSaveMark = savedGameTime();
 }
-bool spawnedSinceMark() {
+bool eventSinceMark() {
     GameMainLayer* battle = game().battle();
     for (Bullet* bullet : battle->getBullets())
         if (bullet->getUserData() != &gLivingMark) return true;
     for (SpineModel* coin : battle->getGoldDrops())
         if (coin->getUserData() != &gLivingMark) return true;
-    return false;
+    return shotsFired() > 0 || savedGameTime() != gSaveMark;
 }
 
 // One frame, kept out of line so a profiler can collect exactly this.
@@ -156,9 +186,15 @@ void reportStage(benchmark::State& state) {
 }
 
 // Whole frames on the null backend; also the allocations a frame makes: over all frames, and
-// over the quiet ones that fired no bullet and spilled no coin.
+// over the quiet ones that fired no shot, spilled no coin and saved nothing.
 void BM_WorstBattleFrame(benchmark::State& state) {
     startWorstStage(static_cast<int>(state.range(0)));
+    // Storage that grows with the scene (vertex buffers, kept coins and bullets) reaches its size
+    // before the counted frames.
+    for (int i = 0; i < 240; ++i) {
+        topUp();
+        measuredFrame();
+    }
     std::size_t allocations = 0;
     std::size_t bytes = 0;
     std::size_t frames = 0;
@@ -176,7 +212,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         allocations += counting_allocator::allocations;
         bytes += counting_allocator::bytes;
         ++frames;
-        if (!spawnedSinceMark()) {
+        if (!eventSinceMark()) {
             ++quietFrames;
             quietAllocations += counting_allocator::allocations;
         }
@@ -190,6 +226,31 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         quietFrames ? double(quietAllocations) / double(quietFrames) : 0.0;
 }
 BENCHMARK(BM_WorstBattleFrame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// A frame that spills the victory shower's 50 coins (the most one spill makes), with the coins of
+// earlier spills gone: the allocations of the spill and its frame.
+void BM_FiftyCoinSpill(benchmark::State& state) {
+    startWorstStage(4);
+    GameMainLayer* battle = game().battle();
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (SpineModel* coin : battle->getGoldDrops())
+            coin->setTag(kDropExpired);
+        measuredFrame();
+        counting_allocator::start();
+        state.ResumeTiming();
+        battle->makeGoldDrops(50, kDropWin, battle->getEnemy());
+        measuredFrame();
+        state.PauseTiming();
+        counting_allocator::stop();
+        allocations += counting_allocator::allocations;
+        state.ResumeTiming();
+    }
+    state.counters["allocsPerSpillFrame"] = double(allocations) / double(state.iterations());
+    reportStage(state);
+}
+BENCHMARK(BM_FiftyCoinSpill)->Unit(benchmark::kMillisecond);
 
 // The same frames in two parts: the physics step (taken out of the frame and run first, where the
 // scheduler runs it) and the rest of the frame. Counters in milliseconds per frame.

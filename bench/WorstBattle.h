@@ -11,8 +11,8 @@
 #include "data/JsonRead.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/BattleHarness.h"
 #include "kit/WyUtils.h"
-#include "scenarios/battle/BattleHarness.h"
 
 namespace worst_battle {
 

@@ -22,8 +22,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/CommandLine.h"
+#include "host/FrameLog.h"
 #include "host/GameStart.h"
 #include "host/RenderTarget.h"
+#include "host/TopScreen.h"
 #include "host/record/SessionRecorder.h"
 #include "host/record/SessionReplay.h"
 #include "host/services/HostServiceSetup.h"
@@ -260,6 +262,12 @@ int runApp(const Options& given, const std::string& executablePath) {
     director->setFrameSize(options.width, options.height);
     director->setAnimationInterval(1.0 / 60.0);
 
+    FrameLog frameLog;
+    if (!options.frameLog.empty() && !frameLog.open(options.frameLog, &error)) {
+        report(error);
+        store->close();
+        return 1;
+    }
     std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
     if (!target) {
         report(error);
@@ -306,7 +314,8 @@ int runApp(const Options& given, const std::string& executablePath) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    const bool paced = target->isWindow();
+    // A window keeps the display's rate; a headless run steps as fast as it can unless asked to keep it.
+    const bool paced = target->isWindow() || options.paced;
     const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(director->getAnimationInterval()));
     auto nextFrame = std::chrono::steady_clock::now();
@@ -314,6 +323,7 @@ int runApp(const Options& given, const std::string& executablePath) {
     bool goOn = true;
     while (goOn && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
+        frameLog.frameStarted(std::chrono::steady_clock::now());
         if (session) session->startFrame(frame + 1);
         if (!target->pumpEvents()) break;
         HostServices::advanceFrame(frame);
@@ -321,6 +331,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);
+        if (frameLog.isOpen()) frameLog.frameDone(frame, std::chrono::steady_clock::now(), topScreenName());
         if (session && !session->frameDone(frame)) goOn = false;
         if (!runFrameHooks(frame, nullptr)) goOn = false;
         if (paced) {
@@ -343,6 +354,10 @@ int runApp(const Options& given, const std::string& executablePath) {
         if (status == 0) status = 1;
     }
     if (!target->finish(&error)) {
+        report(error);
+        if (status == 0) status = 1;
+    }
+    if (!frameLog.close(&error)) {
         report(error);
         if (status == 0) status = 1;
     }

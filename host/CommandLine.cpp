@@ -130,6 +130,10 @@ const std::vector<OptionSpec>& specs() {
              return true;
          },
          "gl, sdl or software"},
+        {"--frame-log", "FILE", "write one line per frame to FILE: number, work and whole time in ms, screen",
+         [](Options& o, const std::string& v) { return !(o.frameLog = v).empty(); }, "a file name"},
+        {"--paced", nullptr, "run headless frames at the frame rate, as a window does (for the frame log)",
+         [](Options& o, const std::string&) { return o.paced = true; }, nullptr},
         {"--record", "FILE", "record the session into FILE (a window also records on F12)",
          [](Options& o, const std::string& v) { return !(o.record = v).empty(); }, "a file name"},
         {"--replay", "FILE", "replay a recording headless, from its save (in a temporary --save-dir)",

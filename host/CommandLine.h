@@ -40,8 +40,10 @@ struct Options {
     bool help = false;
     // gl, sdl or software; empty: GL in a window (SDL's renderer without GL), software headless.
     std::string renderer;
-    std::string record; // write the session to this file; empty: none
-    std::string replay; // replay this recording headless; empty: none
+    std::string frameLog; // one line per frame; empty: none
+    bool paced = false;   // headless frames at the frame rate, as a window's
+    std::string record;   // write the session to this file; empty: none
+    std::string replay;   // replay this recording headless; empty: none
     // Not an option: a headless picture is drawn as a window's is, shaken on a vibration and, with
     // GL, opaque (a replay of a recording made in a window shows what the window showed).
     bool asWindow = false;

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonDataCache.h"
 #include "kit/WySound.h"
+#include "screens/ScreenPictures.h"
 #include "shell/GameLayer.h"
 #include "shell/WyMessageManager.h"
 
@@ -37,6 +38,8 @@ bool logoLayer::init() {
         logo->setPosition(engine::Point(win.width / 2, win.height / 2));
         addChild(logo);
     }
+    // The first screens' pictures decode on the other cores while the logo shows.
+    screen_pictures::prefetchStart();
     _loaded = false;
     _adReady = false;
     scheduleOnce(&logoLayer::beginLoad, kLoadDelay);

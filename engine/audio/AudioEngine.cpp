@@ -87,7 +87,9 @@ unsigned AudioEngine::playEffect(const char* file, bool loop) {
     if (!file || !*file) return 0;
     unsigned id = _nextEffectId++;
     if (_nextEffectId == 0) _nextEffectId = 1;
-    backend()->playEffect(id, file, loop, _effectsVolume);
+    // Named through a kept buffer: an effect played again allocates nothing.
+    _effectName.assign(file);
+    backend()->playEffect(id, _effectName, loop, _effectsVolume);
     return id;
 }
 

@@ -117,6 +117,7 @@ private:
     float _musicVolume = 1.f;
     float _effectsVolume = 1.f;
     unsigned _nextEffectId = 1;
+    std::string _effectName;
 };
 
 } // namespace engine

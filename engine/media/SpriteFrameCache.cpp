@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Plist.h"
 #include "engine/media/TextureCache.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -55,6 +56,24 @@ bool readFrame(const std::string& name, const PlistValue& d, int format, SheetFr
     return true;
 }
 
+// Reads and parses the sheet at its full path; false (reported once) when it cannot.
+bool readSheet(const std::string& full, const std::string& plist, SheetDescription& sheet) {
+    std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
+    std::string why;
+    if (parseSpriteSheet(data.data(), data.size(), sheet, &why)) return true;
+    log::warnOnce("sprites", "cannot read %s: %s", plist.c_str(), why.c_str());
+    return false;
+}
+
+// The texture a sheet names (relative to the list), else the list's name with ".png".
+std::string sheetTextureName(const SheetDescription& sheet, const std::string& plist) {
+    if (!sheet.textureFileName.empty()) return FileUtils::pathRelativeTo(sheet.textureFileName, plist);
+    std::string base = plist;
+    std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
+    return base + ".png";
+}
+
 } // namespace
 
 bool parseSpriteSheet(const std::uint8_t* data, std::size_t size, SheetDescription& out, std::string* error) {
@@ -103,24 +122,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         return;
     }
     if (_sheets.count(full)) return;
-    std::vector<std::uint8_t> data = fu->getDataFromFile(full);
     SheetDescription sheet;
-    std::string why;
-    if (!parseSpriteSheet(data.data(), data.size(), sheet, &why)) {
-        log::warnOnce("sprites", "cannot read %s: %s", plist.c_str(), why.c_str());
-        return;
-    }
+    if (!readSheet(full, plist, sheet)) return;
     if (!texture) {
-        std::string texName;
-        if (!sheet.textureFileName.empty()) {
-            texName = FileUtils::pathRelativeTo(sheet.textureFileName, plist);
-        } else {
-            std::string base = plist;
-            std::size_t dot = base.rfind('.');
-            if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
-            texName = base + ".png";
-        }
-        texture = TextureCache::getInstance()->addImage(texName);
+        texture = TextureCache::getInstance()->addImage(sheetTextureName(sheet, plist));
         if (!texture) {
             log::warnOnce("sprites", "no texture for %s", plist.c_str());
             return;
@@ -143,6 +148,29 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         for (const std::string& alias : f.aliases)
             _aliases[alias] = f.name;
     }
+}
+
+void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
+    FileUtils* fu = FileUtils::getInstance();
+    std::string full = fu->fullPathForFilename(plist);
+    if (full.empty()) {
+        log::warnOnce("sprites", "cannot find %s", plist.c_str());
+        return;
+    }
+    auto loaded = _sheets.find(full);
+    if (loaded != _sheets.end()) {
+        // Its frames hold the texture already: only the decode is wanted.
+        for (const std::string& name : loaded->second) {
+            if (SpriteFrame* frame = findSpriteFrame(name)) {
+                TextureDecodeQueue::getInstance()->enqueue(frame->getTexture());
+                return;
+            }
+        }
+        return;
+    }
+    SheetDescription sheet;
+    if (readSheet(full, plist, sheet))
+        TextureCache::getInstance()->prefetchImage(sheetTextureName(sheet, plist));
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

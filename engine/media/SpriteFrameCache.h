@@ -45,6 +45,10 @@ public:
     void addSpriteFramesWithFile(const std::string& plist);
     // The same, with the texture given.
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // Decodes the sheet's texture ahead, for a screen about to draw its frames (see
+    // TextureCache::prefetchImage); the frames themselves are not added. Bad files are reported
+    // once on stderr.
+    void prefetchSheetTexture(const std::string& plist);
     // Adds or replaces one frame under a name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 

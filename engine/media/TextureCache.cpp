@@ -1,5 +1,6 @@
 #include "engine/media/TextureCache.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/TextureArchive.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -197,6 +199,17 @@ Texture2D* TextureCache::textureForKey(const std::string& nameOrKey) {
     return it == _textures.end() ? nullptr : it->second;
 }
 
+Texture2D* TextureCache::prefetchImage(const std::string& name, bool coverage) {
+    Texture2D* texture = add(name, coverage);
+    if (!texture) return nullptr;
+    if (std::find(_prefetched.begin(), _prefetched.end(), texture) == _prefetched.end()) {
+        texture->retain();
+        _prefetched.push_back(texture);
+    }
+    TextureDecodeQueue::getInstance()->enqueue(texture);
+    return texture;
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         // Autoreleased holders are not users: only the cache's own reference left.
@@ -210,6 +223,9 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    for (Texture2D* texture : _prefetched)
+        texture->release();
+    _prefetched.clear();
     for (auto& kv : _textures)
         kv.second->release();
     _textures.clear();
@@ -217,6 +233,11 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
+    auto prefetched = std::find(_prefetched.begin(), _prefetched.end(), texture);
+    if (prefetched != _prefetched.end()) {
+        _prefetched.erase(prefetched);
+        texture->release();
+    }
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {
         if (it->second == texture) {
             it->second->release();

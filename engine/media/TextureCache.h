@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/media/Texture2D.h"
 
@@ -32,6 +33,14 @@ public:
     // The cached texture for a name or key, or null.
     Texture2D* textureForKey(const std::string& nameOrKey);
 
+    // Loads a texture as addImage (or addCoverageImage) does and decodes its pixels ahead, on the
+    // decode queue's workers, for a screen about to open. From then on the cache keeps it even
+    // when unused (removeUnusedTextures leaves it; removeTexture and removeAllTextures do not), so
+    // a screen that opens again finds it decoded. Null as addImage answers null.
+    Texture2D* prefetchImage(const std::string& name, bool coverage = false);
+    // Textures kept because they were prefetched.
+    std::size_t getPrefetchedCount() const { return _prefetched.size(); }
+
     // Drops the textures that only the cache holds.
     void removeUnusedTextures();
     void removeAllTextures();
@@ -48,6 +57,8 @@ private:
     std::map<std::string, Texture2D*> _textures;
     // Full paths of the grey pictures loaded so far: their plain texture is not their coverage.
     std::set<std::string> _greyFiles;
+    // Prefetched, each with a reference of its own that keeps it.
+    std::vector<Texture2D*> _prefetched;
 };
 
 } // namespace engine

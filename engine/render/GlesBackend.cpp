@@ -46,14 +46,22 @@ void main() {
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
+} // namespace
+
 // What one texture holds in one backend's context.
-struct GlTexture {
+struct GlesBackend::Upload {
     GlesBackend* owner;
     GLuint name;
     unsigned generation;
     GLint filter;
     bool tooLarge;
+    // Rows of the current version in GL so far, top first (an upload ahead goes in bands).
+    int rowsUploaded;
 };
+
+namespace {
+
+using GlTexture = GlesBackend::Upload;
 
 void releaseGlTexture(Texture2D* texture) {
     auto* held = static_cast<GlTexture*>(texture->backendHandle);
@@ -436,8 +444,7 @@ void GlesBackend::endFrame() {
     _inFrame = false;
 }
 
-unsigned GlesBackend::textureName(Texture2D* t) {
-    if (!t) return _whiteTexture;
+GlTexture* GlesBackend::heldTexture(Texture2D* t) {
     // An upload of another backend (or of another context's backend) gives way to this one.
     if (t->backendHandle && t->releaseBackendHandle != &releaseGlTexture) {
         if (t->releaseBackendHandle) t->releaseBackendHandle(t);
@@ -447,49 +454,97 @@ unsigned GlesBackend::textureName(Texture2D* t) {
         static_cast<GlTexture*>(t->backendHandle)->owner->releaseTexture(t, false);
     }
     auto* held = static_cast<GlTexture*>(t->backendHandle);
-    const GLint filter = t->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
-    if (held && held->generation == _generation && t->backendVersion == t->getVersion()) {
-        if (held->tooLarge) return _clearTexture;
-        if (held->filter != filter) {
-            glBindTexture(GL_TEXTURE_2D, held->name);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-            held->filter = filter;
-        }
-        return held->name;
-    }
     if (!held) {
-        held = new GlTexture{this, 0, _generation, filter, false};
+        held = new GlTexture{this, 0, _generation, t->isAntiAlias() ? GL_LINEAR : GL_NEAREST, false, 0};
         t->backendHandle = held;
         t->releaseBackendHandle = &releaseGlTexture;
         _uploaded.insert(t);
+        // Not uploaded yet: the version check below must fail.
+        t->backendVersion = t->getVersion() - 1;
     }
     if (held->generation != _generation) {
         // The context that held the name is gone.
         held->name = 0;
         held->generation = _generation;
+        held->rowsUploaded = 0;
+        t->backendVersion = t->getVersion() - 1;
     }
-    t->backendVersion = t->getVersion();
+    return held;
+}
+
+bool GlesBackend::uploadRows(Texture2D* t, GlTexture* held, std::size_t* budgetBytes) {
     const int w = t->getPixelsWide(), h = t->getPixelsHigh();
-    if (w <= 0 || h <= 0 || w > _maxTextureSize || h > _maxTextureSize) {
-        if (!held->tooLarge) {
-            log::warn("render", "texture %s is %dx%d, larger than GL allows (%d): drawn transparent",
-                      t->getPath().empty() ? "(unnamed)" : t->getPath().c_str(), w, h, _maxTextureSize);
+    const GLint filter = t->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+    if (t->backendVersion != t->getVersion()) {
+        // A new version starts over.
+        t->backendVersion = t->getVersion();
+        held->rowsUploaded = 0;
+        if (w <= 0 || h <= 0 || w > _maxTextureSize || h > _maxTextureSize) {
+            if (!held->tooLarge) {
+                log::warn("render", "texture %s is %dx%d, larger than GL allows (%d): drawn transparent",
+                          t->getPath().empty() ? "(unnamed)" : t->getPath().c_str(), w, h, _maxTextureSize);
+            }
+            held->tooLarge = true;
+            if (held->name) glDeleteTextures(1, &held->name);
+            held->name = 0;
+            return true;
         }
-        held->tooLarge = true;
-        if (held->name) glDeleteTextures(1, &held->name);
-        held->name = 0;
-        return _clearTexture;
+        held->tooLarge = false;
+        if (!held->name) glGenTextures(1, &held->name);
+        glBindTexture(GL_TEXTURE_2D, held->name);
+        setSampling(filter);
+        held->filter = filter;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const std::uint8_t* pixels = t->getPixels().data();
+        const std::size_t rowBytes = std::size_t(w) * 4;
+        if (!budgetBytes || rowBytes * std::size_t(h) <= *budgetBytes) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            held->rowsUploaded = h;
+            if (budgetBytes) *budgetBytes -= rowBytes * std::size_t(h);
+            ++_uploads;
+            return true;
+        }
+        // Storage now, rows in bands over the coming calls.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    } else if (held->tooLarge || held->rowsUploaded >= h) {
+        return true;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, held->name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    held->tooLarge = false;
-    if (!held->name) glGenTextures(1, &held->name);
-    glBindTexture(GL_TEXTURE_2D, held->name);
-    setSampling(filter);
-    held->filter = filter;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->getPixels().data());
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    int rows = h - held->rowsUploaded;
+    if (budgetBytes) rows = std::min<int>(rows, int(std::max<std::size_t>(1, *budgetBytes / rowBytes)));
+    const std::uint8_t* pixels = t->getPixels().data() + rowBytes * std::size_t(held->rowsUploaded);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, held->rowsUploaded, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    held->rowsUploaded += rows;
+    if (budgetBytes) *budgetBytes -= std::min(*budgetBytes, rowBytes * std::size_t(rows));
+    if (held->rowsUploaded < h) return false;
     ++_uploads;
+    return true;
+}
+
+unsigned GlesBackend::textureName(Texture2D* t) {
+    if (!t) return _whiteTexture;
+    GlTexture* held = heldTexture(t);
+    // Drawn now: whatever is not in GL yet goes at once.
+    if (t->backendVersion != t->getVersion() || (!held->tooLarge && held->rowsUploaded < t->getPixelsHigh()))
+        uploadRows(t, held, nullptr);
+    if (held->tooLarge) return _clearTexture;
+    const GLint filter = t->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+    if (held->filter != filter) {
+        glBindTexture(GL_TEXTURE_2D, held->name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        held->filter = filter;
+    }
     return held->name;
+}
+
+bool GlesBackend::prepareTexture(Texture2D* t, std::size_t& budgetBytes) {
+    if (!t || !hasContext()) return true;
+    // The next submit binds what it draws, so the binding left here does not matter.
+    return uploadRows(t, heldTexture(t), &budgetBytes);
 }
 
 void GlesBackend::releaseTexture(Texture2D* t, bool deleteName) {

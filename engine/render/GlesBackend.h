@@ -18,7 +18,9 @@ namespace engine {
 //
 // Textures are uploaded on their first draw from their (lazily decoded) pixels and again after
 // a change of version, with clamp-to-edge and no mipmaps; released textures delete their GL
-// name. A frame that draws nothing new uploads nothing and allocates nothing here.
+// name. A texture decoded ahead is uploaded ahead too, in bands between frames (prepareTexture),
+// and what is left of it goes at its first draw. A frame that draws nothing new uploads nothing and allocates
+// nothing here.
 //
 // Every call must come from the thread the context is current on, while it is current.
 class GlesBackend : public RenderBackend {
@@ -62,8 +64,13 @@ public:
     std::size_t residentTextures() const { return _uploaded.size(); }
     std::size_t lastFrameDrawCalls() const { return _lastDrawCalls; }
 
+    // Uploads a texture ahead of its first draw, in bands of about budgetBytes: see RenderBackend.
+    bool prepareTexture(Texture2D* texture, std::size_t& budgetBytes) override;
+
     // Called by a texture's release hook (internal).
     void releaseTexture(Texture2D* texture, bool deleteName);
+    // A texture's GL name and upload state (internal).
+    struct Upload;
 
 private:
     struct Draw {
@@ -78,6 +85,11 @@ private:
     // Lets go of what is staged for the next submit (and of the textures it holds).
     void dropStaged();
     unsigned textureName(Texture2D* texture);
+    // This backend's upload record of the texture, made when missing.
+    Upload* heldTexture(Texture2D* texture);
+    // Uploads what is left of the texture's current version: all of it without a budget, else
+    // rows up to the budget (lessened by what was spent). True when it is all in GL.
+    bool uploadRows(Texture2D* texture, Upload* upload, std::size_t* budgetBytes);
     void deleteObjects();
     void checkErrors();
     void applyView();

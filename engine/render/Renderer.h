@@ -128,6 +128,15 @@ public:
     virtual void beginFrame() {}
     virtual void drawBatch(const DrawBatch& batch) = 0;
     virtual void endFrame() {}
+    // Between frames: makes a texture ready ahead of its first draw (a GPU backend uploads it),
+    // spending about budgetBytes of its pixels at most and lessening the budget by what it spent.
+    // True once the texture is ready; false when some is left for a later call. A backend that
+    // needs nothing ahead answers true.
+    virtual bool prepareTexture(Texture2D* texture, std::size_t& budgetBytes) {
+        (void)texture;
+        (void)budgetBytes;
+        return true;
+    }
 
 protected:
     Size _designSize;

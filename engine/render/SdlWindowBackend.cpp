@@ -1,5 +1,6 @@
 #include "engine/render/SdlWindowBackend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -102,6 +103,16 @@ SdlWindowBackend::~SdlWindowBackend() {
     }
     uploads().clear();
     if (_renderer) SDL_DestroyRenderer(_renderer);
+}
+
+bool SdlWindowBackend::prepareTexture(Texture2D* texture, std::size_t& budgetBytes) {
+    if (!_renderer || !texture) return true;
+    const std::size_t bytes =
+        std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) * 4;
+    if (budgetBytes == 0) return false;
+    uploaded(_renderer, texture);
+    budgetBytes -= std::min(budgetBytes, bytes);
+    return true;
 }
 
 void SdlWindowBackend::beginFrame() {

@@ -24,6 +24,8 @@ public:
     void beginFrame() override;
     void drawBatch(const DrawBatch& batch) override;
     void endFrame() override;
+    // Uploads a texture ahead of its first draw, whole, while any of the frame's budget is left.
+    bool prepareTexture(Texture2D* texture, std::size_t& budgetBytes) override;
 
     // Reads the last drawn frame back as RGBA8, top row first (screenshots). Call before present.
     bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Ref.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/ActionManager.h"
 #include "engine/runtime/ApplicationDelegate.h"
@@ -234,12 +235,34 @@ void Director::drawScene() {
     _renderer->endFrame();
 }
 
+namespace {
+// Pixel bytes a frame may upload ahead: a 2048-wide sheet in eight frames, a few milliseconds
+// each on a software GL.
+constexpr std::size_t kPrepareBytesPerFrame = 2u << 20;
+} // namespace
+
+void Director::prepareTexturesAhead() {
+    TextureDecodeQueue* queue = TextureDecodeQueue::existingInstance();
+    if (!queue) return;
+    // Without decoding threads, one waiting texture a frame is decoded here, still ahead of its
+    // first draw.
+    queue->decodeNextHere();
+    RenderBackend* backend = _renderer->getBackend();
+    std::size_t budget = kPrepareBytesPerFrame;
+    while (Texture2D* texture = queue->frontDecoded()) {
+        if (backend && !backend->prepareTexture(texture, budget)) return;
+        queue->popDecoded();
+        if (budget == 0) return;
+    }
+}
+
 void Director::mainLoop() {
     dispatchQueuedInput();
     if (_animating) {
         _scheduler->update(static_cast<float>(_animationInterval));
         if (_nextScene) setNextScene();
         drawScene();
+        prepareTexturesAhead();
         ++_totalFrames;
     }
     AutoreleasePool::getInstance()->clear();

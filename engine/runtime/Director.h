@@ -27,8 +27,10 @@ class TouchDispatcher;
 //
 // One frame (mainLoop): queued touches and keys are dispatched; the scheduler runs with
 // dt = the frame interval (updates, actions, timers); a pending scene replacement takes effect;
-// the running scene is visited, then the notification node; the frame is presented and the
-// autorelease pool drained. While animation is stopped only input and the pool are handled.
+// the running scene is visited, then the notification node; textures decoded ahead
+// (TextureDecodeQueue) go to the backend to prepare, two megabytes a frame; the autorelease pool
+// is drained; the host presents the frame. While animation is stopped only input and the pool are
+// handled.
 class Director {
 public:
     static Director* getInstance();
@@ -156,6 +158,8 @@ private:
     // Takes the running scene off the stage (exit, clean-up) and lets it go.
     void leaveRunningScene();
     void drawScene();
+    // Hands textures decoded ahead to the backend to prepare (upload) before their first draw.
+    void prepareTexturesAhead();
 
     Size _designSize{1242.f, 2208.f};
     Size _frameSize{1242.f, 2208.f};

@@ -74,6 +74,13 @@ LabelBMFont* LabelBMFont::create(const char* text, const char* fntFile, TextHAli
     return l;
 }
 
+void LabelBMFont::prefetchFont(const char* fntFile) {
+    const BMFontConfiguration* config = fntFile ? loadBMFont(fntFile) : nullptr;
+    if (!config) return;
+    for (const auto& page : config->pages)
+        TextureCache::getInstance()->prefetchImage(FileUtils::pathRelativeTo(page.second, fntFile), true);
+}
+
 LabelBMFont::~LabelBMFont() {
     for (Texture2D* t : _pages)
         safeRelease(t);

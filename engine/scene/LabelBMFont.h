@@ -22,6 +22,9 @@ public:
     // Null only when the node cannot be made; a missing font yields an empty label.
     static LabelBMFont* create(const char* text, const char* fntFile);
     static LabelBMFont* create(const char* text, const char* fntFile, TextHAlignment alignment);
+    // Decodes the font's pages ahead, for a screen about to show labels in it (see
+    // TextureCache::prefetchImage).
+    static void prefetchFont(const char* fntFile);
     ~LabelBMFont() override;
 
     void setString(const char* text);

@@ -6,17 +6,28 @@ namespace engine {
 
 AnimationState::AnimationState(SkeletonData* data) : _data(data) {
     _data->retain();
+    // Room for what a few animations leave, so playing them allocates nothing after the first.
+    _disposed.reserve(kSpareEntries);
+    _spareEntries.reserve(kSpareEntries);
 }
 
 AnimationState::~AnimationState() {
-    for (TrackEntry*& t : _tracks) {
+    auto deleteChain = [](TrackEntry* entry) {
+        while (entry) {
+            TrackEntry* next = entry->next;
+            delete entry;
+            entry = next;
+        }
+    };
+    for (TrackEntry* t : _tracks) {
         if (!t) continue;
-        if (t->previous) dispose(t->previous);
-        dispose(t);
-        t = nullptr;
+        deleteChain(t->previous);
+        deleteChain(t);
     }
-    _delivering = 0;
-    freeDisposed();
+    for (TrackEntry* e : _disposed)
+        delete e;
+    for (TrackEntry* e : _spareEntries)
+        delete e;
     _data->release();
 }
 
@@ -37,9 +48,24 @@ void AnimationState::disposeNext(TrackEntry* entry) {
 void AnimationState::freeDisposed() {
     // Entries replaced during a delivery stay readable until it ends.
     if (_delivering > 0) return;
-    for (TrackEntry* e : _disposed)
-        delete e;
+    for (TrackEntry* e : _disposed) {
+        // A few are kept for the next animations: a model that plays one after another (a coin
+        // used again, an idle after a hit) then allocates none.
+        if (_spareEntries.size() < kSpareEntries) {
+            *e = TrackEntry();
+            _spareEntries.push_back(e);
+        } else {
+            delete e;
+        }
+    }
     _disposed.clear();
+}
+
+TrackEntry* AnimationState::newEntry() {
+    if (_spareEntries.empty()) return new TrackEntry();
+    TrackEntry* entry = _spareEntries.back();
+    _spareEntries.pop_back();
+    return entry;
 }
 
 void AnimationState::update(float delta) {
@@ -183,7 +209,7 @@ TrackEntry* AnimationState::setAnimationByName(int trackIndex, const std::string
 TrackEntry* AnimationState::setAnimation(int trackIndex, SkeletonAnimation* animation, bool loop) {
     if (!animation || trackIndex < 0 || trackIndex >= kMaxTracks) return nullptr;
     if (TrackEntry* current = getCurrent(trackIndex)) disposeNext(current);
-    auto* entry = new TrackEntry();
+    TrackEntry* entry = newEntry();
     entry->animation = animation;
     entry->loop = loop;
     entry->endTime = animation->getDuration();
@@ -200,7 +226,7 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, SkeletonAnimation* anim
                                          float delay) {
     if (!animation || trackIndex < 0 || trackIndex >= kMaxTracks) return nullptr;
     if (!std::isfinite(delay)) delay = 0.f;
-    auto* entry = new TrackEntry();
+    TrackEntry* entry = newEntry();
     entry->animation = animation;
     entry->loop = loop;
     entry->endTime = animation->getDuration();

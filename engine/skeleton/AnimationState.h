@@ -85,11 +85,15 @@ private:
     void dispose(TrackEntry* entry);
     void disposeNext(TrackEntry* entry);
     void freeDisposed();
+    // A disposed entry made new again, or a new one.
+    TrackEntry* newEntry();
+    static constexpr std::size_t kSpareEntries = 4;
 
     SkeletonData* _data;
     std::vector<TrackEntry*> _tracks;
     std::vector<std::pair<int, SkeletonEvent>> _events;
     std::vector<TrackEntry*> _disposed;
+    std::vector<TrackEntry*> _spareEntries;
     std::map<std::pair<std::string, std::string>, float> _mixes;
     float _defaultMix = 0.f;
     AnimationStateListener _listener;

@@ -1,5 +1,6 @@
 #include "engine/skeleton/SkeletonDataCache.h"
 
+#include "engine/media/TextureCache.h"
 #include "engine/skeleton/SkeletonJson.h"
 
 namespace engine {
@@ -28,6 +29,14 @@ SkeletonData* SkeletonDataCache::addSkeletonData(const std::string& baseName, fl
 SkeletonData* SkeletonDataCache::getSkeletonData(const std::string& baseName) const {
     auto it = _entries.find(baseName);
     return it == _entries.end() ? nullptr : it->second;
+}
+
+void SkeletonDataCache::prefetchTextures(const std::string& baseName) {
+    SkeletonData* data = getSkeletonData(baseName);
+    const Atlas* atlas = data ? data->getAtlas() : Atlas::createWithFile(baseName + ".atlas");
+    if (!atlas) return;
+    for (const AtlasPage& page : atlas->getPages())
+        TextureCache::getInstance()->prefetchImage(page.path);
 }
 
 void SkeletonDataCache::removeAll() {

@@ -17,6 +17,9 @@ public:
     SkeletonData* addSkeletonData(const std::string& baseName, float scale);
     // The data for the name, or null. Valid until the process ends (or removeAll in tests).
     SkeletonData* getSkeletonData(const std::string& baseName) const;
+    // Decodes the atlas pages of "<baseName>" ahead, for a screen about to show the skeleton (see
+    // TextureCache::prefetchImage); reads just the atlas when the data is not cached yet.
+    void prefetchTextures(const std::string& baseName);
     // Tests only: forgets everything.
     void removeAll();
 

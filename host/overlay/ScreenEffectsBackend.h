@@ -28,6 +28,9 @@ public:
     void beginFrame() override;
     void drawBatch(const engine::DrawBatch& batch) override;
     void endFrame() override;
+    bool prepareTexture(engine::Texture2D* texture, std::size_t& budgetBytes) override {
+        return _inner->prepareTexture(texture, budgetBytes);
+    }
 
     // Whether the last frame carried the overlay, and the seconds it showed.
     bool overlayDrawn() const { return _overlayDrawn; }

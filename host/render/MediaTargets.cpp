@@ -188,7 +188,8 @@ std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, st
     }
     ScreenshotPlan plan(options);
     if (options.headless) {
-        if (!plan.wantsAny()) return std::make_unique<BlankTarget>();
+        // An asked-for renderer draws every frame, so its cost shows (in the frame log).
+        if (!plan.wantsAny() && options.renderer.empty()) return std::make_unique<BlankTarget>();
         auto t = std::make_unique<OffscreenTarget>(options);
         if (!t->prepare(error)) return nullptr;
         return t;

@@ -103,7 +103,7 @@ private:
 class BlankTarget : public RenderTarget {};
 
 // The target the options ask for: a window unless --headless; headless runs draw off screen
-// only when a screenshot is wanted. Null with a one-line reason when it cannot be made.
+// only when a screenshot or a renderer is asked for. Null with a one-line reason when it cannot be made.
 std::unique_ptr<RenderTarget> createMediaRenderTarget(const Options& options, std::string* error);
 
 } // namespace host

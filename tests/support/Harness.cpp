@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/base/Ref.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +48,8 @@ Harness::Harness(bool deferBoot) {
 Harness::~Harness() {
     engine::Director::getInstance()->reset();
     engine::AutoreleasePool::getInstance()->clear();
+    // Decoders ahead (the logo asks for them) stop with the game they decoded for.
+    engine::TextureDecodeQueue::destroyInstance();
 }
 
 void Harness::boot() {

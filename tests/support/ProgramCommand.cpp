@@ -1,6 +1,11 @@
 #include "support/ProgramCommand.h"
 
+#include <cstdlib>
 #include <sstream>
+
+#include <sys/wait.h>
+
+#include "support/TempDir.h"
 
 namespace testing_support {
 
@@ -26,6 +31,16 @@ std::string shellProgramCommand(const std::string& program) {
         command += '\'';
     }
     return command;
+}
+
+CommandOutcome runCommand(const std::string& commandLine, const std::string& folder) {
+    const std::string out = folder + "/out.txt", err = folder + "/err.txt";
+    const int raw = std::system((commandLine + " >'" + out + "' 2>'" + err + "'").c_str());
+    CommandOutcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = readTextFile(out);
+    outcome.err = readTextFile(err);
+    return outcome;
 }
 
 } // namespace testing_support

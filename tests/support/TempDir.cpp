@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace testing_support {
@@ -14,6 +16,13 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+}
+
+std::string readTextFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace testing_support

@@ -21,4 +21,7 @@ private:
     std::string _path;
 };
 
+// The whole text of a file; empty when it cannot be read.
+std::string readTextFile(const std::string& path);
+
 } // namespace testing_support

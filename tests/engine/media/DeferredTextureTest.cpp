@@ -15,22 +15,10 @@
 using namespace engine;
 
 namespace {
-const std::uint32_t kKey[4] = {0x01234567, 0x89abcdef, 0xfedcba98, 0x76543210};
+const std::uint32_t* const kKey = media_fixtures::CacheInTempDir::kKey;
 const std::uint32_t kOtherKey[4] = {1, 2, 3, 4};
 
-struct DeferredTextureCache : ::testing::Test {
-    testing_support::TempDir dir;
-    std::vector<std::string> lines;
-    void SetUp() override {
-        FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
-        TextureCache::setArchiveKey(kKey[0], kKey[1], kKey[2], kKey[3]);
-        log::resetOnce();
-        log::setSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    void TearDown() override {
-        log::setSink(nullptr);
-        TextureCache::destroyInstance();
-    }
+struct DeferredTextureCache : media_fixtures::CacheInTempDir {
     // A 6 x 4 PNG: left half half-transparent orange, right half opaque blue.
     std::vector<std::uint8_t> png() {
         Image img = media_fixtures::makeImage(
@@ -40,14 +28,6 @@ struct DeferredTextureCache : ::testing::Test {
     }
 };
 
-// The same bytes with one byte of the compressed pixels changed: the chunks still line up.
-std::vector<std::uint8_t> damagedPixels(std::vector<std::uint8_t> bytes) {
-    const char idat[] = "IDAT";
-    auto at = std::search(bytes.begin(), bytes.end(), idat, idat + 4);
-    EXPECT_NE(at, bytes.end());
-    at[6] ^= 0x5a;
-    return bytes;
-}
 } // namespace
 
 TEST_F(DeferredTextureCache, SizeIsKnownAtLoadAndTheFirstPixelReadDecodes) {
@@ -100,7 +80,7 @@ TEST_F(DeferredTextureCache, WrongKeyAndNonPngAreStillRefusedAtLoad) {
 }
 
 TEST_F(DeferredTextureCache, DamageFoundWhenDecodingLeavesAClearTextureAndOneLine) {
-    std::vector<std::uint8_t> bad = damagedPixels(png());
+    std::vector<std::uint8_t> bad = media_fixtures::damagedPixels(png());
     media_fixtures::writeBytes(dir.file("bad.png"), bad);
     media_fixtures::writeBytes(dir.file("bad.sst"), encodeTextureArchive(bad.data(), bad.size(), kKey));
     for (const char* name : {"bad.png", "bad.sst"}) {

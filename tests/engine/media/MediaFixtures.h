@@ -2,16 +2,22 @@
 
 // Small pictures and files made on the fly for the media and render suites.
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/Log.h"
 #include "engine/media/Image.h"
 #include "engine/media/Texture2D.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace media_fixtures {
 
@@ -159,5 +165,31 @@ inline std::vector<std::uint8_t> greyPng(int w, int h, const std::vector<std::ui
     out.insert(out.end(), iend.begin(), iend.end());
     return out;
 }
+
+// The same bytes with one byte of the compressed pixels changed: the chunks still line up.
+inline std::vector<std::uint8_t> damagedPixels(std::vector<std::uint8_t> bytes) {
+    const char idat[] = "IDAT";
+    auto at = std::search(bytes.begin(), bytes.end(), idat, idat + 4);
+    EXPECT_NE(at, bytes.end());
+    at[6] ^= 0x5a;
+    return bytes;
+}
+
+// A texture cache reading from a fresh folder, the archive key set, every log line kept.
+struct CacheInTempDir : ::testing::Test {
+    static constexpr std::uint32_t kKey[4] = {0x01234567, 0x89abcdef, 0xfedcba98, 0x76543210};
+    testing_support::TempDir dir;
+    std::vector<std::string> lines;
+    void SetUp() override {
+        engine::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+        engine::TextureCache::setArchiveKey(kKey[0], kKey[1], kKey[2], kKey[3]);
+        engine::log::resetOnce();
+        engine::log::setSink([this](const std::string& l) { lines.push_back(l); });
+    }
+    void TearDown() override {
+        engine::log::setSink(nullptr);
+        engine::TextureCache::destroyInstance();
+    }
+};
 
 } // namespace media_fixtures

@@ -100,6 +100,13 @@ public:
     }
 
     static int bodyCount() { return ZoPhysics::sharedPhysics()->getWorld()->GetBodyCount(); }
+    // Bodies taking part in the physics: not those parked with kept coins.
+    static int bodiesInPlay() {
+        int n = 0;
+        for (b2Body* b = ZoPhysics::sharedPhysics()->getWorld()->GetBodyList(); b; b = b->GetNext())
+            n += b->IsEnabled() ? 1 : 0;
+        return n;
+    }
 
 private:
     static Setup setup(unsigned seed) {

@@ -212,12 +212,12 @@ TEST(BattleCoins, VictoryShowerSize) {
 TEST(BattleCoins, UncollectedCoinsExpireWithTheirBodies) {
     BattleHarness game;
     GameMainLayer* battle = game.battle();
-    const int bodies = BattleHarness::bodyCount();
+    const int bodies = BattleHarness::bodiesInPlay();
     battle->makeGoldDrops(5, kDropEnemyHit, battle->getEnemy());
-    EXPECT_EQ(BattleHarness::bodyCount(), bodies + 5);
+    EXPECT_EQ(BattleHarness::bodiesInPlay(), bodies + 5);
     // Keep the hero away from the coins while they fall.
     battle->getHero()->setPositionY(-1000.f);
     game.stepSeconds(2.5);
     EXPECT_TRUE(battle->getGoldDrops().empty());
-    EXPECT_EQ(BattleHarness::bodyCount(), bodies);
+    EXPECT_EQ(BattleHarness::bodiesInPlay(), bodies);
 }

@@ -168,6 +168,59 @@ TEST_F(ZoPhysicsTest, UnbindNodeLeavesTheNodeWhereItWas) {
     EXPECT_EQ(coin->getReferenceCount(), refs);
 }
 
+// A parked body sits out of play holding its node, and comes back as a new bind would make it; while
+// the world steps nothing is parked or brought back.
+TEST_F(ZoPhysicsTest, AParkedBodyComesBackAsANewBindAndNothingParksWhileTheWorldSteps) {
+    physics->bindStaticBodyOfEdge(Point(0, 0), Point(-500, 0), Point(500, 0));
+    Node* kept = node(100, 300);
+    physics->bindDynamicBodyOfCircle(kept, 5.f, Point(40, 0), 10.f, 1.f, 0.3f);
+    steps(50);
+    engine::AutoreleasePool::getInstance()->clear();
+    const unsigned refs = kept->getReferenceCount();
+    b2Body* parked = nullptr;
+    ASSERT_TRUE(physics->parkNode(kept, &parked));
+    ASSERT_NE(parked, nullptr);
+    EXPECT_FALSE(parked->IsEnabled());
+    const Point parkedAt = kept->getPosition();
+    steps(20);
+    EXPECT_EQ(kept->getPosition(), parkedAt) << "out of play";
+    EXPECT_EQ(kept->getReferenceCount(), refs) << "still held by its body";
+
+    kept->setPosition(-50.f, 250.f);
+    physics->unparkBody(parked, Point(-300, 600));
+    Node* fresh = node(-50.f, 250.f);
+    physics->bindDynamicBodyOfCircle(fresh, 5.f, Point(-300, 600), 10.f, 1.f, 0.3f);
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_EQ(kept->getPosition(), fresh->getPosition()) << "step " << i;
+        ASSERT_EQ(kept->getRotation(), fresh->getRotation()) << "step " << i;
+        steps(1);
+    }
+
+    struct TriesWhileLocked : b2ContactListener {
+        ZoPhysics* physics;
+        Node* target;
+        b2Body* body;
+        int tries = 0;
+        bool changed = false;
+        void BeginContact(b2Contact*) override {
+            ++tries;
+            changed = changed || physics->parkNode(target) || !body->IsEnabled();
+            physics->unparkBody(body, Point(0, 10));
+        }
+    } listener;
+    listener.physics = physics;
+    listener.target = kept;
+    listener.body = parked;
+    physics->getWorld()->SetContactListener(&listener);
+    kept->setPosition(0.f, 3.f);
+    physics->parkNode(kept);
+    physics->unparkBody(parked, Point(0, -100));
+    steps(30);
+    physics->getWorld()->SetContactListener(nullptr);
+    EXPECT_GT(listener.tries, 0);
+    EXPECT_FALSE(listener.changed);
+}
+
 TEST_F(ZoPhysicsTest, UnbindBodyAndAllRemoveBodiesAndJoints) {
     b2Body* a = physics->bindStaticBodyOfPolygon(node(0, 0), Size(5, 5));
     b2Body* b = physics->bindDynamicBodyOfPolygon(node(0, -30), Size(5, 5), 1.f, 1.f, 1.f);

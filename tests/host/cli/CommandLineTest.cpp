@@ -58,6 +58,9 @@ TEST(CommandLine, AcceptsEveryOption) {
                     "a.jsonl",
                     "--renderer",
                     "gl",
+                    "--frame-log",
+                    "f.log",
+                    "--paced",
                     "--quiet",
                     "--verbose"},
                    o);
@@ -80,6 +83,8 @@ TEST(CommandLine, AcceptsEveryOption) {
     EXPECT_EQ(o.outDir, "frames");
     EXPECT_EQ(o.analytics, "a.jsonl");
     EXPECT_EQ(o.renderer, "gl");
+    EXPECT_EQ(o.frameLog, "f.log");
+    EXPECT_TRUE(o.paced);
     EXPECT_TRUE(o.quiet && o.verbose);
 
     Options d;
@@ -193,7 +198,8 @@ TEST(CommandLine, HelpListsEveryOption) {
           "--seed",       "--save-dir",    "--assets",           "--clock-offset", "--ads",
           "--ad-seconds", "--screenshot ", "--screenshot-every", "--out",          "--analytics",
           "--renderer",   "--print-save",  "--reset-save",       "--yes",          "--quiet",
-          "--verbose",    "--help",        "--record",           "--replay"}) {
+          "--verbose",    "--help",        "--frame-log",        "--paced",        "--record",
+          "--replay"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

@@ -153,6 +153,55 @@ TEST_F(GlesBackendTest, ANewContextGetsEveryTextureBackAndTheSameFrame) {
     EXPECT_EQ(gpu_parity::compare(before, later, 0).differing, 0u);
 }
 
+// Uploaded ahead in bands between frames, in part or whole, a texture draws as one uploaded at its
+// draw, and its first draw uploads no more than what the bands left.
+TEST_F(GlesBackendTest, ATextureUploadedAheadInBandsDrawsAsOneUploadedAtItsDraw) {
+    auto rows = [] {
+        std::vector<std::uint8_t> px(16 * 16 * 4);
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            const std::size_t y = i / (16 * 4);
+            px[i] = std::uint8_t(y * 15), px[i + 1] = std::uint8_t(255 - y * 9), px[i + 2] = 40,
+            px[i + 3] = 255;
+        }
+        return Texture2D::createWithPixels(16, 16, px, true);
+    };
+    auto drawn = [&](Texture2D* t) {
+        root->removeAllChildren();
+        Sprite* s = spriteAt(t, 4, 4);
+        s->setScale(3.f);
+        root->addChild(s);
+        return frame();
+    };
+    GlesBackend& gl = gpu->backend();
+    const gpu_parity::Picture atDraw = drawn(rows());
+    ASSERT_EQ(gl.textureUploads(), 1u);
+
+    Texture2D* whole = rows();
+    int calls = 0;
+    for (bool ready = false; !ready; ++calls) {
+        std::size_t budget = 3 * 16 * 4;
+        ready = gl.prepareTexture(whole, budget);
+        EXPECT_EQ(budget, ready ? 2u * 16 * 4 : 0u) << "the last band is one row";
+    }
+    EXPECT_EQ(calls, 6) << "16 rows, 3 a band";
+    EXPECT_EQ(gl.textureUploads(), 2u);
+    EXPECT_EQ(gpu_parity::compare(atDraw, drawn(whole), 0).differing, 0u);
+    EXPECT_EQ(gl.textureUploads(), 2u) << "nothing left for the draw";
+
+    Texture2D* half = rows();
+    std::size_t budget = 8 * 16 * 4;
+    EXPECT_FALSE(gl.prepareTexture(half, budget));
+    EXPECT_EQ(gpu_parity::compare(atDraw, drawn(half), 0).differing, 0u) << "the rest went at the draw";
+    EXPECT_EQ(gl.textureUploads(), 3u);
+
+    // Changed after its upload ahead: the draw shows the new pixels.
+    Texture2D* changed = rows();
+    budget = 1 << 20;
+    EXPECT_TRUE(gl.prepareTexture(changed, budget));
+    changed->updatePixels(16, 16, pixels(16, 16, Color4B(0, 0, 250, 255)), true);
+    EXPECT_EQ(at(drawn(changed), 10, 10), Color4B(0, 0, 250, 255));
+}
+
 // A texture beyond the GL limit is named once and draws transparent; the rest draws on.
 TEST_F(GlesBackendTest, ATextureLargerThanGlAllowsDrawsTransparent) {
     GLint max = 0;

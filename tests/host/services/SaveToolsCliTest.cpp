@@ -13,30 +13,14 @@
 
 namespace {
 
-struct ProcessResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using ProcessResult = testing_support::CommandOutcome;
 
 // Runs the built application with arguments (already quoted for the shell).
 ProcessResult runSwingshot(const testing_support::TempDir& dir, const std::string& arguments) {
-    const std::string command =
+    return testing_support::runCommand(
         testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot") + " " +
-        arguments + " >'" + dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
-    ProcessResult run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(dir.file("out.txt"));
-    run.err = slurp(dir.file("err.txt"));
-    return run;
+            arguments,
+        dir.path());
 }
 
 TEST(SaveToolsCli, PrintSaveAndResetSaveThroughTheApplication) {

@@ -55,6 +55,46 @@ TEST_F(RenderTest, WindowBackendDrawsLetterBoxedQuads) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Uploaded ahead while the frame's budget lasts, a texture draws as one uploaded at its draw.
+TEST_F(RenderTest, WindowBackendUploadsAheadWithinTheFramesBudget) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 100, 100, 0);
+    if (!window) GTEST_SKIP() << SDL_GetError();
+    {
+        SdlWindowBackend backend(window, false);
+        ASSERT_TRUE(backend.isValid());
+        backend.setPresentOnEndFrame(false);
+        renderer.setBackend(&backend);
+        auto picture = [&](Texture2D* t) {
+            root->removeAllChildren();
+            Sprite* s = Sprite::createWithTexture(t);
+            s->setAnchorPoint(Point(0, 0));
+            s->setScale(100.f / 8.f);
+            root->addChild(s);
+            draw();
+            int w = 0, h = 0;
+            std::vector<std::uint8_t> px;
+            EXPECT_TRUE(backend.readPixels(w, h, px));
+            return px;
+        };
+        Texture2D* ahead = texture(quadrants(8));
+        Texture2D* waiting = texture(quadrants(8));
+        std::size_t budget = 8 * 8 * 4 - 1;
+        EXPECT_TRUE(backend.prepareTexture(ahead, budget)) << "whole while budget is left";
+        EXPECT_EQ(budget, 0u);
+        EXPECT_NE(ahead->backendHandle, nullptr);
+        EXPECT_FALSE(backend.prepareTexture(waiting, budget)) << "the next one waits for the next frame";
+        EXPECT_EQ(waiting->backendHandle, nullptr);
+        EXPECT_EQ(picture(ahead), picture(waiting));
+        renderer.setBackend(&surface);
+        root->removeAllChildren();
+        AutoreleasePool::getInstance()->clear();
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     testing_support::TempDir dir;
     host::Options o;
@@ -91,10 +131,13 @@ TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     error.clear();
     EXPECT_FALSE(t2->finish(&error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
-    // Headless without pictures draws nothing; a bad size is refused.
+    // Headless without pictures draws nothing, unless a renderer is asked for; a bad size is refused.
     host::Options plain;
     plain.headless = true;
     EXPECT_EQ(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    plain.renderer = "software";
+    EXPECT_NE(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    plain.renderer.clear();
     plain.width = 0;
     EXPECT_EQ(host::createMediaRenderTarget(plain, &error), nullptr);
 }

@@ -270,8 +270,12 @@ void Attacker::attack() {
         _shotCounter = 0;
         scheduleOnce(&Attacker::fire2, kDoubleHitDelay);
     }
-    std::string sound = format("sound/%d_fire.wav", _weaponId);
-    WySound::getInstance()->playEffect(sound.c_str(), false);
+    // Named once per weapon: a shot every fifth of a second allocates nothing for it.
+    if (_fireSoundWeapon != _weaponId) {
+        _fireSound = format("sound/%d_fire.wav", _weaponId);
+        _fireSoundWeapon = _weaponId;
+    }
+    WySound::getInstance()->playEffect(_fireSound.c_str(), false);
 }
 
 void Attacker::fire() {

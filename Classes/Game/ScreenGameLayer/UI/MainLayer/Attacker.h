@@ -111,6 +111,8 @@ private:
     int _shotCounter = 0;
     int _doubleHitInterval = 0;
     float _fireInterval = 0.f;
-    int _burstLeft = 0;  // bullets still due from the normal bursts
-    int _burst2Left = 0; // and from the extra ones
+    int _burstLeft = 0;     // bullets still due from the normal bursts
+    int _burst2Left = 0;    // and from the extra ones
+    std::string _fireSound; // the weapon's fire sound, for _fireSoundWeapon
+    int _fireSoundWeapon = 0;
 };

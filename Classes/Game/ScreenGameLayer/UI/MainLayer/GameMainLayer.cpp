@@ -22,6 +22,7 @@
 #include "kit/WySound.h"
 #include "kit/WyUtils.h"
 #include "screens/PopupSeams.h"
+#include "screens/ScreenPictures.h"
 #include "shell/GameLayer.h"
 #include "shell/WyMessageManager.h"
 #include "shell/WyPlatform.h"
@@ -31,7 +32,7 @@ using engine::Size;
 
 namespace {
 
-const char* const kSheets[] = {
+const std::vector<const char*> kSheets = {
     "TP/Attackers1001.plist", "TP/Attackers1002.plist", "TP/Attackers1003.plist", "TP/Attackers1004.plist",
     "TP/Attackers1005.plist", "TP/Attackers1006.plist", "TP/Bullets.plist",       "TP/Enemies.plist",
     "TP/commonUI.plist",      "TP/Obstacle.plist",
@@ -51,14 +52,27 @@ GameMainLayer::GameMainLayer() = default;
 GameMainLayer::~GameMainLayer() {
     for (SpareStreak& spare : _spareStreaks)
         spare.streak->release();
+    for (Bullet* bullet : _spareBullets)
+        bullet->release();
     // The world outlives the screen: take every body of ours out of it.
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    releaseParkedBodies();
+    for (SpareCoin& spare : _spareCoins) {
+        engine::safeRelease(spare.expiry);
+        spare.coin->release();
+    }
+    for (engine::Action*& expiry : _goldDropExpiries)
+        engine::safeRelease(expiry);
     for (SpineModel* drop : _goldDrops)
         physics->unbindNode(drop);
     for (b2Body* body : _ropeBodies)
         physics->unbindBody(body);
     for (b2Body* body : _edgeBodies)
         physics->unbindBody(body);
+}
+
+const std::vector<const char*>& GameMainLayer::getSheetNames() {
+    return kSheets;
 }
 
 bool GameMainLayer::init() {
@@ -145,6 +159,7 @@ void GameMainLayer::discardStageLeftovers() {
         removeBulletAt(0);
     while (!_goldDrops.empty())
         removeGoldDropAt(0);
+    releaseParkedBodies();
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     for (b2Body* body : _ropeBodies)
         physics->unbindBody(body);
@@ -175,6 +190,7 @@ void GameMainLayer::makeBattle() {
     _bullets.clear();
     _streaks.clear();
     _goldDrops.clear();
+    _goldDropExpiries.clear();
     _ropeBodies.clear();
     _obstacleTeams.clear();
 
@@ -361,6 +377,7 @@ void GameMainLayer::checkResult() {
         checkUnlockItem();
         flurryRecord("Stage_Win", RkStringFromInteger(stage));
         GamePersistence::getInstance()->updateStatge();
+        screen_pictures::prefetchStageEnd(true);
         GamePersistence::getInstance()->setBulletSuppied(false);
         unschedule(&GameMainLayer::fire);
         scheduleOnce(&GameMainLayer::gameOver, 4.0f);
@@ -371,6 +388,7 @@ void GameMainLayer::checkResult() {
     // once, its five shots follow over the next frames and may still kill.
     if (_bullets.empty() && !hasShotsToCome() && _hero && _hero->getBulletsCnt() < 1) {
         _battleState = Lost;
+        screen_pictures::prefetchStageEnd(false);
         _enemy->playWinAnimation();
         followersStopFire();
         unschedule(&GameMainLayer::fire);

@@ -19,6 +19,7 @@ class WyButton;
 class WyProgressBar;
 
 namespace engine {
+class Action;
 class LabelBMFont;
 class Node;
 class Sprite;
@@ -40,6 +41,8 @@ public:
 
     // Sheets, physics edges, background, panels, hero, followers, dog, the first stage, music.
     bool init() override;
+    // The sprite sheets the screen keeps loaded while it lives (the whole run).
+    static const std::vector<const char*>& getSheetNames();
     // Enters (hearing messages 3, 6, 7 and 8), then runs the reward check.
     void onEnter() override;
     std::vector<MessageSubscription> subscriptions() const override;
@@ -160,6 +163,12 @@ public:
     void setCritPercent(int percent) { _critPercent = percent; }
     void setObstacleDropBuff(float buff) { _obstacleDropBuff = buff; }
     void setDropTotal(int total) { _dropTotal = total; }
+    // Removed coins and bullets are kept and used again (on by default); off, every one is made
+    // anew. Tests compare the two.
+    void setReuseRemoved(bool reuse) { _reuseRemoved = reuse; }
+    // Coins and bullets kept for reuse now.
+    std::size_t getSpareCoinCount() const { return _spareCoins.size(); }
+    std::size_t getSpareBulletCount() const { return _spareBullets.size(); }
 
 private:
     // Removes bullet i and trail i from the screen and the lists; the trail is kept for reuse.
@@ -168,8 +177,14 @@ private:
     engine::Node* takeSpareStreak(int weaponId);
     // Keeps a removed particle trail of the weapon for a later bullet (other nodes are let go).
     void keepSpareStreak(int weaponId, engine::Node* streak);
-    // Destroys coin i's body, removes it and erases it from the list.
+    // Removes coin i and erases it from the list: kept with its body parked, or its body destroyed.
     void removeGoldDropAt(std::size_t i);
+    // A removed bullet kept for a later shot of the same weapon (false: not kept).
+    bool keepSpareBullet(Bullet* bullet);
+    // A kept bullet of the shooter's weapon set up as a new one would be, autoreleased; or null.
+    Bullet* takeSpareBullet(Attacker* shooter);
+    // Destroys the bodies of the kept coins, so the world holds only what plays between stages.
+    void releaseParkedBodies();
     // Some shooter (hero or follower) has shots of an attack still to fire.
     bool hasShotsToCome() const;
     // Bullets, trails, coins and bodies still around from a previous stage.
@@ -199,6 +214,19 @@ private:
     };
     std::vector<SpareStreak> _spareStreaks;
     engine::RefVector<SpineModel> _goldDrops;
+    // Coin i's expiry (retained, run again when the coin is).
+    std::vector<engine::Action*> _goldDropExpiries;
+    // Removed coins (retained), with their bodies parked until the stage ends (or null), and their
+    // expiries.
+    struct SpareCoin {
+        SpineModel* coin;
+        b2Body* body;
+        engine::Action* expiry;
+    };
+    std::vector<SpareCoin> _spareCoins;
+    // Removed bullets, retained.
+    std::vector<Bullet*> _spareBullets;
+    bool _reuseRemoved = true;
     WyProgressBar* _hpBar = nullptr;
     int _battleState = Fighting;
     engine::SpriteBatchNode* _ropeBatch = nullptr;

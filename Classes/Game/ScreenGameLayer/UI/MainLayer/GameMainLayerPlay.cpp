@@ -88,7 +88,8 @@ void GameMainLayer::fire(float) {
 }
 
 void GameMainLayer::makeBullet(Attacker* shooter, float angleOffset) {
-    Bullet* bullet = Bullet::createBullet(shooter);
+    Bullet* bullet = takeSpareBullet(shooter);
+    if (!bullet) bullet = Bullet::createBullet(shooter);
     if (!bullet) return;
     const Point target = _enemy ? _enemy->getPosition() : _aimPoint;
     bullet->setRotation(headingTowards(bullet->getPosition(), target) + angleOffset);
@@ -121,14 +122,38 @@ void GameMainLayer::removeBulletAt(std::size_t i) {
     _bullets[i]->removeFromParentAndCleanup(true);
     _streaks[i]->removeFromParentAndCleanup(true);
     keepSpareStreak(_bullets[i]->getWeaponId(), _streaks[i]);
+    keepSpareBullet(_bullets[i]);
     _bullets.erase(i);
     _streaks.erase(i);
 }
 
 namespace {
-// More than the bullets a stage has in flight at once; beyond it trails are let go.
+// More than the bullets a stage has in flight at once; beyond it trails and bullets are let go.
 constexpr std::size_t kMaxSpareStreaks = 256;
+constexpr std::size_t kMaxSpareBullets = 256;
+// More than the coins a stage has on screen at once; beyond it coins are let go.
+constexpr std::size_t kMaxSpareCoins = 256;
 } // namespace
+
+bool GameMainLayer::keepSpareBullet(Bullet* bullet) {
+    if (!_reuseRemoved || bullet->getParent() || _spareBullets.size() >= kMaxSpareBullets) return false;
+    bullet->retain();
+    _spareBullets.push_back(bullet);
+    return true;
+}
+
+Bullet* GameMainLayer::takeSpareBullet(Attacker* shooter) {
+    if (!_reuseRemoved || !shooter) return nullptr;
+    for (std::size_t k = _spareBullets.size(); k-- > 0;) {
+        Bullet* bullet = _spareBullets[k];
+        if (bullet->getWeaponId() != shooter->getWeaponId()) continue;
+        _spareBullets[k] = _spareBullets.back();
+        _spareBullets.pop_back();
+        bullet->autorelease();
+        return bullet->resetForReuse(shooter) ? bullet : nullptr;
+    }
+    return nullptr;
+}
 
 void GameMainLayer::keepSpareStreak(int weaponId, engine::Node* streak) {
     // Only real emitters are worth keeping; a stand-in node for a missing file is cheap.
@@ -252,9 +277,29 @@ void GameMainLayer::stepBullets() {
 
 void GameMainLayer::removeGoldDropAt(std::size_t i) {
     SpineModel* drop = _goldDrops[i];
-    ZoPhysics::sharedPhysics()->unbindNode(drop);
+    engine::Action* expiry = _goldDropExpiries[i];
+    ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    // A body the world cannot take out while it steps cannot be parked either: the coin goes.
+    b2Body* body = nullptr;
+    if (_reuseRemoved && _spareCoins.size() < kMaxSpareCoins && physics->parkNode(drop, &body)) {
+        drop->retain();
+        _spareCoins.push_back({drop, body, expiry});
+    } else {
+        physics->unbindNode(drop);
+        engine::safeRelease(expiry);
+    }
     drop->removeFromParentAndCleanup(true);
     _goldDrops.erase(i);
+    _goldDropExpiries.erase(_goldDropExpiries.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void GameMainLayer::releaseParkedBodies() {
+    ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    for (SpareCoin& spare : _spareCoins) {
+        if (!spare.body) continue;
+        physics->unbindBody(spare.body);
+        spare.body = nullptr;
+    }
 }
 
 void GameMainLayer::stepGoldDrops() {
@@ -338,7 +383,19 @@ void GameMainLayer::makeGoldDrops(int count, int tag, engine::Node* source) {
     const float sourceHeight = source->engine::Node::getContentSize().height;
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     for (int k = 0; k < count; ++k) {
-        SpineModel* coin = SpineModel::createWithFileName("goldDrop", "default", true);
+        SpineModel* coin = nullptr;
+        b2Body* body = nullptr;
+        engine::Action* expiry = nullptr;
+        if (_reuseRemoved && !_spareCoins.empty()) {
+            coin = _spareCoins.back().coin;
+            body = _spareCoins.back().body;
+            expiry = _spareCoins.back().expiry;
+            _spareCoins.pop_back();
+            coin->resetForReuse("default");
+            coin->autorelease();
+        } else {
+            coin = SpineModel::createWithFileName("goldDrop", "default", true);
+        }
         if (!coin) continue;
         coin->playAnimation(0, "rotate", true);
         coin->setPosition(p.x, p.y + 0.2f * sourceHeight);
@@ -347,13 +404,24 @@ void GameMainLayer::makeGoldDrops(int count, int tag, engine::Node* source) {
         const bool positive = engine::Random::next32() % 2 == 0;
         const float speed = static_cast<float>(engine::Random::next32() % 1000);
         const Point velocity(positive ? speed : -speed, 800.f + 100.f * static_cast<float>(k));
-        physics->bindDynamicBodyOfCircle(coin, 0.5f * coin->engine::Node::getContentSize().width, velocity,
-                                         10.f, 1.f, 0.3f);
+        if (body) {
+            physics->unparkBody(body, velocity);
+        } else {
+            physics->bindDynamicBodyOfCircle(coin, 0.5f * coin->engine::Node::getContentSize().width,
+                                             velocity, 10.f, 1.f, 0.3f);
+        }
+        if (!expiry) {
+            // Kept with the coin by this screen, so it must not keep the screen: the call holds it
+            // unretained (a running coin is on this screen's stage).
+            expiry = engine::Sequence::create(
+                {engine::DelayTime::create(kGoldLifetime),
+                 engine::CallFuncN::create([this](engine::Node* drop) { goldInvalid(drop); })});
+            engine::safeRetain(expiry);
+        }
         _goldDrops.pushBack(coin);
+        _goldDropExpiries.push_back(expiry);
         // On the coin itself, so the call goes with the coin if it is removed first.
-        coin->runAction(
-            engine::Sequence::create({engine::DelayTime::create(kGoldLifetime),
-                                      engine::CallFuncN::create(this, &GameMainLayer::goldInvalid)}));
+        if (expiry) coin->runAction(expiry);
     }
 }
 

@@ -54,19 +54,40 @@ bool Obstacle::init(int obstacleType, int obstacleId, double hp) {
     return true;
 }
 
+Obstacle::~Obstacle() {
+    for (FlightLoop& loop : _flightLoops)
+        engine::safeRelease(loop.action);
+    engine::safeRelease(_hitWait);
+}
+
 void Obstacle::stay() {
     if (!_bodySprite) return;
     _bodySprite->stopAllActions();
-    std::vector<engine::SpriteFrame*> frames;
+    if (engine::Action* loop = flightLoop()) _bodySprite->runAction(loop);
+}
+
+engine::Action* Obstacle::flightLoop() {
+    engine::SpriteFrame* frames[2] = {nullptr, nullptr};
+    std::size_t count = 0;
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (int i = 1; i <= 2; ++i) {
         if (engine::SpriteFrame* frame =
                 cache->findSpriteFrame(frameName("%d_%d_fly_%d.png", _obstacleId, _damageStage, i)))
-            frames.push_back(frame);
+            frames[count++] = frame;
     }
-    if (frames.empty()) return;
-    engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kFlyFrameDelay);
-    _bodySprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    if (count == 0) return nullptr;
+    FlightLoop& loop = _flightLoops[std::clamp(_damageStage, 1, 3)];
+    // Made again only when the sheet gave other frames (it was loaded anew).
+    if (!loop.action || !std::equal(frames, frames + 2, loop.frames)) {
+        engine::Animation* animation = engine::Animation::createWithSpriteFrames(
+            std::vector<engine::SpriteFrame*>(frames, frames + count), kFlyFrameDelay);
+        engine::Action* action = engine::RepeatForever::create(engine::Animate::create(animation));
+        engine::safeRetain(action);
+        engine::safeRelease(loop.action);
+        loop.action = action;
+        std::copy(frames, frames + 2, loop.frames);
+    }
+    return loop.action;
 }
 
 void Obstacle::playBeatenAnimation(int weaponId) {
@@ -75,8 +96,16 @@ void Obstacle::playBeatenAnimation(int weaponId) {
     _bodySprite->setDisplayFrameWithName(frameName("%d_%d_hit_%d.png", _obstacleId, _damageStage, 1).c_str());
     // On the obstacle itself: beatenOver restarts the sprite's actions, and an obstacle removed
     // with clean-up takes this call with it.
-    runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(kHitFrameTime),
-                                                     engine::CallFuncN::create(this, &Obstacle::beatenOver)));
+    if (!_hitWait) {
+        // The call reaches the obstacle through the node it runs on: kept by the obstacle, it must
+        // not keep the obstacle in turn.
+        _hitWait = engine::Sequence::createWithTwoActions(
+            engine::DelayTime::create(kHitFrameTime), engine::CallFuncN::create([](engine::Node* node) {
+                if (auto* obstacle = dynamic_cast<Obstacle*>(node)) obstacle->beatenOver();
+            }));
+        engine::safeRetain(_hitWait);
+    }
+    if (_hitWait) runAction(_hitWait);
     _beaten = true;
 
     std::string effect = "effect/" + std::to_string(_obstacleId) + "_hit_effect.plist";

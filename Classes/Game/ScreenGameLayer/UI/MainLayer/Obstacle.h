@@ -2,6 +2,11 @@
 
 #include "Role.h"
 
+namespace engine {
+class Action;
+class SpriteFrame;
+} // namespace engine
+
 // One flying creature of an obstacle team: takes bullets, loses hit points and shows its damage
 // in three stages (1 unhurt, 2 below two thirds, 3 below one third). The battle screen removes it
 // when its hit points reach 0.
@@ -34,10 +39,24 @@ public:
     bool isBeaten() const { return _beaten; }
     int getDamageStage() const { return _damageStage; }
 
+    ~Obstacle() override;
+
 protected:
     Obstacle() = default;
 
 private:
+    // The flight loop of the current damage stage, made once and run again after each hit; null
+    // without frames.
+    engine::Action* flightLoop();
+
+    // Per damage stage (1 to 3): the loop and the frames it was made of.
+    struct FlightLoop {
+        engine::Action* action = nullptr;
+        engine::SpriteFrame* frames[2] = {nullptr, nullptr};
+    };
+    FlightLoop _flightLoops[4];
+    // The hit frame's wait before the flight resumes.
+    engine::Action* _hitWait = nullptr;
     int _obstacleType = 0;
     double _hp = 0.0;
     double _fullHp = 0.0;

@@ -51,6 +51,22 @@ bool SpineModel::initWithFileName(const std::string& baseName, const std::string
     return true;
 }
 
+void SpineModel::resetForReuse(const std::string& skinName) {
+    setPosition(0.f, 0.f);
+    setRotation(0.f);
+    setScale(1.f);
+    setVisible(true);
+    setTag(kInvalidTag);
+    setUserData(nullptr);
+    _skeleton->clearTracks();
+    _skeleton->setToSetupPose();
+    _skeleton->setSkin(skinName);
+    _skeleton->setTimeScale(1.f);
+    _skeleton->setVisible(true);
+    _skeleton->scheduleUpdate();
+    _skeleton->update(0.f);
+}
+
 void SpineModel::playAnimation(int track, const std::string& name, bool loop) {
     _skeleton->setAnimation(track, name, loop);
 }
@@ -131,8 +147,8 @@ void SpineModel::setCompleteListener(engine::Ref* target, SEL_SpineComplete meth
 void SpineModel::onSkeletonComplete(int track) {
     engine::TrackEntry* entry = _skeleton->getCurrent(track);
     if (!entry || !entry->animation || !_completeTarget || !_completeMethod) return;
-    // A copy: the receiver may start another animation.
-    std::string name = entry->animation->getName();
+    // The animation's own name: the data outlives the entry, which the receiver may replace.
+    const std::string& name = entry->animation->getName();
     (_completeTarget->*_completeMethod)(this, name);
 }
 

@@ -36,6 +36,11 @@ public:
                                           bool cached);
     bool initWithFileName(const std::string& baseName, const std::string& skinName, bool cached);
     ~SpineModel() override;
+    // For a model kept after its removal with clean-up, to be used again: back to what
+    // createWithFileName made (no tracks, the setup pose in the skin, normal speed, the node at
+    // the origin unturned and unscaled, no tag), its skeleton's frame update scheduled again (the
+    // clean-up took it). Listeners and the tint are left as they are.
+    void resetForReuse(const std::string& skinName);
 
     // Sets the track's animation, replacing the current one at once; an unknown name sets nothing.
     void playAnimation(int track, const std::string& name, bool loop);

@@ -197,6 +197,29 @@ void ZoPhysics::unbindBody(b2Body* body) {
     destroyBody(body);
 }
 
+bool ZoPhysics::parkNode(Node* node, b2Body** parked) {
+    if (parked) *parked = nullptr;
+    if (!node || _world->IsLocked()) return false;
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
+        if (nodeOfBody(b) != node) continue;
+        b->SetEnabled(false);
+        if (parked) *parked = b;
+    }
+    return true;
+}
+
+void ZoPhysics::unparkBody(b2Body* body, const Point& velocity) {
+    if (!body || _world->IsLocked()) return;
+    const Node* node = nodeOfBody(body);
+    body->SetTransform(toWorld(node ? node->getPosition() : Point()), 0.f);
+    body->SetLinearVelocity(b2Vec2(0.f, 0.f));
+    body->SetAngularVelocity(0.f);
+    body->SetEnabled(true);
+    if (body->GetType() != b2_staticBody && (velocity.x != 0.f || velocity.y != 0.f))
+        body->SetLinearVelocity(toWorld(velocity));
+    body->SetAwake(true);
+}
+
 void ZoPhysics::unbindNode(Node* node) {
     if (!node || _world->IsLocked()) return;
     // Coins go one by one every frame: the list reuses the kept storage (and a node's teardown
@@ -260,7 +283,7 @@ void ZoPhysics::update(float dt) {
 void ZoPhysics::_step(float dt) {
     _world->Step(dt, 8, 3);
     for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() == b2_staticBody) continue;
+        if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
         Node* node = nodeOfBody(b);
         if (!node) continue;
         const b2Vec2& p = b->GetPosition();

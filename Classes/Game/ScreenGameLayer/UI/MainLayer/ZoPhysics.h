@@ -47,6 +47,14 @@ public:
 
     // Destroys the body and its joints.
     void unbindBody(b2Body* body);
+    // Takes the node's bodies out of play without destroying them, to be used again for it: they
+    // neither move nor collide, and still hold the node. False (nothing done) while the world
+    // steps, when Box2D changes nothing; true, too, for a node without bodies. *parked (when
+    // given) is one of them, or null.
+    bool parkNode(engine::Node* node, b2Body** parked = nullptr);
+    // Puts a parked body back into play as the bind that made it would make it anew: at its node's
+    // position, angle 0, with the velocity (points per second), awake. Nothing while the world steps.
+    void unparkBody(b2Body* body, const engine::Point& velocity);
     // Destroys every body bound to the node; the node stays where it was.
     void unbindNode(engine::Node* node);
     void unbindAll();
