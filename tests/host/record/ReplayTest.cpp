@@ -84,7 +84,8 @@ TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     const GameRun replayed =
         runGame(dir.path(), "--replay " + shellWord(file) + " --print-save --screenshot " +
                                 shellWord(dir.file("replayed.png")) + " --analytics " +
-                                shellWord(dir.file("replayed.jsonl")));
+                                shellWord(dir.file("replayed.jsonl")) + " --frame-log " +
+                                shellWord(dir.file("frames.log")));
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.err, "") << "nothing to say about a faithful replay";
     EXPECT_EQ(replayed.out, saved.out) << "the save the replay left";
@@ -94,6 +95,10 @@ TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     const std::string analytics = slurp(dir.file("recorded.jsonl"));
     EXPECT_GT(lineCount(analytics), 3);
     EXPECT_EQ(slurp(dir.file("replayed.jsonl")), analytics) << "the same events at the same times";
+    // It stops after the recording's last frame: one frame-log line a frame, the last numbered so.
+    const std::vector<std::string> logged = lines(slurp(dir.file("frames.log")));
+    ASSERT_EQ(logged.size(), 1100u);
+    EXPECT_EQ(logged.back().rfind("1100 ", 0), 0u) << logged.back();
 }
 
 TEST(Replay, LeavingTheRecordedPathOrAnotherBuildIsSaidInOneLineWithTheFrame) {
