@@ -19,6 +19,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
+#include "WorstBattle.h"
 #include "data/GamePersistence.h"
 #include "data/JsonRead.h"
 #include "engine/audio/AudioEngine.h"
@@ -35,100 +36,11 @@
 
 namespace {
 
-constexpr std::size_t kBullets = 150;
-constexpr std::size_t kCoins = 250;
-
-// Obstacles a stage row lays out: the ids, flat or in teams.
-int obstacleCount(const Json::Value& ids) {
-    if (!ids.isArray()) return 0;
-    int n = 0;
-    for (Json::ArrayIndex i = 0; i < ids.size(); ++i)
-        n += ids[i].isArray() ? static_cast<int>(ids[i].size()) : 1;
-    return n;
-}
-
-// The stage of the arrangement with the most obstacles (the later one on a tie: more hit points).
-int worstStageOfType(int type) {
-    const Json::Value& stages = GameStatic::getInstance()->stageTable;
-    int best = 1;
-    int most = -1;
-    for (int stage = 1; stage <= 150; ++stage) {
-        const Json::Value& row = jsonread::byId(stages, stage);
-        if (jsonread::toInt(jsonread::member(row, "obstacleType")) != type) continue;
-        const int n = obstacleCount(jsonread::member(row, "obstacleIds"));
-        if (n >= most) {
-            most = n;
-            best = stage;
-        }
-    }
-    return best;
-}
-
-// The game lives for the process, as in a real run: every weapon and hero owned.
-battle_test::BattleHarness& game() {
-    static battle_test::BattleHarness* shared = new battle_test::BattleHarness([](GamePersistence* save) {
-        for (int hero = 1002; hero <= 1006; ++hero)
-            save->getNewRole(hero);
-        for (int weapon = 3002; weapon <= 3006; ++weapon)
-            save->getNewWeapon(weapon);
-        // Today's login reward taken and no time away: no popup covers the battle.
-        const int now = static_cast<int>(getCurrentSecTime());
-        save->baseInfo["lastLoginRewardTime"] = now;
-        save->baseInfo["gameTime"] = now;
-    });
-    // The logo asked for the pictures to be decoded ahead: that work (and its allocations, on other
-    // threads) is over before anything is measured.
-    static const bool decoded = [] {
-        engine::TextureDecodeQueue::getInstance()->waitUntilDecoded();
-        return true;
-    }();
-    (void)decoded;
-    return *shared;
-}
-
-// Builds the stage the way the shop starts the next one, slides the panels in and holds a
-// finger down, so the hero fires every 0.2 s and the followers fire on their own.
-void startWorstStage(int type) {
-    battle_test::BattleHarness& g = game();
-    GameMainLayer* battle = g.battle();
-    g.touchUp(g.firePoint());
-    battle->clearBattle();
-    g.save()->baseInfo["curStage"] = worstStageOfType(type);
-    battle->newStage();
-    g.stepSeconds(1.1);
-    battle->getEnemy()->setHp(1e15);
-    battle->getHero()->setBulletsCnt(1 << 30);
-    g.touchDown(g.firePoint());
-}
-
-// Tops the stage up to the bullet and coin counts; extra coins go with the next frame, as expired
-// coins do. Keeps the hero below the floor so the coins stay.
-void topUp() {
-    battle_test::BattleHarness& g = game();
-    GameMainLayer* battle = g.battle();
-    const float w = g.w();
-    const float h = g.h();
-    battle->getHero()->setPositionY(-5000.f);
-    std::size_t n = 0;
-    while (battle->getBullets().size() < kBullets) {
-        battle->makeBullet(battle->getHero(), 0.f);
-        battle->getBullets().back()->setPosition(w * (0.1f + 0.8f * static_cast<float>(n % 30) / 30.f),
-                                                 h * (0.15f + 0.06f * static_cast<float>(n / 30)));
-        ++n;
-    }
-    const auto& coins = battle->getGoldDrops();
-    for (std::size_t i = kCoins; i < coins.size(); ++i)
-        coins[i]->setTag(kDropExpired);
-    if (coins.size() < kCoins) {
-        battle->makeGoldDrops(static_cast<int>(kCoins - coins.size()), kDropEnemyHit, battle->getEnemy());
-        // A coin finds its texture when first drawn: that belongs to the frame that made it.
-        engine::Director* director = engine::Director::getInstance();
-        engine::Renderer* renderer = director->getRenderer();
-        renderer->beginFrame();
-        director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
-        renderer->endFrame();
-    }
-}
+using worst_battle::game;
+using worst_battle::kBullets;
+using worst_battle::kCoins;
+using worst_battle::startWorstStage;
+using worst_battle::topUp;
 
 // Shots fired since the last mark: every attack plays its weapon's fire sound (a burst's bullets
 // leave the gun over the next frames, but the attack's frame fires).

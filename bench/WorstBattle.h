@@ -9,6 +9,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "data/JsonRead.h"
+#include "engine/media/TextureDecodeQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/BattleHarness.h"
@@ -57,6 +58,13 @@ inline battle_test::BattleHarness& game() {
         save->baseInfo["lastLoginRewardTime"] = now;
         save->baseInfo["gameTime"] = now;
     });
+    // The logo asked for the pictures to be decoded ahead: that work (and its allocations, on other
+    // threads) is over before anything is measured.
+    static const bool decoded = [] {
+        engine::TextureDecodeQueue::getInstance()->waitUntilDecoded();
+        return true;
+    }();
+    (void)decoded;
     return *shared;
 }
 

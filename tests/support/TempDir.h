@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace testing_support {
@@ -23,5 +24,9 @@ private:
 
 // The whole text of a file; empty when it cannot be read.
 std::string readTextFile(const std::string& path);
+
+// Every file of dir by name, with its size and a digest of its bytes (short enough to show in a
+// failure): two snapshots are equal when no file was added, removed or changed.
+std::map<std::string, std::string> snapshotFiles(const std::string& dir);
 
 } // namespace testing_support

@@ -53,17 +53,6 @@ int openDescriptorsOn(const std::string& path) {
     return n;
 }
 
-// Every file of dir with its size and a digest of its bytes (short enough to show in a failure).
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string bytes = readFile(entry.path().string());
-        files[entry.path().filename().string()] = std::to_string(bytes.size()) + " bytes, digest " +
-                                                  std::to_string(std::hash<std::string>{}(bytes));
-    }
-    return files;
-}
-
 // Forks a child that opens the store on dir, writes value under "held", flushes, tells the parent and
 // waits to be killed. Answers its pid, or -1.
 pid_t holdInChild(const std::string& dir, const std::string& value) {
@@ -303,12 +292,12 @@ TEST_F(SettingsStoreTest, BusyFileIsLeftAlone) {
 TEST_F(SettingsStoreTest, ASecondStoreOnTheDirectoryIsRefusedUntilTheFirstIsGone) {
     pid_t child = holdInChild(dir.path(), "first");
     ASSERT_GT(child, 0);
-    const auto before = snapshot(dir.path());
+    const auto before = testing_support::snapshotFiles(dir.path());
     captureLog();
     EXPECT_FALSE(store()->open(dir.path()));
     EXPECT_EQ(store()->getOpenError(), "the save in " + dir.path() + " is in use by another running copy");
     EXPECT_TRUE(logLines.empty());
-    EXPECT_EQ(snapshot(dir.path()), before) << "the refused store touched the files";
+    EXPECT_EQ(testing_support::snapshotFiles(dir.path()), before) << "the refused store touched the files";
     // Reading is still allowed, and sees what the running copy committed.
     ASSERT_TRUE(store()->openReadOnly(dir.path())) << store()->getOpenError();
     EXPECT_EQ(store()->getStringForKey("held"), "first");
@@ -327,7 +316,7 @@ TEST_F(SettingsStoreTest, OnlyDamageIsMovedAside) {
     store()->setStringForKey("gold", "12");
     ASSERT_TRUE(store()->flush());
     store()->close();
-    const auto before = snapshot(dir.path());
+    const auto before = testing_support::snapshotFiles(dir.path());
 
     // No descriptors left, or only a few: every open either works or fails touching nothing.
     rlimit limit{};
@@ -359,7 +348,7 @@ TEST_F(SettingsStoreTest, OnlyDamageIsMovedAside) {
         EXPECT_TRUE(logLines.empty());
         logLines.clear();
     }
-    EXPECT_EQ(snapshot(dir.path())["settings.db"], before.at("settings.db"));
+    EXPECT_EQ(testing_support::snapshotFiles(dir.path())["settings.db"], before.at("settings.db"));
 
     // Something that is no file at all where the file belongs.
     testing_support::TempDir other;
@@ -378,26 +367,26 @@ TEST_F(SettingsStoreTest, ReadOnlyOpenLeavesEveryFileAsItWas) {
     store()->setStringForKey("gold", "12");
     ASSERT_TRUE(store()->flush());
     store()->close();
-    auto before = snapshot(dir.path());
+    auto before = testing_support::snapshotFiles(dir.path());
     ASSERT_EQ(before.count("settings.db-wal"), 0u) << "a closed store leaves no log";
     ASSERT_TRUE(store()->openReadOnly(dir.path())) << store()->getOpenError();
     EXPECT_EQ(store()->getStringForKey("gold"), "12");
     EXPECT_FALSE(store()->setStringForKey("gold", "13"));
     EXPECT_FALSE(store()->removeKey("gold"));
     store()->close();
-    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(testing_support::snapshotFiles(dir.path()), before);
 
     // A log left by a killed run is read through, and kept as it is.
     pid_t child = holdInChild(dir.path(), "in the log");
     ASSERT_GT(child, 0);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    before = snapshot(dir.path());
+    before = testing_support::snapshotFiles(dir.path());
     ASSERT_EQ(before.count("settings.db-wal"), 1u);
     ASSERT_TRUE(store()->openReadOnly(dir.path())) << store()->getOpenError();
     EXPECT_EQ(store()->getStringForKey("held"), "in the log");
     store()->close();
-    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(testing_support::snapshotFiles(dir.path()), before);
 
     // Nothing there, or a damaged file: refused, nothing created or moved.
     testing_support::TempDir other;
@@ -406,7 +395,7 @@ TEST_F(SettingsStoreTest, ReadOnlyOpenLeavesEveryFileAsItWas) {
     std::ofstream(other.file("settings.db"), std::ios::binary) << std::string(4096, 'z');
     EXPECT_FALSE(store()->openReadOnly(other.path()));
     EXPECT_NE(store()->getOpenError().find(other.path()), std::string::npos);
-    EXPECT_EQ(snapshot(other.path()).size(), 1u);
+    EXPECT_EQ(testing_support::snapshotFiles(other.path()).size(), 1u);
 }
 
 // Writes the file refuses (a view or a trigger in the file) are counted and said once with their

@@ -34,17 +34,6 @@ std::vector<std::string> play(const std::string& saveDir, const std::vector<std:
     return args;
 }
 
-// Every file of dir with its size and a digest of its bytes (short enough to show in a failure).
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string bytes = readFile(entry.path().string());
-        files[entry.path().filename().string()] = std::to_string(bytes.size()) + " bytes, digest " +
-                                                  std::to_string(std::hash<std::string>{}(bytes));
-    }
-    return files;
-}
-
 // The saved stage, read as --print-save shows it; 0 when there is none yet.
 int savedStage(const std::string& dir, const std::string& workDir) {
     Json::Value save;
@@ -185,7 +174,7 @@ TEST(SaveAccess, ReadOnlySaveStopsWithOneLineAndIsLeftAsItWas) {
             ASSERT_EQ(::chown(saveDir.c_str(), kNobody, kNobody), 0);
         }
         ASSERT_EQ(::chmod(saveDir.c_str(), c.folder), 0);
-        const auto before = snapshot(saveDir);
+        const auto before = testing_support::snapshotFiles(saveDir);
 
         ChildResult r = asPlayer(play(saveDir, {"--stages", "2"}), temp.path());
         ASSERT_TRUE(r.exited) << "signal " << r.signal;
@@ -193,7 +182,7 @@ TEST(SaveAccess, ReadOnlySaveStopsWithOneLineAndIsLeftAsItWas) {
         EXPECT_EQ(linesContaining(r.err, ""), 1) << r.err;
         EXPECT_NE(r.err.find(saveDir), std::string::npos) << r.err;
         EXPECT_EQ(linesContaining(r.out, "stage "), 0) << r.out;
-        EXPECT_EQ(snapshot(saveDir), before);
+        EXPECT_EQ(testing_support::snapshotFiles(saveDir), before);
 
         ChildResult printed = asPlayer({"--print-save", "--save-dir", saveDir}, temp.path());
         ASSERT_TRUE(printed.exited) << "signal " << printed.signal;
@@ -201,7 +190,7 @@ TEST(SaveAccess, ReadOnlySaveStopsWithOneLineAndIsLeftAsItWas) {
         Json::Value save;
         ASSERT_TRUE(Json::Reader().parse(printed.out, save, false)) << printed.out;
         EXPECT_GE(save["base_info"]["curStage"].asInt(), 3) << printed.out;
-        EXPECT_EQ(snapshot(saveDir), before);
+        EXPECT_EQ(testing_support::snapshotFiles(saveDir), before);
         ::chmod(saveDir.c_str(), 0755);
     }
 }
