@@ -1,9 +1,11 @@
 #include "host/App.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +26,8 @@
 #include "host/GameStart.h"
 #include "host/RenderTarget.h"
 #include "host/TopScreen.h"
+#include "host/record/SessionRecorder.h"
+#include "host/record/SessionReplay.h"
 #include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
 #include "host/services/SaveTools.h"
@@ -109,7 +113,84 @@ bool prepareSaveDir(const std::string& dir, std::string* error) {
     return true;
 }
 
-int runApp(const Options& options, const std::string& executablePath) {
+namespace {
+
+// A folder made for a replay's save, removed with everything in it when the run is over.
+class TemporaryDir {
+public:
+    bool make(std::string* error) {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base && base[0] == '/' ? base : "/tmp") + "/swingshot-replay-XXXXXX";
+        if (!::mkdtemp(&pattern[0])) {
+            *error = "cannot make a temporary save directory in " + pattern.substr(0, pattern.rfind('/')) +
+                     ": " + std::strerror(errno);
+            return false;
+        }
+        _path = pattern;
+        return true;
+    }
+    const std::string& path() const { return _path; }
+    ~TemporaryDir() {
+        std::error_code ec;
+        if (!_path.empty()) fs::remove_all(_path, ec);
+    }
+
+private:
+    std::string _path;
+};
+
+// Reads the recording and fits the options to it: its size (unless --size), its last frame (or an
+// earlier --frames), its save in a temporary directory unless --save-dir names one, which must not
+// hold a save already (a replay never overwrites a player's progress).
+std::unique_ptr<SessionReplay> loadReplay(Options& options, TemporaryDir& temporary, std::string* error) {
+    recording::Recording recorded;
+    if (!recording::readFile(options.replay, &recorded, error)) return nullptr;
+    if (!options.sizeGiven) {
+        options.width = recorded.width;
+        options.height = recorded.height;
+    }
+    if (options.frames < 0 || static_cast<std::uint64_t>(options.frames) > recorded.endFrame)
+        options.frames = static_cast<long long>(recorded.endFrame);
+    options.asWindow = recorded.window;
+    if (options.saveDir.empty()) {
+        if (!temporary.make(error)) return nullptr;
+        options.saveDir = temporary.path();
+    } else {
+        std::error_code ec;
+        if (fs::exists(fs::path(options.saveDir) / "settings.db", ec)) {
+            *error = "the save directory " + options.saveDir +
+                     " already holds a save, which a replay would overwrite: give a new one, or none for a "
+                     "temporary one";
+            return nullptr;
+        }
+    }
+    return std::make_unique<SessionReplay>(std::move(recorded), options.replay, options.quiet);
+}
+
+// The recorder of a --record run or of a window (always ready for F12): it picks the seed when none
+// was given, and the options take it.
+std::unique_ptr<SessionRecorder> makeRecorder(Options& options, const std::string& saveDir,
+                                              std::string* error) {
+    SessionRecorder::Setup setup;
+    setup.file = options.record;
+    setup.window = !options.headless;
+    setup.recordingsDir = saveDir + "/recordings";
+    setup.seed = options.seedGiven ? options.seed : engine::Random::next32();
+    setup.clockStart = SessionRecorder::clockStartNow();
+    setup.clockOffset = options.clockOffset;
+    setup.quiet = options.quiet;
+    options.seedGiven = true;
+    options.seed = setup.seed;
+    auto recorder = std::make_unique<SessionRecorder>(setup);
+    if (!recorder->open(error)) return nullptr;
+    return recorder;
+}
+
+} // namespace
+
+int runApp(const Options& given, const std::string& executablePath) {
+    Options options = given;
     engine::log::setQuiet(options.quiet);
     engine::log::setVerbose(options.verbose);
 
@@ -117,9 +198,19 @@ int runApp(const Options& options, const std::string& executablePath) {
         report("asset directory not found: '" + options.assetsDir + "'");
         return 1;
     }
-    std::string saveDir = resolveSaveDir(options);
     std::string error;
-    if (options.printSave || options.resetSave) {
+    // Read before anything is touched: a bad recording changes nothing.
+    TemporaryDir temporarySave;
+    std::unique_ptr<SessionReplay> replay;
+    if (!options.replay.empty()) {
+        replay = loadReplay(options, temporarySave, &error);
+        if (!replay) {
+            report(error);
+            return 1;
+        }
+    }
+    std::string saveDir = resolveSaveDir(options);
+    if (!replay && (options.printSave || options.resetSave)) {
         if (saveDir.empty()) {
             report("no save directory: set HOME or give --save-dir DIR");
             return 1;
@@ -143,8 +234,29 @@ int runApp(const Options& options, const std::string& executablePath) {
         report(store->getOpenError());
         return 1;
     }
-    engine::Clock::setOffset(options.clockOffset);
-    if (options.seedGiven) engine::Random::seed(options.seed);
+
+    // A window is always ready to record (F12), so it runs as a recording does: seeded, its clock
+    // counted in frames.
+    std::unique_ptr<RunSession> session;
+    SessionRecorder* recorder = nullptr;
+    if (replay) {
+        engine::Clock::setOffset(replay->recording().clockOffset);
+        engine::Random::seed(replay->recording().seed);
+        session = std::move(replay);
+    } else {
+        engine::Clock::setOffset(options.clockOffset);
+        if (!options.record.empty() || !options.headless) {
+            std::unique_ptr<SessionRecorder> made = makeRecorder(options, saveDir, &error);
+            if (!made) {
+                report(error);
+                store->close();
+                return 1;
+            }
+            recorder = made.get();
+            session = std::move(made);
+        }
+        if (options.seedGiven) engine::Random::seed(options.seed);
+    }
 
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(options.width, options.height);
@@ -165,14 +277,35 @@ int runApp(const Options& options, const std::string& executablePath) {
     director->setRenderBackend(target->backend());
     // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
     if (options.headless) engine::AudioEngine::getInstance()->useRecordingBackend();
+    if (auto* asReplay = dynamic_cast<SessionReplay*>(session.get())) {
+        // Touches are where they were in the recorded window, whatever size the picture is drawn at.
+        director->setFrameSize(asReplay->recording().width, asReplay->recording().height);
+    } else if (recorder) {
+        // The window may have been given another size than asked for.
+        recorder->setStartSize(int(director->getFrameSize().width), int(director->getFrameSize().height));
+    }
 
-    // Before the start, so the first advertisement announcement reaches the logo scene.
-    installHostServices(options);
-    if (!startGame(options, &error)) {
-        report(error);
+    // The services' threads end before the session they deliver to.
+    auto endSession = [&] {
         HostServices::shutdown();
+        session.reset();
         director->setRenderBackend(nullptr);
         store->close();
+    };
+    if (session && !session->prepareStore(store, &error)) {
+        report(error);
+        endSession();
+        return 1;
+    }
+    // Before the start, so the first advertisement announcement reaches the logo scene.
+    HostServiceOptions services = hostServiceOptionsFor(options);
+    if (session) session->configureServices(services);
+    HostServices::install(services);
+    if (session) session->beforeStart();
+    if (!startGame(options, &error)) {
+        report(error);
+        if (session) session->finish(0, &error);
+        endSession();
         return 1;
     }
 
@@ -191,13 +324,16 @@ int runApp(const Options& options, const std::string& executablePath) {
     while (goOn && !gInterrupted) {
         if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
         frameLog.frameStarted(std::chrono::steady_clock::now());
+        if (session) session->startFrame(frame + 1);
         if (!target->pumpEvents()) break;
         HostServices::advanceFrame(frame);
+        if (session) session->beforeMainLoop(frame + 1);
         director->mainLoop();
         ++frame;
         target->afterFrame(frame);
         if (frameLog.isOpen()) frameLog.frameDone(frame, std::chrono::steady_clock::now(), topScreenName());
-        goOn = runFrameHooks(frame, nullptr);
+        if (session && !session->frameDone(frame)) goOn = false;
+        if (!runFrameHooks(frame, nullptr)) goOn = false;
         if (paced) {
             nextFrame += interval;
             auto now = std::chrono::steady_clock::now();
@@ -213,6 +349,10 @@ int runApp(const Options& options, const std::string& executablePath) {
     std::signal(SIGTERM, SIG_DFL);
 
     int status = exitStatus();
+    if (session && !session->finish(frame, &error)) {
+        report(error);
+        if (status == 0) status = 1;
+    }
     if (!target->finish(&error)) {
         report(error);
         if (status == 0) status = 1;
@@ -221,11 +361,13 @@ int runApp(const Options& options, const std::string& executablePath) {
         report(error);
         if (status == 0) status = 1;
     }
-    HostServices::shutdown();
-    director->setRenderBackend(nullptr);
-    // Commits anything pending and lets the directory go; the failed save was said when it happened.
-    store->close();
+    endSession();
     if (store->getWriteFailures() > 0 && status == 0) status = 1;
+    // What the replay left: its save directory may be a temporary one, gone after this.
+    if (!options.replay.empty() && options.printSave) {
+        const int printed = printSave(saveDir, std::cout, std::cerr);
+        if (status == 0) status = printed;
+    }
     return status;
 }
 

@@ -134,6 +134,10 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string& v) { return !(o.frameLog = v).empty(); }, "a file name"},
         {"--paced", nullptr, "run headless frames at the frame rate, as a window does (for the frame log)",
          [](Options& o, const std::string&) { return o.paced = true; }, nullptr},
+        {"--record", "FILE", "record the session into FILE (a window also records on F12)",
+         [](Options& o, const std::string& v) { return !(o.record = v).empty(); }, "a file name"},
+        {"--replay", "FILE", "replay a recording headless, from its save (in a temporary --save-dir)",
+         [](Options& o, const std::string& v) { return !(o.replay = v).empty(); }, "a file name"},
         {"--analytics", "FILE", "append analytics events to FILE, one JSON line each",
          [](Options& o, const std::string& v) { return !(o.analytics = v).empty(); }, "a file name"},
         {"--print-save", nullptr, "print the save documents as JSON and exit",
@@ -225,6 +229,24 @@ ParseResult parseCommandLine(int argc, const char* const* argv, Options& options
         return fail("--out DIR is only for --screenshot-every N");
     if (parsed.yes && !parsed.resetSave) return fail("--yes only confirms --reset-save");
     if (parsed.printSave && parsed.resetSave) return fail("--print-save and --reset-save cannot be combined");
+    if (!parsed.record.empty() && !parsed.replay.empty())
+        return fail("--record and --replay cannot be combined");
+    if (!parsed.record.empty() && (parsed.printSave || parsed.resetSave))
+        return fail("--record needs a run, not --print-save or --reset-save");
+    if (!parsed.replay.empty()) {
+        const struct {
+            bool given;
+            const char* option;
+        } fromRecording[] = {{parsed.seedGiven, "--seed"},      {parsed.clockOffset != 0.0, "--clock-offset"},
+                             {parsed.ads != "fill", "--ads"},   {parsed.adSecondsGiven, "--ad-seconds"},
+                             {parsed.autoplay, "--autoplay"},   {parsed.stages >= 0, "--stages"},
+                             {parsed.resetSave, "--reset-save"}};
+        for (const auto& f : fromRecording)
+            if (f.given)
+                return fail(std::string(f.option) +
+                            " cannot be combined with --replay, which plays the recording");
+        parsed.headless = true;
+    }
     if (parsed.headless && parsed.renderer == "sdl")
         return fail("--renderer sdl needs a window (drop --headless)");
     if (!parsed.headless && parsed.renderer == "software")

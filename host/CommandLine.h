@@ -42,6 +42,11 @@ struct Options {
     std::string renderer;
     std::string frameLog; // one line per frame; empty: none
     bool paced = false;   // headless frames at the frame rate, as a window's
+    std::string record;   // write the session to this file; empty: none
+    std::string replay;   // replay this recording headless; empty: none
+    // Not an option: a headless picture is drawn as a window's is, shaken on a vibration and, with
+    // GL, opaque (a replay of a recording made in a window shows what the window showed).
+    bool asWindow = false;
 };
 
 enum class ParseStatus {
@@ -58,7 +63,9 @@ struct ParseResult {
 // Parses argv[1..argc-1]. Values follow their option as the next argument or after '='
 // (--frames=10); a value never starts with "--". -h is --help. Unknown options, missing or
 // malformed values, stray arguments and options that only qualify an absent one (--yes without
-// --reset-save, --out without --screenshot-every) are errors; nothing is acted upon here.
+// --reset-save, --out without --screenshot-every) are errors; so are options a replay takes from
+// its recording (--seed, --clock-offset, --ads, --ad-seconds, --autoplay, --stages). --replay
+// implies --headless. Nothing is acted upon here.
 ParseResult parseCommandLine(int argc, const char* const* argv, Options& options);
 
 // Every option with one line each.

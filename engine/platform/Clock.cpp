@@ -7,13 +7,16 @@ namespace engine {
 namespace {
 double g_offset = 0;
 bool g_fixed = false;
+// setFixedTime keeps whole seconds apart from the offset; setFixedSeconds adds them first.
+bool g_fixedWhole = true;
 std::time_t g_fixedTime = 0;
+double g_fixedSeconds = 0;
 } // namespace
 
 double Clock::nowSeconds() {
     double base;
     if (g_fixed) {
-        base = static_cast<double>(g_fixedTime);
+        base = g_fixedWhole ? static_cast<double>(g_fixedTime) : g_fixedSeconds;
     } else {
         auto since = std::chrono::system_clock::now().time_since_epoch();
         base = std::chrono::duration<double>(since).count();
@@ -22,7 +25,7 @@ double Clock::nowSeconds() {
 }
 
 std::time_t Clock::now() {
-    if (g_fixed) return g_fixedTime + static_cast<std::time_t>(g_offset);
+    if (g_fixed && g_fixedWhole) return g_fixedTime + static_cast<std::time_t>(g_offset);
     return static_cast<std::time_t>(nowSeconds());
 }
 
@@ -35,7 +38,13 @@ double Clock::getOffset() {
 
 void Clock::setFixedTime(std::time_t t) {
     g_fixed = true;
+    g_fixedWhole = true;
     g_fixedTime = t;
+}
+void Clock::setFixedSeconds(double seconds) {
+    g_fixed = true;
+    g_fixedWhole = false;
+    g_fixedSeconds = seconds;
 }
 void Clock::clearFixedTime() {
     g_fixed = false;

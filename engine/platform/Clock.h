@@ -19,6 +19,10 @@ public:
 
     // Freezes now() at t (the offset still applies on top); tests only.
     static void setFixedTime(std::time_t t);
+    // Freezes the clock at seconds, fraction kept (the offset still applies on top): a host that
+    // counts time in frames sets it before every frame, so a recorded run reads the same times
+    // when it is replayed. now() is then the whole part of nowSeconds(), as with the system time.
+    static void setFixedSeconds(double seconds);
     static void clearFixedTime();
     static bool hasFixedTime();
 

@@ -160,7 +160,26 @@ void Director::dispatchQueuedInput() {
         dispatchInput(input);
 }
 
+Director::InputRecord::Kind Director::recordKind(InputKind kind) {
+    switch (kind) {
+    case InputKind::Began:
+        return InputRecord::Kind::TouchBegan;
+    case InputKind::Moved:
+        return InputRecord::Kind::TouchMoved;
+    case InputKind::Ended:
+        return InputRecord::Kind::TouchEnded;
+    case InputKind::Cancelled:
+        return InputRecord::Kind::TouchCancelled;
+    case InputKind::KeyBack:
+        return InputRecord::Kind::KeyBack;
+    case InputKind::KeyMenu:
+        break;
+    }
+    return InputRecord::Kind::KeyMenu;
+}
+
 void Director::dispatchInput(const QueuedInput& input) {
+    if (_inputObserver) _inputObserver(InputRecord{recordKind(input.kind), input.id, input.view});
     switch (input.kind) {
     case InputKind::KeyBack:
         _keypadDispatcher->dispatchKey(KeypadDispatcher::Key::Back);
@@ -254,10 +273,12 @@ bool Director::run() {
 }
 
 void Director::enterBackground() {
+    if (_inputObserver) _inputObserver(InputRecord{InputRecord::Kind::Background, 0, Point()});
     if (_appDelegate) _appDelegate->applicationDidEnterBackground();
 }
 
 void Director::enterForeground() {
+    if (_inputObserver) _inputObserver(InputRecord{InputRecord::Kind::Foreground, 0, Point()});
     if (_appDelegate) _appDelegate->applicationWillEnterForeground();
 }
 
@@ -318,6 +339,7 @@ void Director::reset() {
     _totalFrames = 0;
     _appDelegate = nullptr;
     _foregroundObservers.clear();
+    _inputObserver = nullptr;
 }
 
 } // namespace engine

@@ -102,6 +102,28 @@ public:
     // Touches currently down (tests).
     std::size_t getActiveTouchCount() const { return _activeTouches.size(); }
 
+    // What reaches the game from outside, told as it is handed over: a queued touch or key just
+    // before it is dispatched, background and foreground as they are entered. A host that records
+    // a session listens here. Main loop thread.
+    struct InputRecord {
+        enum class Kind {
+            TouchBegan,
+            TouchMoved,
+            TouchEnded,
+            TouchCancelled,
+            KeyBack,
+            KeyMenu,
+            Background,
+            Foreground
+        };
+        Kind kind;
+        int id = 0; // touches only
+        Point view; // touches only: window pixels, y down
+    };
+    using InputObserver = std::function<void(const InputRecord&)>;
+    // Replaces the observer; an empty one tells nobody.
+    void setInputObserver(InputObserver observer) { _inputObserver = std::move(observer); }
+
     // The application's callbacks (not owned).
     void setApplicationDelegate(ApplicationDelegate* delegate) { _appDelegate = delegate; }
     ApplicationDelegate* getApplicationDelegate() const { return _appDelegate; }
@@ -130,6 +152,7 @@ private:
         Point view;
     };
     void queueInput(InputKind kind, int id, const Point& view);
+    static InputRecord::Kind recordKind(InputKind kind);
     void dispatchInput(const QueuedInput& input);
     void setNextScene();
     // Takes the running scene off the stage (exit, clean-up) and lets it go.
@@ -160,6 +183,7 @@ private:
     std::vector<QueuedInput> _inputQueue;
     std::map<int, Touch*> _activeTouches; // retained
     std::map<int, std::function<void()>> _foregroundObservers;
+    InputObserver _inputObserver;
     int _nextObserverId = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "host/overlay/ScreenEffectsBackend.h"
 
 #include "engine/runtime/Director.h"
+#include "host/overlay/RecordingMark.h"
 #include "host/overlay/ScreenShake.h"
 
 #include <algorithm>
@@ -79,22 +80,34 @@ void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
 
 void ScreenEffectsBackend::endFrame() {
     _overlayDrawn = false;
+    _markDrawn = false;
     AdOverlayState state;
     if (_adSource) state = _adSource();
     if (state.showing && _inner) {
         _overlay.clear();
         buildAdOverlay(_overlay, _designSize, state.secondsLeft);
-        engine::DrawBatch batch;
-        batch.blend = engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        batch.vertices = _overlay.vertices.data();
-        batch.vertexCount = _overlay.vertices.size();
-        batch.indices = _overlay.indices.data();
-        batch.indexCount = _overlay.indices.size();
-        _inner->drawBatch(batch);
+        drawMesh(_overlay);
         _overlayDrawn = true;
         _overlaySeconds = adCountdownSeconds(state.secondsLeft);
     }
+    // Over everything, the advertisement included: the player must see that the session is recorded.
+    if (_inner && isRecordingMarkShown()) {
+        _mark.clear();
+        buildRecordingMark(_mark, _designSize);
+        drawMesh(_mark);
+        _markDrawn = true;
+    }
     if (_inner) _inner->endFrame();
+}
+
+void ScreenEffectsBackend::drawMesh(const SolidMesh& mesh) {
+    engine::DrawBatch batch;
+    batch.blend = engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    batch.vertices = mesh.vertices.data();
+    batch.vertexCount = mesh.vertices.size();
+    batch.indices = mesh.indices.data();
+    batch.indexCount = mesh.indices.size();
+    _inner->drawBatch(batch);
 }
 
 } // namespace host

@@ -11,8 +11,9 @@ namespace host {
 class ScreenShake;
 
 // Wraps the backend a target draws with and adds what the host shows over the game: the picture
-// shifted (and grown a little, so its edges stay covered) while a shake runs, and the advertisement overlay
-// drawn last, after the game's frame. Neither touches the game: they exist only in the pixels.
+// shifted (and grown a little, so its edges stay covered) while a shake runs, the advertisement overlay
+// drawn after the game's frame, and the recording mark (hostRecordingMarkSource) over both. None
+// touches the game: they exist only in the pixels.
 class ScreenEffectsBackend : public engine::RenderBackend {
 public:
     // inner is not owned and must outlive this. An empty source never shows the overlay; a null
@@ -34,6 +35,8 @@ public:
     // Whether the last frame carried the overlay, and the seconds it showed.
     bool overlayDrawn() const { return _overlayDrawn; }
     int overlaySeconds() const { return _overlaySeconds; }
+    // Whether the last frame carried the recording mark.
+    bool markDrawn() const { return _markDrawn; }
     // The shake offset of the frame being drawn, in design points, and how much the picture grows
     // about the screen's centre meanwhile (1 at rest).
     const engine::Point& shakeOffset() const { return _offset; }
@@ -41,6 +44,7 @@ public:
 
 private:
     float pixelsPerPoint() const;
+    void drawMesh(const SolidMesh& mesh);
     // Where a design point is drawn while the picture shakes.
     engine::Point shaken(const engine::Point& p) const;
 
@@ -53,7 +57,9 @@ private:
     std::vector<engine::Vertex> _shifted;
     std::vector<std::uint16_t> _rebased;
     SolidMesh _overlay;
+    SolidMesh _mark;
     bool _overlayDrawn = false;
+    bool _markDrawn = false;
     int _overlaySeconds = 0;
 };
 

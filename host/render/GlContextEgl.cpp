@@ -27,7 +27,7 @@ bool hasExtension(const char* list, const char* name) {
 
 } // namespace
 
-std::unique_ptr<EglContext> EglContext::create(int width, int height, std::string* error) {
+std::unique_ptr<EglContext> EglContext::create(int width, int height, std::string* error, bool opaque) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return std::unique_ptr<EglContext>();
@@ -58,12 +58,26 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height, std::strin
                                        EGL_BLUE_SIZE,
                                        8,
                                        EGL_ALPHA_SIZE,
-                                       8,
+                                       opaque ? 0 : 8,
                                        EGL_NONE};
-    EGLConfig config = nullptr;
+    // Sizes asked for are least ones, and deeper configs come first: an opaque surface takes the
+    // first of exactly eight bits a colour and no alpha, as a window's.
+    EGLConfig configs[64];
     EGLint found = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &found) || found < 1)
+    if (!eglChooseConfig(display, configAttributes, configs, 64, &found) || found < 1)
         return fail("no GL: no EGL config for an ES 2 pbuffer");
+    EGLConfig config = configs[0];
+    for (EGLint i = 0; opaque && i < found; ++i) {
+        auto size = [&](EGLint attribute) {
+            EGLint value = -1;
+            return eglGetConfigAttrib(display, configs[i], attribute, &value) ? value : -1;
+        };
+        if (size(EGL_RED_SIZE) == 8 && size(EGL_GREEN_SIZE) == 8 && size(EGL_BLUE_SIZE) == 8 &&
+            size(EGL_ALPHA_SIZE) == 0) {
+            config = configs[i];
+            break;
+        }
+    }
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     context->_surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
     if (context->_surface == EGL_NO_SURFACE) return fail(eglFailure("no GL: no pbuffer"));

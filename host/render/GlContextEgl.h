@@ -10,8 +10,10 @@ namespace host {
 // the Java harness draw on it.
 class EglContext {
 public:
-    // Null, with a one-line reason, when there is no EGL, no fitting config or no context.
-    static std::unique_ptr<EglContext> create(int width, int height, std::string* error);
+    // Null, with a one-line reason, when there is no EGL, no fitting config or no context. An opaque
+    // surface has no alpha channel, as a window's picture has none: blending reads a destination
+    // alpha of 1 and the pixels read back opaque, exactly as a window draws them.
+    static std::unique_ptr<EglContext> create(int width, int height, std::string* error, bool opaque = false);
     ~EglContext();
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;

@@ -34,7 +34,8 @@ bool saveFrame(engine::GlesBackend& backend, const std::string& path) {
 class GlOffscreenTarget : public RenderTarget {
 public:
     GlOffscreenTarget(const Options& o, std::unique_ptr<EglContext> context)
-        : _context(std::move(context)), _effects(&_backend, &hostAdOverlayState, nullptr), _shots(o) {
+        : _context(std::move(context)),
+          _effects(&_backend, &hostAdOverlayState, o.asWindow ? &ScreenShake::shared() : nullptr), _shots(o) {
         _backend.setSurfaceSize(o.width, o.height);
     }
     bool start() { return _backend.initContext(); }
@@ -192,7 +193,8 @@ std::unique_ptr<RenderTarget> createGlRenderTarget(const Options& options, std::
         return nullptr;
     std::string why;
     if (options.headless) {
-        std::unique_ptr<EglContext> context = EglContext::create(options.width, options.height, &why);
+        std::unique_ptr<EglContext> context =
+            EglContext::create(options.width, options.height, &why, options.asWindow);
         if (context) {
             auto target = std::make_unique<GlOffscreenTarget>(options, std::move(context));
             if (target->start()) {

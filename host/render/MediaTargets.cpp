@@ -72,7 +72,8 @@ void fitWindowSize(int& width, int& height, bool sizeGiven, int maxW, int maxH) 
 // ---- off screen
 
 OffscreenTarget::OffscreenTarget(const Options& o)
-    : _surface(o.width, o.height), _effects(&_surface, &hostAdOverlayState, nullptr), _shots(o) {}
+    : _surface(o.width, o.height),
+      _effects(&_surface, &hostAdOverlayState, o.asWindow ? &ScreenShake::shared() : nullptr), _shots(o) {}
 
 bool OffscreenTarget::pumpEvents() {
     syncDesignSize(&_effects);

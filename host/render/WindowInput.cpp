@@ -16,6 +16,11 @@ engine::Point at(int x, int y) {
 
 } // namespace
 
+std::function<void()>& windowRecordKey() {
+    static std::function<void()> key;
+    return key;
+}
+
 WindowInput::WindowInput(Cover cover) : _cover(std::move(cover)) {}
 
 void WindowInput::cancelFinger() {
@@ -57,7 +62,12 @@ bool WindowInput::handle(const SDL_Event& e) {
         d->queueTouchEnded(kFinger, at(e.button.x, e.button.y));
         break;
     case SDL_KEYDOWN:
-        if (e.key.repeat || covered()) break;
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F12) {
+            if (windowRecordKey()) windowRecordKey()();
+            break;
+        }
+        if (covered()) break;
         if (e.key.keysym.sym == SDLK_ESCAPE) d->queueKeyBack();
         if (e.key.keysym.sym == SDLK_F1) d->queueKeyMenu();
         break;

@@ -9,7 +9,8 @@ namespace host {
 
 // Turns a window's events into the game's input: the left mouse button is one finger, Escape and
 // F1 are the back and menu keys, a resize sets the frame size, minimising or losing focus sends
-// the game to the background and restoring or regaining focus brings it back.
+// the game to the background and restoring or regaining focus brings it back. F12 is the host's
+// own: it starts and stops recording the session (windowRecordKey), even under an advertisement.
 //
 // While the cover answers true (an advertisement is on screen) the game gets no touches and no
 // keys, as on a phone where the advertisement covers the application; a finger that was down
@@ -38,5 +39,8 @@ private:
     bool _down = false;
     bool _background = false;
 };
+
+// What F12 does in a window; the session recorder sets it, empty does nothing. Main loop thread.
+std::function<void()>& windowRecordKey();
 
 } // namespace host

@@ -77,6 +77,28 @@ void vibrate(const HostServiceOptions& options, bool strong) {
     }
 }
 
+std::string answer(Installed& installed, const std::string& command, const std::string& argument) {
+    const HostServiceOptions& options = installed.options;
+    if (command == "vibrateShot") {
+        vibrate(options, false);
+    } else if (command == "sysTermVibrate") {
+        vibrate(options, true);
+    } else if (command == "showRewardAds") {
+        if (installed.ads) installed.ads->showRewarded(argument);
+    } else if (command == "showInterstitialAds") {
+        if (installed.ads) installed.ads->showInterstitial();
+    } else if (command == "flurryRecord") {
+        recordAnalytics(options, argument);
+    } else if (command == "OpenUrl") {
+        openPage(options, argument);
+    } else if (command == "MKDir") {
+        return HostServices::makeDirectory(argument);
+    } else {
+        engine::log::warnOnce("host", "unknown command %s", analytics::quoteJson(command).c_str());
+    }
+    return "";
+}
+
 } // namespace
 
 void HostServices::install(const HostServiceOptions& options) {
@@ -84,9 +106,11 @@ void HostServices::install(const HostServiceOptions& options) {
     auto installed = std::make_unique<Installed>();
     installed->options = options;
     if (!installed->options.deliver) installed->options.deliver = &WyPlatformCallC;
-    installed->ads = std::make_unique<AdSimulator>(installed->options.ads, installed->options.adSeconds,
-                                                   installed->options.deliver, installed->options.frameClock,
-                                                   !installed->options.threadless);
+    if (installed->options.simulateAds) {
+        installed->ads = std::make_unique<AdSimulator>(
+            installed->options.ads, installed->options.adSeconds, installed->options.deliver,
+            installed->options.frameClock, !installed->options.threadless);
+    }
     AdSimulator* ads = installed->ads.get();
     {
         std::lock_guard<std::mutex> guard(stateLock());
@@ -97,7 +121,7 @@ void HostServices::install(const HostServiceOptions& options) {
                                              &HostServices::invoke);
     // The window's overlay and input cover follow this simulator.
     hostAdSource() = [] { return AdOverlayState{isAdShowing(), adSecondsLeft()}; };
-    ads->start();
+    if (ads) ads->start();
 }
 
 void HostServices::shutdown() {
@@ -127,43 +151,33 @@ std::string HostServices::makeDirectory(const std::string& path) {
 }
 
 std::string HostServices::invoke(const std::string& command, const std::string& argument) {
-    std::lock_guard<std::mutex> guard(stateLock());
-    Installed* installed = state().get();
-    if (!installed) return "";
-    const HostServiceOptions& options = installed->options;
-    if (command == "vibrateShot") {
-        vibrate(options, false);
-    } else if (command == "sysTermVibrate") {
-        vibrate(options, true);
-    } else if (command == "showRewardAds") {
-        installed->ads->showRewarded(argument);
-    } else if (command == "showInterstitialAds") {
-        installed->ads->showInterstitial();
-    } else if (command == "flurryRecord") {
-        recordAnalytics(options, argument);
-    } else if (command == "OpenUrl") {
-        openPage(options, argument);
-    } else if (command == "MKDir") {
-        return makeDirectory(argument);
-    } else {
-        engine::log::warnOnce("host", "unknown command %s", analytics::quoteJson(command).c_str());
+    std::string reply;
+    std::function<void(const std::string&, const std::string&, std::string&)> onCommand;
+    {
+        std::lock_guard<std::mutex> guard(stateLock());
+        Installed* installed = state().get();
+        if (!installed) return "";
+        reply = answer(*installed, command, argument);
+        onCommand = installed->options.onCommand;
     }
-    return "";
+    // Unlocked: the listener may ask the services about the advertisement on screen.
+    if (onCommand) onCommand(command, argument, reply);
+    return reply;
 }
 
 bool HostServices::isAdShowing() {
     std::lock_guard<std::mutex> guard(stateLock());
-    return state() && state()->ads->isShowing();
+    return state() && state()->ads && state()->ads->isShowing();
 }
 
 double HostServices::adSecondsLeft() {
     std::lock_guard<std::mutex> guard(stateLock());
-    return state() ? state()->ads->secondsLeft() : 0.0;
+    return state() && state()->ads ? state()->ads->secondsLeft() : 0.0;
 }
 
 std::size_t HostServices::pendingAdRequests() {
     std::lock_guard<std::mutex> guard(stateLock());
-    return state() ? state()->ads->pendingCount() : 0;
+    return state() && state()->ads ? state()->ads->pendingCount() : 0;
 }
 
 void HostServices::advanceFrame(std::uint64_t frame) {
@@ -179,7 +193,7 @@ void HostServices::advanceFrame(std::uint64_t frame) {
 
 bool HostServices::usesFrameClock() {
     std::lock_guard<std::mutex> guard(stateLock());
-    return state() && state()->ads->usesFrameClock();
+    return state() && state()->options.frameClock;
 }
 
 } // namespace host

@@ -34,6 +34,13 @@ struct HostServiceOptions {
     // Opens an address that passed the http/https check; empty: the opener program. Answers false
     // when it could not be opened.
     std::function<bool(const std::string& url)> openUrl;
+    // False: advertisements are neither shown nor answered, and nothing is announced (a replay
+    // answers them from its recording).
+    bool simulateAds = true;
+    // Told every command once it is handled, with the reply it is about to get; may change the reply
+    // (a session recorder notes what the game asked for, a replay answers from its recording).
+    std::function<void(const std::string& command, const std::string& argument, std::string& reply)>
+        onCommand;
 };
 
 // The host services of the desktop application: simulated advertisements, the analytics log,

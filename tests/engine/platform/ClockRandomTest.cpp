@@ -28,6 +28,32 @@ TEST(ClockTest, OffsetAndFixedTime) {
     EXPECT_NEAR(static_cast<double>(Clock::now()), static_cast<double>(std::time(nullptr)), 1.0);
 }
 
+TEST(ClockTest, FixedSecondsKeepTheirFraction) {
+    // A clock counted in frames: whole seconds are the truncated sum, as with the system time.
+    const struct {
+        double fixed;
+        double offset;
+        std::time_t now;
+    } cases[] = {{1000.75, 0, 1000},
+                 {1000.75, 0.5, 1001},
+                 {1000.75, -0.5, 1000},
+                 {1000.25, -0.5, 999},
+                 {1000.0 + 59.0 / 60.0, 0, 1000},
+                 {1000.0 + 60.0 / 60.0, 0, 1001}};
+    for (const auto& c : cases) {
+        Clock::setOffset(c.offset);
+        Clock::setFixedSeconds(c.fixed);
+        EXPECT_EQ(Clock::now(), c.now) << c.fixed << " + " << c.offset;
+        EXPECT_DOUBLE_EQ(Clock::nowSeconds(), c.fixed + c.offset);
+        EXPECT_TRUE(Clock::hasFixedTime());
+    }
+    // The whole-second form keeps its own arithmetic.
+    Clock::setFixedTime(1000);
+    EXPECT_EQ(Clock::now(), 1000);
+    Clock::clearFixedTime();
+    Clock::setOffset(0);
+}
+
 TEST(ClockTest, LocalCalendarFollowsTz) {
     struct Case {
         const char* tz;

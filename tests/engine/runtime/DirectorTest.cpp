@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,42 @@ TEST_F(DirectorFixture, LifeCycleReachesTheApplicationDelegate) {
     director()->enterBackground();
     director()->enterForeground();
     EXPECT_EQ(gLog, (std::vector<std::string>{"launch", "background", "foreground"}));
+}
+
+TEST_F(DirectorFixture, InputObserverIsToldWhatReachesTheGameAsItIsHandedOver) {
+    struct App : ApplicationDelegate {
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override { gLog.push_back("background"); }
+        void applicationWillEnterForeground() override { gLog.push_back("foreground"); }
+    } app;
+    director()->setApplicationDelegate(&app);
+    director()->setInputObserver([](const Director::InputRecord& r) {
+        using Kind = Director::InputRecord::Kind;
+        const char* names[] = {"began", "moved", "ended",           "cancelled",
+                               "back",  "menu",  "told background", "told foreground"};
+        std::string line = names[static_cast<int>(r.kind)];
+        if (r.kind <= Kind::TouchCancelled) {
+            char at[64];
+            std::snprintf(at, sizeof at, " %d %g,%g", r.id, double(r.view.x), double(r.view.y));
+            line += at;
+        }
+        gLog.push_back(line);
+    });
+    director()->queueTouchBegan(2, Point(10, 20));
+    director()->queueTouchMoved(2, Point(11.5f, 20));
+    director()->queueKeyMenu();
+    EXPECT_TRUE(gLog.empty()) << "queued input is told when it is dispatched";
+    director()->dispatchQueuedInput();
+    director()->queueTouchCancelled(2, Point(12, 21));
+    director()->enterBackground();
+    director()->dispatchQueuedInput();
+    director()->enterForeground();
+    director()->setInputObserver(nullptr);
+    director()->queueKeyBack();
+    director()->dispatchQueuedInput();
+    EXPECT_EQ(gLog,
+              (std::vector<std::string>{"began 2 10,20", "moved 2 11.5,20", "menu", "told background",
+                                        "background", "cancelled 2 12,21", "told foreground", "foreground"}));
 }
 
 TEST_F(DirectorFixture, KeysReachLayersWithTheKeypadOn) {

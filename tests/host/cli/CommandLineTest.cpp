@@ -101,6 +101,18 @@ TEST(CommandLine, AcceptsEveryOption) {
     ASSERT_EQ(parse({"--reset-save", "--yes"}, s).status, ParseStatus::Ok);
     EXPECT_TRUE(s.resetSave && s.yes);
     EXPECT_EQ(parse({"--frames", "5", "--help"}, s).status, ParseStatus::Help);
+
+    // A replay is headless and may still limit its frames, draw and print what it left.
+    Options played;
+    ASSERT_EQ(
+        parse({"--replay", "a.rec", "--frames", "9", "--screenshot", "x.png", "--print-save"}, played).status,
+        ParseStatus::Ok);
+    EXPECT_EQ(played.replay, "a.rec");
+    EXPECT_TRUE(played.headless);
+    EXPECT_EQ(played.frames, 9);
+    ASSERT_EQ(parse({"--record", "b.rec", "--autoplay", "--seed", "3"}, played).status, ParseStatus::Ok);
+    EXPECT_EQ(played.record, "b.rec");
+    EXPECT_FALSE(played.headless);
 }
 
 TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
@@ -142,6 +154,17 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
         {"--renderer", "vulkan"},
         {"--headless", "--renderer", "sdl"},
         {"--renderer", "software"},
+        // What a replay takes from its recording cannot be given again.
+        {"--replay", "a.rec", "--seed", "3"},
+        {"--replay", "a.rec", "--clock-offset", "60"},
+        {"--replay", "a.rec", "--ads", "none"},
+        {"--replay", "a.rec", "--ad-seconds", "0"},
+        {"--replay", "a.rec", "--autoplay"},
+        {"--replay", "a.rec", "--stages", "2"},
+        {"--replay", "a.rec", "--record", "b.rec"},
+        {"--replay", "a.rec", "--renderer", "sdl"},
+        {"--record", "b.rec", "--print-save"},
+        {"--replay"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -175,7 +198,8 @@ TEST(CommandLine, HelpListsEveryOption) {
           "--seed",       "--save-dir",    "--assets",           "--clock-offset", "--ads",
           "--ad-seconds", "--screenshot ", "--screenshot-every", "--out",          "--analytics",
           "--renderer",   "--print-save",  "--reset-save",       "--yes",          "--quiet",
-          "--verbose",    "--help",        "--frame-log",        "--paced"}) {
+          "--verbose",    "--help",        "--frame-log",        "--paced",        "--record",
+          "--replay"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

@@ -279,9 +279,15 @@ TEST_F(WindowInputTest, NothingReachesTheGameWhileAnAdvertisementCoversIt) {
     EXPECT_EQ(take(), (Log{"cancelled"}));
     EXPECT_FALSE(input.isFingerDown());
 
-    // Taps and keys on the advertisement are its own.
-    pump({mouse(SDL_MOUSEBUTTONDOWN, 5, 5), mouse(SDL_MOUSEMOTION, 6, 6), key(SDLK_ESCAPE), key(SDLK_F1)});
+    // Taps and keys on the advertisement are its own; F12 is the host's, which records even now
+    // (once for a held key), and the game never sees it.
+    int recordKeys = 0;
+    host::windowRecordKey() = [&recordKeys] { ++recordKeys; };
+    pump({mouse(SDL_MOUSEBUTTONDOWN, 5, 5), mouse(SDL_MOUSEMOTION, 6, 6), key(SDLK_ESCAPE), key(SDLK_F1),
+          key(SDLK_F12), key(SDLK_F12, true)});
+    host::windowRecordKey() = nullptr;
     EXPECT_EQ(take(), Log{});
+    EXPECT_EQ(recordKeys, 1);
     // A press made on the advertisement and released after it ended is not a touch either.
     adShowing = false;
     pump({mouse(SDL_MOUSEMOTION, 7, 7), mouse(SDL_MOUSEBUTTONUP, 7, 7)});

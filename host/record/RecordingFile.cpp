@@ -1,0 +1,680 @@
+#include "host/record/RecordingFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <json/json.h>
+#include <sstream>
+#include <type_traits>
+
+#include "data/JsonRead.h"
+
+namespace host {
+namespace recording {
+
+namespace {
+
+// Far beyond a long session (an hour of dragging is a few megabytes); a larger file is refused
+// before it fills the memory.
+constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+constexpr std::uint64_t kMaxFrame = 1000000000000ULL;
+constexpr float kMaxCoordinate = 1e6f;
+constexpr int kMaxSide = 8192;
+constexpr std::size_t kMaxNameLength = 200;
+
+const char* const kSaveKeys[] = {"is_new_user", "base_info", "heros_info", "weapons_info"};
+
+const char* phaseName(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Began:
+        return "began";
+    case TouchPhase::Moved:
+        return "moved";
+    case TouchPhase::Ended:
+        return "ended";
+    case TouchPhase::Cancelled:
+        break;
+    }
+    return "cancelled";
+}
+
+template <class T> std::string number(T value) {
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, r.ptr);
+}
+
+// A real number from its text: digits, a point, a sign and an exponent only (no spaces, no
+// hexadecimal, no inf or nan), all of it read. The C library's reading, not <charconv>, which not
+// every standard library has for reals; the game never changes the C locale, so the point is '.'.
+template <class T> bool parseReal(const std::string& text, T* out) {
+    if (text.empty() || text.size() > 40) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    char* end = nullptr;
+    // Too small reads as what the type can hold (0 at the least); too large is not finite.
+    const T value = std::is_same<T, float>::value ? T(std::strtof(text.c_str(), &end))
+                                                  : T(std::strtod(text.c_str(), &end));
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+    *out = value;
+    return true;
+}
+
+// The shortest text of at most the type's round-trip digits that reads back to the same value.
+template <class T> std::string realText(T value) {
+    const int most = std::is_same<T, float>::value ? 9 : 17;
+    char text[48];
+    for (int digits = 6;; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(value));
+        T back{};
+        if (digits >= most || (parseReal(text, &back) && back == value)) break;
+    }
+    return text;
+}
+
+const char* shortEscape(unsigned char c) {
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return nullptr;
+    }
+}
+
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+Json::StreamWriterBuilder oneLineWriter() {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["commentStyle"] = "None";
+    return builder;
+}
+
+// A document goes as one line of JSON when reading it back and storing it as the game does gives
+// the same text; anything else (damaged, hand-written) goes quoted, as it was.
+std::string saveValue(const SaveEntry& entry) {
+    if (entry.key == "is_new_user" && (entry.text == "true" || entry.text == "false")) return entry.text;
+    Json::Value document;
+    if (jsonread::parse(entry.text, document, false) == jsonread::Parsed::Ok && document.isObject()) {
+        const std::string line = Json::writeString(oneLineWriter(), document);
+        Json::Value again;
+        if (line.find('\n') == std::string::npos &&
+            jsonread::parse(line, again, false) == jsonread::Parsed::Ok &&
+            again.toStyledString() == entry.text)
+            return line;
+    }
+    return quote(entry.text);
+}
+
+// ---- reading
+
+class LineReader {
+public:
+    LineReader(const std::string& line, std::size_t number) : _line(line), _number(number) {}
+
+    bool atEnd() {
+        skipSpace();
+        return _at >= _line.size();
+    }
+    // The next word (up to a space) or quoted text; false with the reason at the end of the line.
+    bool word(std::string* out, const char* what) {
+        skipSpace();
+        if (_at >= _line.size()) return fail(std::string("missing ") + what);
+        if (_line[_at] == '"') return quoted(out, what);
+        const std::size_t start = _at;
+        while (_at < _line.size() && _line[_at] != ' ' && _line[_at] != '\t')
+            ++_at;
+        *out = _line.substr(start, _at - start);
+        return true;
+    }
+    bool quoted(std::string* out, const char* what) {
+        skipSpace();
+        if (_at >= _line.size() || _line[_at] != '"')
+            return fail(std::string(what) + " must be in double quotes");
+        out->clear();
+        for (++_at; _at < _line.size(); ++_at) {
+            const char c = _line[_at];
+            if (c == '"') {
+                ++_at;
+                return true;
+            }
+            if (c != '\\') {
+                *out += c;
+                continue;
+            }
+            if (++_at >= _line.size()) break;
+            switch (_line[_at]) {
+            case '"':
+            case '\\':
+            case '/':
+                *out += _line[_at];
+                break;
+            case 'n':
+                *out += '\n';
+                break;
+            case 'r':
+                *out += '\r';
+                break;
+            case 't':
+                *out += '\t';
+                break;
+            case 'u': {
+                unsigned value = 0;
+                if (_at + 4 >= _line.size() || !hex4(_line.c_str() + _at + 1, &value) || value > 0xFF)
+                    return fail(std::string(what) + " has a bad \\u escape (only \\u0000 to \\u00ff)");
+                *out += static_cast<char>(value);
+                _at += 4;
+                break;
+            }
+            default:
+                return fail(std::string(what) + " has an unknown escape \\" +
+                            printable(_line.substr(_at, 1)));
+            }
+        }
+        return fail(std::string(what) + " has no closing quote");
+    }
+    // The rest of the line, trimmed.
+    std::string rest() {
+        skipSpace();
+        std::string out = _line.substr(_at);
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+            out.pop_back();
+        _at = _line.size();
+        return out;
+    }
+    bool expectEnd() {
+        if (atEnd()) return true;
+        return fail("unexpected '" + printable(rest()) + "' at the end of the line");
+    }
+
+    template <class T> bool integer(T* out, T min, T max, const char* what) {
+        std::string text;
+        if (!word(&text, what)) return false;
+        T value{};
+        const char* end = text.data() + text.size();
+        const std::from_chars_result r = std::from_chars(text.data(), end, value);
+        if (text.empty() || r.ec != std::errc() || r.ptr != end || value < min || value > max)
+            return fail(std::string(what) + " must be a whole number from " + number(min) + " to " +
+                        number(max) + ", not '" + printable(text) + "'");
+        *out = value;
+        return true;
+    }
+    template <class T> bool real(T* out, T limit, const char* what) {
+        std::string text;
+        if (!word(&text, what)) return false;
+        T value{};
+        if (!parseReal(text, &value) || std::fabs(value) > limit)
+            return fail(std::string(what) + " must be a number within +-" + realText(limit) + ", not '" +
+                        printable(text) + "'");
+        *out = value;
+        return true;
+    }
+    bool size(int* width, int* height) {
+        std::string text;
+        if (!word(&text, "a size")) return false;
+        const std::size_t x = text.find('x');
+        const std::string widthText = text.substr(0, x == std::string::npos ? 0 : x);
+        const std::string heightText = x == std::string::npos ? std::string() : text.substr(x + 1);
+        LineReader w(widthText, _number);
+        LineReader h(heightText, _number);
+        if (x == std::string::npos || !w.integer(width, 1, kMaxSide, "a width") || !w.atEnd() ||
+            !h.integer(height, 1, kMaxSide, "a height") || !h.atEnd())
+            return fail("a size must be WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) + ", not '" +
+                        printable(text) + "'");
+        return true;
+    }
+
+    bool fail(const std::string& why) {
+        if (_why.empty()) _why = why;
+        return false;
+    }
+    std::string error() const { return "line " + std::to_string(_number) + ": " + _why; }
+    const std::string& why() const { return _why; }
+
+    // Keeps an echoed text on one line and short.
+    static std::string printable(const std::string& text) {
+        std::string out;
+        for (char c : text.substr(0, 60))
+            out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+        if (text.size() > 60) out += "...";
+        return out;
+    }
+
+private:
+    static bool hex4(const char* at, unsigned* value) {
+        *value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = at[i];
+            unsigned digit;
+            if (c >= '0' && c <= '9')
+                digit = unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = unsigned(c - 'A' + 10);
+            else
+                return false;
+            *value = *value * 16 + digit;
+        }
+        return true;
+    }
+    void skipSpace() {
+        while (_at < _line.size() && (_line[_at] == ' ' || _line[_at] == '\t'))
+            ++_at;
+    }
+
+    const std::string& _line;
+    std::size_t _number;
+    std::size_t _at = 0;
+    std::string _why;
+};
+
+// A name from the file that ends up in messages and comparisons: short and printable.
+bool checkName(LineReader& in, const std::string& name, const char* what) {
+    if (name.empty() || name.size() > kMaxNameLength)
+        return in.fail(std::string(what) + " is empty or too long");
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f)
+            return in.fail(std::string(what) + " has a space or a control character");
+    return true;
+}
+
+class Parser {
+public:
+    explicit Parser(Recording* out) : _out(out) {}
+
+    bool line(const std::string& text, std::size_t number) {
+        LineReader in(text, number);
+        if (in.atEnd() || text[text.find_first_not_of(" \t")] == '#') return true;
+        if (_ended)
+            return fail(in, "nothing may follow the end line (line " + std::to_string(_endLine) + ")");
+        if (!_sawMagic) return magic(in);
+        const char first = text[text.find_first_not_of(" \t")];
+        const bool ok = (first >= '0' && first <= '9') ? event(in, number) : header(in);
+        if (!ok) _error = in.error();
+        return ok;
+    }
+
+    bool finish(std::size_t lines) {
+        if (!_sawMagic) {
+            _error = "line " + std::to_string(lines + 1) + ": the file is empty, not a recording";
+            return false;
+        }
+        if (!_ended) {
+            _error = "line " + std::to_string(lines + 1) +
+                     ": the recording stops before its end line (cut short?)";
+            return false;
+        }
+        return true;
+    }
+
+    const std::string& error() const { return _error; }
+
+private:
+    bool fail(LineReader& in, const std::string& why) {
+        in.fail(why);
+        _error = in.error();
+        return false;
+    }
+
+    bool magic(LineReader& in) {
+        std::string word;
+        int format = 0;
+        if (!in.word(&word, "the first word") || word != kMagic) {
+            in.fail(std::string("not a recording: the first line must be '") + kMagic + " " +
+                    std::to_string(kFormat) + "'");
+            _error = in.error();
+            return false;
+        }
+        if (!in.integer(&format, 1, 1000000, "the format number") || !in.expectEnd()) {
+            _error = in.error();
+            return false;
+        }
+        if (format != kFormat)
+            return fail(in, "format " + std::to_string(format) + " is not the one this build reads (" +
+                                std::to_string(kFormat) + ")");
+        _sawMagic = true;
+        return true;
+    }
+
+    bool once(LineReader& in, bool* seen, const char* what) {
+        if (_headerClosed)
+            return in.fail(std::string("the '") + what + "' line belongs before the first event");
+        if (*seen) return in.fail(std::string("a second '") + what + "' line");
+        *seen = true;
+        return true;
+    }
+
+    bool header(LineReader& in) {
+        std::string word;
+        if (!in.word(&word, "a header word")) return false;
+        if (word == "version") {
+            if (!once(in, &_sawVersion, "version")) return false;
+            _out->version = in.rest();
+            return checkName(in, _out->version, "the version");
+        }
+        if (word == "seed") {
+            return once(in, &_sawSeed, "seed") &&
+                   in.integer<std::uint32_t>(&_out->seed, 0, 4294967295u, "the seed") && in.expectEnd();
+        }
+        if (word == "clock") {
+            return once(in, &_sawClock, "clock") && in.real(&_out->clockStart, 1e11, "the clock's start") &&
+                   in.real(&_out->clockOffset, 1e10, "the clock offset") && in.expectEnd();
+        }
+        if (word == "picture") {
+            std::string kind;
+            if (!once(in, &_sawPicture, "picture") || !in.word(&kind, "window or offscreen")) return false;
+            if (kind != "window" && kind != "offscreen")
+                return in.fail("the picture is 'window' or 'offscreen', not '" + LineReader::printable(kind) +
+                               "'");
+            _out->window = kind == "window";
+            return in.size(&_out->width, &_out->height) && in.expectEnd();
+        }
+        if (word == "save") return save(in);
+        return in.fail("unknown header line '" + LineReader::printable(word) + "'");
+    }
+
+    bool save(LineReader& in) {
+        if (_headerClosed) return in.fail("the 'save' lines belong before the first event");
+        SaveEntry entry;
+        if (!in.word(&entry.key, "the save entry's name")) return false;
+        if (!isSaveKey(entry.key))
+            return in.fail("unknown save entry '" + LineReader::printable(entry.key) +
+                           "' (is_new_user, base_info, heros_info or weapons_info)");
+        for (const SaveEntry& kept : _out->save)
+            if (kept.key == entry.key) return in.fail("a second save line for " + entry.key);
+        const std::string value = in.rest();
+        if (value.empty()) return in.fail("the save line for " + entry.key + " has no value");
+        if (entry.key == "is_new_user") {
+            if (value != "true" && value != "false") return in.fail("is_new_user is true or false");
+            entry.text = value;
+        } else if (value[0] == '"') {
+            LineReader quoted(value, 0);
+            if (!quoted.quoted(&entry.text, "the stored text") || !quoted.expectEnd())
+                return in.fail(quoted.why());
+        } else {
+            Json::Value document;
+            std::string why;
+            if (jsonread::parse(value, document, false, &why) != jsonread::Parsed::Ok)
+                return in.fail(entry.key + " is not valid JSON (" + why + ")");
+            if (!document.isObject()) return in.fail(entry.key + " must be a JSON object");
+            // Stored as the game stores its documents.
+            entry.text = document.toStyledString();
+        }
+        _out->save.push_back(std::move(entry));
+        return true;
+    }
+
+    bool closeHeader(LineReader& in) {
+        if (_headerClosed) return true;
+        const struct {
+            bool seen;
+            const char* what;
+        } required[] = {
+            {_sawVersion, "version"}, {_sawSeed, "seed"}, {_sawClock, "clock"}, {_sawPicture, "picture"}};
+        for (const auto& r : required)
+            if (!r.seen)
+                return in.fail(std::string("the header has no '") + r.what + "' line before the events");
+        _headerClosed = true;
+        return true;
+    }
+
+    bool event(LineReader& in, std::size_t number) {
+        if (!closeHeader(in)) return false;
+        Event e;
+        e.line = number;
+        std::string kind;
+        if (!in.integer<std::uint64_t>(&e.frame, 0, kMaxFrame, "the frame") ||
+            !in.word(&kind, "what happened"))
+            return false;
+        if (e.frame < _lastFrame)
+            return in.fail("frame " + std::to_string(e.frame) + " comes after frame " +
+                           std::to_string(_lastFrame) + ": events must be in frame order");
+        if (kind == "end") {
+            if (!in.expectEnd()) return false;
+            _out->endFrame = e.frame;
+            _ended = true;
+            _endLine = number;
+            return true;
+        }
+        if (!eventBody(in, kind, &e)) return false;
+        if (e.frame == 0 && e.kind != EventKind::Ask && e.kind != EventKind::Reply)
+            return in.fail("frame 0 is the start-up: only 'ask' and 'reply' belong there");
+        _lastFrame = e.frame;
+        _out->events.push_back(std::move(e));
+        return true;
+    }
+
+    bool eventBody(LineReader& in, const std::string& kind, Event* e) {
+        if (kind == "touch") {
+            e->kind = EventKind::Touch;
+            std::string phase;
+            if (!in.integer(&e->id, 0, 1000000, "the finger id") || !in.word(&phase, "the touch phase"))
+                return false;
+            if (phase == "began") {
+                e->phase = TouchPhase::Began;
+            } else if (phase == "moved") {
+                e->phase = TouchPhase::Moved;
+            } else if (phase == "ended") {
+                e->phase = TouchPhase::Ended;
+            } else if (phase == "cancelled") {
+                e->phase = TouchPhase::Cancelled;
+            } else {
+                return in.fail("the touch phase is began, moved, ended or cancelled, not '" +
+                               LineReader::printable(phase) + "'");
+            }
+            if (!in.real(&e->x, kMaxCoordinate, "x") || !in.real(&e->y, kMaxCoordinate, "y")) return false;
+            if (e->phase == TouchPhase::Began && !in.atEnd())
+                return in.word(&e->screen, "the screen") && checkName(in, e->screen, "the screen") &&
+                       in.expectEnd();
+            return in.expectEnd();
+        }
+        if (kind == "key") {
+            e->kind = EventKind::Key;
+            std::string key;
+            if (!in.word(&key, "the key")) return false;
+            if (key != "back" && key != "menu")
+                return in.fail("the key is back or menu, not '" + LineReader::printable(key) + "'");
+            e->key = key == "back" ? Key::Back : Key::Menu;
+            return in.expectEnd();
+        }
+        if (kind == "background" || kind == "foreground") {
+            e->kind = kind == "background" ? EventKind::Background : EventKind::Foreground;
+            return in.expectEnd();
+        }
+        if (kind == "mark") {
+            e->kind = EventKind::Mark;
+            std::string state;
+            if (!in.word(&state, "on or off")) return false;
+            if (state != "on" && state != "off")
+                return in.fail("the mark is on or off, not '" + LineReader::printable(state) + "'");
+            e->on = state == "on";
+            return in.expectEnd();
+        }
+        if (kind == "size") {
+            e->kind = EventKind::Size;
+            return in.size(&e->width, &e->height) && in.expectEnd();
+        }
+        if (kind == "host" || kind == "ask" || kind == "reply") {
+            e->kind = kind == "host"  ? EventKind::HostEvent
+                      : kind == "ask" ? EventKind::Ask
+                                      : EventKind::Reply;
+            return in.quoted(&e->name, kind == "host" ? "the event name" : "the command") &&
+                   in.quoted(&e->text, kind == "reply" ? "the reply" : "the argument") && in.expectEnd();
+        }
+        if (kind == "ad-screen") {
+            e->kind = EventKind::AdScreen;
+            if (in.atEnd()) return in.fail("ad-screen needs the seconds shown or off");
+            std::string word;
+            LineReader copy = in;
+            if (copy.word(&word, "the seconds") && word == "off") {
+                in.word(&word, "the seconds");
+                e->seconds = -1;
+                return in.expectEnd();
+            }
+            return in.integer(&e->seconds, 0, 1000000, "the seconds shown") && in.expectEnd();
+        }
+        return in.fail("unknown event '" + LineReader::printable(kind) + "'");
+    }
+
+    Recording* _out;
+    std::string _error;
+    bool _sawMagic = false, _sawVersion = false, _sawSeed = false, _sawClock = false, _sawPicture = false;
+    bool _headerClosed = false, _ended = false;
+    std::size_t _endLine = 0;
+    std::uint64_t _lastFrame = 0;
+};
+
+} // namespace
+
+bool isSaveKey(const std::string& key) {
+    for (const char* known : kSaveKeys)
+        if (key == known) return true;
+    return false;
+}
+
+std::string quote(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (const char* escape = shortEscape(c)) {
+            out += escape;
+        } else if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            out += code;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+std::string headerText(const Recording& r) {
+    std::string text = std::string(kMagic) + " " + std::to_string(kFormat) + "\n";
+    text += "# What reached the game from outside, one event a line, led by its frame (1 is the first).\n";
+    text += "version " + r.version + "\n";
+    text += "seed " + std::to_string(r.seed) + "\n";
+    text += "clock " + realText(r.clockStart) + " " + realText(r.clockOffset) + "\n";
+    text +=
+        std::string("picture ") + (r.window ? "window " : "offscreen ") + sizeText(r.width, r.height) + "\n";
+    for (const SaveEntry& entry : r.save)
+        text += "save " + entry.key + " " + saveValue(entry) + "\n";
+    return text;
+}
+
+std::string eventLine(const Event& e) {
+    std::string text = std::to_string(e.frame) + " ";
+    switch (e.kind) {
+    case EventKind::Touch:
+        text += "touch " + std::to_string(e.id) + " " + phaseName(e.phase) + " " + realText(e.x) + " " +
+                realText(e.y);
+        if (e.phase == TouchPhase::Began && !e.screen.empty()) text += " " + e.screen;
+        break;
+    case EventKind::Key:
+        text += e.key == Key::Back ? "key back" : "key menu";
+        break;
+    case EventKind::Background:
+        text += "background";
+        break;
+    case EventKind::Foreground:
+        text += "foreground";
+        break;
+    case EventKind::Size:
+        text += "size " + sizeText(e.width, e.height);
+        break;
+    case EventKind::HostEvent:
+        text += "host " + quote(e.name) + " " + quote(e.text);
+        break;
+    case EventKind::Ask:
+        text += "ask " + quote(e.name) + " " + quote(e.text);
+        break;
+    case EventKind::Reply:
+        text += "reply " + quote(e.name) + " " + quote(e.text);
+        break;
+    case EventKind::AdScreen:
+        text += e.seconds < 0 ? std::string("ad-screen off") : "ad-screen " + std::to_string(e.seconds);
+        break;
+    case EventKind::Mark:
+        text += e.on ? "mark on" : "mark off";
+        break;
+    }
+    return text + "\n";
+}
+
+std::string endLine(std::uint64_t frame) {
+    return std::to_string(frame) + " end\n";
+}
+
+bool parse(const std::string& text, Recording* out, std::string* error) {
+    Recording recording;
+    Parser parser(&recording);
+    std::size_t number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++number;
+        if (line.find('\0') != std::string::npos) {
+            *error = "line " + std::to_string(number) + ": a NUL byte: not a text file";
+            return false;
+        }
+        if (!parser.line(line, number)) {
+            *error = parser.error();
+            return false;
+        }
+        start = end + 1;
+    }
+    if (!parser.finish(number)) {
+        *error = parser.error();
+        return false;
+    }
+    *out = std::move(recording);
+    return true;
+}
+
+bool readFile(const std::string& path, Recording* out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || std::uintmax_t(size) > kMaxFileBytes) {
+        *error = path + ": cannot read: larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return false;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && !in.read(&text[0], size)) {
+        *error = path + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
+    std::string why;
+    if (!parse(text, out, &why)) {
+        *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace recording
+} // namespace host

@@ -1,0 +1,43 @@
+#include "RunGame.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/ProgramCommand.h"
+
+namespace recording_test {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string shellWord(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string gameCommand() {
+    return testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot");
+}
+
+GameRun runGame(const std::string& dir, const std::string& arguments) {
+    const std::string out = dir + "/run.out", err = dir + "/run.err";
+    const std::string command =
+        gameCommand() + " " + arguments + " >" + shellWord(out) + " 2>" + shellWord(err);
+    const int raw = std::system(command.c_str());
+    GameRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(out);
+    run.err = slurp(err);
+    return run;
+}
+
+} // namespace recording_test
