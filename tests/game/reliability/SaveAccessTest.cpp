@@ -98,6 +98,8 @@ TEST(SaveAccess, SecondCopyStopsAndTheFirstKeepsAllItsProgress) {
         EXPECT_EQ(second.out, "");
     }
     EXPECT_GE(savedStage(saveDir, temp.path()), 2) << "--print-save reads while the first copy runs";
+    // Stage 3 saved means stage 1's result line is out, so the summary has a won stage to count.
+    ASSERT_TRUE(waitForStage(saveDir, temp.path(), 3)) << "the first copy stopped playing";
 
     ChildResult r = first.kill(SIGTERM);
     ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.err;
