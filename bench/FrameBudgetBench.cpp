@@ -268,14 +268,8 @@ void BM_WorstBattleSubmit(benchmark::State& state) {
     startWorstStage(4);
     topUp();
     measuredFrame();
-    engine::Director* director = engine::Director::getInstance();
     testing_support::BatchRecorder recorder;
-    director->setRenderBackend(&recorder);
-    engine::Renderer* renderer = director->getRenderer();
-    renderer->beginFrame();
-    director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
-    renderer->endFrame();
-    director->setRenderBackend(nullptr);
+    worst_battle::drawRunningScene(&recorder);
     engine::NullBackend null;
     engine::RenderBackend& into = gl ? static_cast<engine::RenderBackend&>(surface->backend) : null;
     std::size_t allocations = 0;

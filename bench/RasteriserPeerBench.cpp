@@ -91,15 +91,9 @@ const Frame& battleFrame() {
         Frame f;
         worst_battle::startWorstStage(4);
         worst_battle::topUp();
-        engine::Director* director = engine::Director::getInstance();
-        director->mainLoop();
+        engine::Director::getInstance()->mainLoop();
         Recorder recorder(f);
-        director->setRenderBackend(&recorder);
-        engine::Renderer* renderer = director->getRenderer();
-        renderer->beginFrame();
-        director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
-        renderer->endFrame();
-        director->setRenderBackend(nullptr);
+        worst_battle::drawRunningScene(&recorder);
         return f;
     }();
     return frame;

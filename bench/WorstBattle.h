@@ -68,6 +68,17 @@ inline battle_test::BattleHarness& game() {
     return *shared;
 }
 
+// Draws the running scene once: into the given backend for this frame only, or the director's own.
+inline void drawRunningScene(engine::RenderBackend* into = nullptr) {
+    engine::Director* director = engine::Director::getInstance();
+    if (into) director->setRenderBackend(into);
+    engine::Renderer* renderer = director->getRenderer();
+    renderer->beginFrame();
+    director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
+    renderer->endFrame();
+    if (into) director->setRenderBackend(nullptr);
+}
+
 // Builds the stage the way the shop starts the next one, slides the panels in and holds a
 // finger down, so the hero fires every 0.2 s and the followers fire on their own.
 inline void startWorstStage(int type) {
@@ -104,11 +115,7 @@ inline void topUp() {
     if (coins.size() < kCoins) {
         battle->makeGoldDrops(static_cast<int>(kCoins - coins.size()), kDropEnemyHit, battle->getEnemy());
         // A coin finds its texture when first drawn: that belongs to the frame that made it.
-        engine::Director* director = engine::Director::getInstance();
-        engine::Renderer* renderer = director->getRenderer();
-        renderer->beginFrame();
-        director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
-        renderer->endFrame();
+        drawRunningScene();
     }
 }
 
