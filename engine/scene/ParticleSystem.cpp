@@ -127,10 +127,19 @@ void ParticleSystem::addParticle(const Point& origin) {
     if (p.timeToLive <= 0.f) return;
     float inv = 1.f / p.timeToLive;
     // Relative to the emitter: the source position is where the node stands, not an offset.
-    p.pos = Point(c.sourcePositionVariance.x * rand11(), c.sourcePositionVariance.y * rand11());
+    // Each draw is a statement of its own: the order of a call's arguments differs between compilers
+    // and processors, and a seeded run must make the same particles everywhere. The order is the one
+    // the stored pictures were made with.
+    const float y = rand11();
+    const float x = rand11();
+    p.pos = Point(c.sourcePositionVariance.x * x, c.sourcePositionVariance.y * y);
     auto pick = [](const Color4F& v, const Color4F& var) {
-        return Color4F(clamp01(v.r + var.r * rand11()), clamp01(v.g + var.g * rand11()),
-                       clamp01(v.b + var.b * rand11()), clamp01(v.a + var.a * rand11()));
+        const float a = rand11();
+        const float b = rand11();
+        const float g = rand11();
+        const float r = rand11();
+        return Color4F(clamp01(v.r + var.r * r), clamp01(v.g + var.g * g), clamp01(v.b + var.b * b),
+                       clamp01(v.a + var.a * a));
     };
     Color4F start = pick(c.startColor, c.startColorVariance);
     Color4F end = pick(c.endColor, c.endColorVariance);
