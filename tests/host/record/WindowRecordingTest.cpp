@@ -71,6 +71,9 @@ bool isMarkRed(const engine::Image& image, int x, int y) {
 }
 
 TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
+#ifdef SWINGSHOT_EMULATOR
+    GTEST_SKIP() << "the script's waits are wall-clock seconds: under the emulator the logo outlasts them";
+#endif
     if (!onPath("xvfb-run") || !onPath("xdotool"))
         GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/bootstrap)";
     testing_support::TempDir dir;
