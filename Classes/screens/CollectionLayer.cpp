@@ -98,10 +98,14 @@ void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGol
     _content->setPosition(Point(0, GameLayer::getScreenSize().height));
     addChild(_content);
 
-    const RewardPage page = makeRewardPage(_content, "fight_win.png", getTouchPriority(), this,
-                                           engine::callfuncN_selector(&CollectionLayer::adCollection),
-                                           engine::callfuncN_selector(&CollectionLayer::collection),
-                                           engine::callfunc_selector(&CollectionLayer::showColletionBtn));
+    // The same popup follows a lost stage (given up, or out of bullets with the supply used); its
+    // title must not call that stage won.
+    const bool lost = battle && battle->getBattleState() == Lost;
+    const RewardPage page =
+        makeRewardPage(_content, lost ? "fight_lose.png" : "fight_win.png", getTouchPriority(), this,
+                       engine::callfuncN_selector(&CollectionLayer::adCollection),
+                       engine::callfuncN_selector(&CollectionLayer::collection),
+                       engine::callfunc_selector(&CollectionLayer::showColletionBtn));
     _adBtn = page.adButton;
     _collectBtn = page.collectButton;
     addPair(_adBtn, _baseAmount, _bonusAmount, kAdButtonPair);
