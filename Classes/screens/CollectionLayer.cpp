@@ -152,8 +152,8 @@ void CollectionLayer::bigWheelRoll(engine::Ref* sender) {
     _baseAmount *= multiple;
     _bonusAmount *= multiple;
     flurryRecord("StageCollection_roll", RkStringFromInteger(multiple));
-    // Without the outcome's animation nothing would end the spin: it settles at once.
-    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
+    // Settles at once without the outcome's animation, and at the wheel's time limit at the latest.
+    _wheel.settleSpin([this] { rollOver(nullptr, std::string()); });
 }
 
 void CollectionLayer::rollOver(SpineModel*, const std::string&) {
