@@ -345,9 +345,9 @@ private:
             _error = in.error();
             return false;
         }
-        if (format != kFormat)
-            return fail(in, "format " + std::to_string(format) + " is not the one this build reads (" +
-                                std::to_string(kFormat) + ")");
+        if (format < kOldestFormat || format > kFormat)
+            return fail(in, "format " + std::to_string(format) + " is not one this build reads (" +
+                                std::to_string(kOldestFormat) + " to " + std::to_string(kFormat) + ")");
         _sawMagic = true;
         return true;
     }
@@ -517,6 +517,11 @@ private:
             return in.quoted(&e->name, kind == "host" ? "the event name" : "the command") &&
                    in.quoted(&e->text, kind == "reply" ? "the reply" : "the argument") && in.expectEnd();
         }
+        if (kind == "state") {
+            e->kind = EventKind::State;
+            std::string why;
+            return parseState(in.rest(), &e->state, &why) || in.fail(why);
+        }
         if (kind == "ad-screen") {
             e->kind = EventKind::AdScreen;
             if (in.atEnd()) return in.fail("ad-screen needs the seconds shown or off");
@@ -541,6 +546,14 @@ private:
 };
 
 } // namespace
+
+std::string numberText(double value) {
+    return realText(value);
+}
+
+bool readNumber(const std::string& text, double* out) {
+    return parseReal(text, out);
+}
 
 bool isSaveKey(const std::string& key) {
     for (const char* known : kSaveKeys)
@@ -567,7 +580,8 @@ std::string quote(const std::string& text) {
 
 std::string headerText(const Recording& r) {
     std::string text = std::string(kMagic) + " " + std::to_string(kFormat) + "\n";
-    text += "# What reached the game from outside, one event a line, led by its frame (1 is the first).\n";
+    text += "# What reached the game from outside, and the game's state; one a line, led by its frame (from "
+            "1).\n";
     text += "version " + r.version + "\n";
     text += "seed " + std::to_string(r.seed) + "\n";
     text += "clock " + realText(r.clockStart) + " " + realText(r.clockOffset) + "\n";
@@ -612,6 +626,9 @@ std::string eventLine(const Event& e) {
         break;
     case EventKind::Mark:
         text += e.on ? "mark on" : "mark off";
+        break;
+    case EventKind::State:
+        text += "state " + stateText(e.state);
         break;
     }
     return text + "\n";

@@ -14,6 +14,7 @@
 #include "host/BuildVersion.h"
 #include "host/TopScreen.h"
 #include "host/overlay/RecordingMark.h"
+#include "host/record/GameStateProbe.h"
 #include "host/render/WindowInput.h"
 #include "host/services/HostServices.h"
 #include "shell/WyPlatform.h"
@@ -223,8 +224,21 @@ void SessionRecorder::note(Event event) {
     _pending.emplace_back(event.frame, recording::eventLine(event));
 }
 
+std::string SessionRecorder::stateLine() const {
+    Event e;
+    e.frame = _lastRun;
+    e.kind = EventKind::State;
+    e.state = gameStateNow();
+    return recording::eventLine(e);
+}
+
 bool SessionRecorder::frameDone(std::uint64_t frame) {
     _lastRun = frame;
+    // Where anything reached the game, and now and then, so a replay names the frame it parts at.
+    if (!_pending.empty() || frame % recording::kStateInterval == 0) {
+        _pending.emplace_back(frame, stateLine());
+        _lastState = frame;
+    }
     if (_file) {
         for (const auto& entry : _pending)
             std::fputs(entry.second.c_str(), _file);
@@ -308,6 +322,8 @@ bool SessionRecorder::writeStart(std::string* error) {
 
 bool SessionRecorder::detach(std::string* error) {
     if (!_file) return true;
+    // The end state is always there to compare.
+    if (_lastRun > 0 && _lastState != _lastRun) std::fputs(stateLine().c_str(), _file);
     std::fputs(recording::endLine(_lastRun).c_str(), _file);
     bool ok = std::fflush(_file) == 0 && !std::ferror(_file);
     int cause = errno;

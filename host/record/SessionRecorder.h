@@ -16,7 +16,8 @@ namespace host {
 // Records what reaches the game from outside (RecordingFile.h): the touches and keys as the director
 // dispatches them, background and foreground, window sizes, the host's events (taken from the host's
 // threads and handed to the game at the start of a frame, so the frame is known), the advertisement
-// screen, the commands whose answers matter. The clock runs on frames (RunSession.h).
+// screen, the commands whose answers matter, and the game's state after the frames where any of
+// that happened and every kStateInterval frames. The clock runs on frames (RunSession.h).
 //
 // With a file (--record) everything goes there from the start. A window also keeps the session in
 // memory from its start, so F12 can write it from there to a new file at any moment (a replay has to
@@ -63,6 +64,8 @@ public:
 
 private:
     void note(recording::Event event);
+    // The game's state after the frame that ran last, as a line.
+    std::string stateLine() const;
     // Opens path for writing; false with the reason.
     bool create(const std::string& path, std::string* error);
     // Writes the header and everything kept so far; false with the reason (the file is closed).
@@ -82,6 +85,7 @@ private:
     std::string _failure;
     std::uint64_t _frame = 0;
     std::uint64_t _lastRun = 0;
+    std::uint64_t _lastState = 0; // the last frame whose state was noted
     int _width = 0, _height = 0;
     bool _markShown = false, _markNoted = false;
     AdOverlaySource _adSource;

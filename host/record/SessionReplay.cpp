@@ -10,6 +10,7 @@
 #include "host/TopScreen.h"
 #include "host/overlay/RecordingMark.h"
 #include "host/overlay/ScreenShake.h"
+#include "host/record/GameStateProbe.h"
 #include "host/services/HostServices.h"
 #include "shell/WyPlatform.h"
 
@@ -146,6 +147,9 @@ void SessionReplay::beforeMainLoop(std::uint64_t frame) {
         case EventKind::Mark:
             _markShown = e.on;
             break;
+        case EventKind::State:
+            _states.push_back(&e);
+            break;
         }
     }
 }
@@ -190,6 +194,15 @@ bool SessionReplay::frameDone(std::uint64_t frame) {
         diverged("the game did not send " + missed.name + " " + recording::quote(missed.text) + " (line " +
                      std::to_string(missed.line) + ")",
                  missed.frame);
+    }
+    for (; !_states.empty() && _states.front()->frame <= frame; _states.pop_front()) {
+        const Event& recorded = *_states.front();
+        if (!_divergence.empty()) break;
+        const std::string difference = recording::stateDifference(recorded.state, gameStateNow());
+        if (!difference.empty())
+            diverged("the game's state differs from the recording's (line " + std::to_string(recorded.line) +
+                         "): " + difference,
+                     recorded.frame);
     }
     return _divergence.empty();
 }

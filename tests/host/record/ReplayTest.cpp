@@ -16,37 +16,15 @@
 
 namespace rec = host::recording;
 using recording_test::GameRun;
+using recording_test::joined;
+using recording_test::lineCount;
+using recording_test::lines;
 using recording_test::runGame;
 using recording_test::shellWord;
 using recording_test::slurp;
+using recording_test::writeFile;
 
 namespace {
-
-int lineCount(const std::string& text) {
-    int n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const std::string& line : parts)
-        text += line + "\n";
-    return text;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     testing_support::TempDir dir;
@@ -142,7 +120,9 @@ TEST(Replay, LeavingTheRecordedPathOrAnotherBuildIsSaidInOneLineWithTheFrame) {
     {
         // The tap lands in the corner: the button is not pressed, and the request never comes.
         Case c{"a tap moved off its button", original, ""};
-        for (std::size_t i = began; i < began + 2; ++i) {
+        for (std::size_t i = began, moved = 0; moved < 2; ++i) {
+            if (original[i].find(" touch ") == std::string::npos) continue;
+            ++moved;
             std::istringstream words(original[i]);
             std::string frame, touch, id, phase;
             words >> frame >> touch >> id >> phase;
