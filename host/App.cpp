@@ -24,6 +24,7 @@
 #include "host/CommandLine.h"
 #include "host/FrameLog.h"
 #include "host/GameStart.h"
+#include "host/OutputPaths.h"
 #include "host/RenderTarget.h"
 #include "host/TopScreen.h"
 #include "host/record/SessionRecorder.h"
@@ -218,6 +219,12 @@ int runApp(const Options& given, const std::string& executablePath) {
         // Neither creates the directory.
         if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
         return resetSave(saveDir, options.yes, std::cout, std::cerr);
+    }
+    // As a replay never overwrites a save, no picture or log does.
+    error = outputIntoSave(options, saveDir);
+    if (!error.empty()) {
+        report(error);
+        return 1;
     }
     if (!prepareSaveDir(saveDir, &error)) {
         report(error);
