@@ -41,7 +41,14 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-void onSignal(int) {
+// The first asks the loop to end after its frame; a second ends the process at once, whatever the
+// first one is waiting for.
+void onSignal(int signal) {
+    if (gInterrupted) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     gInterrupted = 1;
 }
 
@@ -111,7 +118,8 @@ bool prepareSaveDir(const std::string& dir, std::string* error) {
         }
     }
     fs::remove(probe, ec);
-    return true;
+    *error = storeFilesProblem(dir, true);
+    return error->empty();
 }
 
 namespace {
@@ -221,7 +229,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         return resetSave(saveDir, options.yes, std::cout, std::cerr);
     }
     // As a replay never overwrites a save, no picture or log does.
-    error = outputIntoSave(options, saveDir);
+    error = refusedOutput(options, saveDir);
     if (!error.empty()) {
         report(error);
         return 1;

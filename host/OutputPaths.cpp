@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/CommandLine.h"
+#include "host/OutsideFiles.h"
 
 namespace host {
 
@@ -59,7 +60,7 @@ bool isSaveFile(const std::string& path, const std::string& saveDir) {
     return false;
 }
 
-std::string outputIntoSave(const Options& options, const std::string& saveDir) {
+std::string refusedOutput(const Options& options, const std::string& saveDir) {
     const std::pair<const char*, const std::string*> outputs[] = {
         {"--screenshot", &options.screenshot}, {"--out", &options.outDir},
         {"--record", &options.record},         {"--frame-log", &options.frameLog},
@@ -69,6 +70,10 @@ std::string outputIntoSave(const Options& options, const std::string& saveDir) {
         if (isSaveFile(*path, saveDir))
             return std::string(option) + " " + *path + " is the save's own file in " + saveDir +
                    ", which it would overwrite: give another path";
+    // The picture is written whole when the run ends: a FIFO would hold the end until something reads.
+    const std::string kind = notAFile(options.screenshot);
+    if (!kind.empty() && kind != "a device")
+        return "--screenshot " + options.screenshot + " is " + kind + ", not a file for the picture";
     return std::string();
 }
 

@@ -12,7 +12,8 @@ struct Options;
 bool isSaveFile(const std::string& path, const std::string& saveDir);
 
 // The one line that refuses the first output option (--screenshot, --out, --record, --frame-log,
-// --analytics) that would write into one of the save directory's own files; empty when none would.
-std::string outputIntoSave(const Options& options, const std::string& saveDir);
+// --analytics) that would write into one of the save directory's own files, or a --screenshot that is
+// a FIFO, a socket or a directory; empty when none is refused.
+std::string refusedOutput(const Options& options, const std::string& saveDir);
 
 } // namespace host

@@ -1,17 +1,14 @@
 #include "host/record/RecordingFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <json/json.h>
-#include <sstream>
 #include <type_traits>
 
 #include "data/JsonRead.h"
+#include "host/OutsideFiles.h"
 
 namespace host {
 namespace recording {
@@ -668,24 +665,11 @@ bool parse(const std::string& text, Recording* out, std::string* error) {
 }
 
 bool readFile(const std::string& path, Recording* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot read: " + std::strerror(errno);
+    std::string text, why;
+    if (!readRegularFile(path, kMaxFileBytes, &text, &why)) {
+        *error = path + ": cannot read: " + why;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || std::uintmax_t(size) > kMaxFileBytes) {
-        *error = path + ": cannot read: larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(&text[0], size)) {
-        *error = path + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    std::string why;
     if (!parse(text, out, &why)) {
         *error = path + ": " + why;
         return false;

@@ -12,6 +12,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/BuildVersion.h"
+#include "host/OutsideFiles.h"
 #include "host/TopScreen.h"
 #include "host/overlay/RecordingMark.h"
 #include "host/record/GameStateProbe.h"
@@ -299,9 +300,10 @@ void SessionRecorder::toggle() {
 }
 
 bool SessionRecorder::create(const std::string& path, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string why;
+    std::FILE* file = openOutputStream(path, false, &why);
     if (!file) {
-        *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        *error = "cannot write the recording " + path + ": " + why;
         return false;
     }
     _file = file;
