@@ -362,6 +362,7 @@ int runApp(const Options& given, const std::string& executablePath) {
     runEndHooks();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    if (gInterrupted && session) session->interrupted(frame);
 
     int status = exitStatus();
     if (session && !session->finish(frame, &error)) {

@@ -18,7 +18,6 @@ namespace {
 // Far beyond a long session (an hour of dragging is a few megabytes); a larger file is refused
 // before it fills the memory.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
-constexpr std::uint64_t kMaxFrame = 1000000000000ULL;
 constexpr float kMaxCoordinate = 1e6f;
 constexpr int kMaxSide = 8192;
 constexpr std::size_t kMaxNameLength = 200;
@@ -436,7 +435,7 @@ private:
         Event e;
         e.line = number;
         std::string kind;
-        if (!in.integer<std::uint64_t>(&e.frame, 0, kMaxFrame, "the frame") ||
+        if (!in.integer<std::uint64_t>(&e.frame, 0, kMaxFrames, "the frame") ||
             !in.word(&kind, "what happened"))
             return false;
         if (e.frame < _lastFrame)

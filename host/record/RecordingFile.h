@@ -43,6 +43,9 @@ constexpr const char* kMagic = "swingshot-recording";
 constexpr int kFormat = 2;
 // The oldest format this build still reads.
 constexpr int kOldestFormat = 1;
+// The most frames a recording holds: a day of play at 60 frames a second (a replay of it takes a few
+// minutes headless).
+constexpr std::uint64_t kMaxFrames = 24ull * 60 * 60 * 60;
 // Frames between the states a recorder writes when nothing else happens: half a second.
 constexpr std::uint64_t kStateInterval = 30;
 

@@ -221,6 +221,7 @@ void SessionRecorder::beforeMainLoop(std::uint64_t frame) {
 }
 
 void SessionRecorder::note(Event event) {
+    if (_full) return;
     event.frame = _frame;
     _pending.emplace_back(event.frame, recording::eventLine(event));
 }
@@ -236,7 +237,7 @@ std::string SessionRecorder::stateLine() const {
 bool SessionRecorder::frameDone(std::uint64_t frame) {
     _lastRun = frame;
     // Where anything reached the game, and now and then, so a replay names the frame it parts at.
-    if (!_pending.empty() || frame % recording::kStateInterval == 0) {
+    if (!_full && (!_pending.empty() || frame % recording::kStateInterval == 0)) {
         _pending.emplace_back(frame, stateLine());
         _lastState = frame;
     }
@@ -250,7 +251,23 @@ bool SessionRecorder::frameDone(std::uint64_t frame) {
         for (auto& entry : _pending)
             _kept.push_back(std::move(entry.second));
     _pending.clear();
+    if (frame >= _setup.frameLimit && !_full) reachLimit();
     return true;
+}
+
+void SessionRecorder::reachLimit() {
+    _full = true;
+    std::vector<std::string>().swap(_kept);
+    if (!_file) return;
+    const std::string path = _path;
+    std::string why;
+    if (!detach(&why)) {
+        failed(path, why);
+    } else {
+        say("the recording " + path + " ends at frame " + std::to_string(_lastRun) +
+            ", the most a recording holds (a day of play); replay it with --replay " + path);
+    }
+    _markShown = false;
 }
 
 bool SessionRecorder::finish(std::uint64_t frames, std::string* error) {
@@ -278,6 +295,11 @@ bool SessionRecorder::finish(std::uint64_t frames, std::string* error) {
 }
 
 void SessionRecorder::toggle() {
+    if (_full) {
+        say("this session has run longer than a recording holds (a day of play): start the game again to "
+            "record");
+        return;
+    }
     std::string why;
     if (_file) {
         const std::string path = _path;
@@ -344,11 +366,15 @@ void SessionRecorder::writeFailed() {
     std::fclose(_file);
     _file = nullptr;
     _markShown = false;
+    failed(_path, why);
+}
+
+void SessionRecorder::failed(const std::string& path, const std::string& why) {
     // A --record file that failed fails the run; one started with F12 only says so.
-    if (!_setup.file.empty() && _path == _setup.file)
-        _failure = why;
-    else
+    if (_setup.file.empty() || path != _setup.file)
         say(why);
+    else if (_failure.empty())
+        _failure = why;
 }
 
 void SessionRecorder::say(const std::string& line) const {

@@ -34,6 +34,8 @@ public:
         double clockOffset = 0.0;
         int width = 0, height = 0;
         bool quiet = false;
+        // The recording ends after this frame, and F12 records no more (a replay could not play it).
+        std::uint64_t frameLimit = recording::kMaxFrames;
     };
 
     explicit SessionRecorder(Setup setup);
@@ -73,6 +75,10 @@ private:
     // Writes the end line (the last frame that ran) and closes; false with the reason.
     bool detach(std::string* error);
     void writeFailed();
+    // The recording at path could not be written.
+    void failed(const std::string& path, const std::string& why);
+    // The session has run as long as a recording may: the file being written ends here.
+    void reachLimit();
     void say(const std::string& line) const;
 
     Setup _setup;
@@ -88,6 +94,7 @@ private:
     std::uint64_t _lastState = 0; // the last frame whose state was noted
     int _width = 0, _height = 0;
     bool _markShown = false, _markNoted = false;
+    bool _full = false; // past the frame limit: nothing more is recorded
     AdOverlaySource _adSource;
     AdOverlayState _adState;
     int _adNoted = -1; // seconds noted last; -1 none showing

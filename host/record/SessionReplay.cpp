@@ -215,10 +215,20 @@ void SessionReplay::diverged(const std::string& why, std::uint64_t frame) {
     if (_divergence.empty()) _divergence = "frame " + std::to_string(frame) + ": " + why;
 }
 
+void SessionReplay::interrupted(std::uint64_t frames) {
+    if (_divergence.empty() && frames < _recording.endFrame)
+        _interruption = "the replay was interrupted at frame " + std::to_string(frames) + " of " +
+                        std::to_string(_recording.endFrame);
+}
+
 bool SessionReplay::finish(std::uint64_t, std::string* error) {
     engine::Director::getInstance()->setInputObserver(nullptr);
     hostRecordingMarkSource() = nullptr;
     engine::Clock::clearFixedTime();
+    if (!_interruption.empty()) {
+        *error = _file + ": " + _interruption;
+        return false;
+    }
     if (_divergence.empty()) return true;
     *error = _file + ": the replay diverged at " + _divergence;
     return false;

@@ -30,6 +30,8 @@ public:
     void startFrame(std::uint64_t frame) override;
     void beforeMainLoop(std::uint64_t frame) override;
     bool frameDone(std::uint64_t frame) override;
+    // A replay cut short by a signal did not reach the recording's end: it fails the run.
+    void interrupted(std::uint64_t frames) override;
     bool finish(std::uint64_t frames, std::string* error) override;
 
     const recording::Recording& recording() const { return _recording; }
@@ -56,6 +58,7 @@ private:
     AdOverlayState _adState;
     bool _markShown = false;
     std::string _divergence;
+    std::string _interruption;
 };
 
 } // namespace host

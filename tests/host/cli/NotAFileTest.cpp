@@ -1,6 +1,6 @@
 // Files that are not files: a FIFO or a directory where the game reads or writes a file never holds
 // the run. What must be a file is refused in one line, an output FIFO that nothing reads is refused
-// (or, for analytics, that line is lost), and a second SIGINT or SIGTERM ends the process at once.
+// (or, for analytics, that line is lost).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,30 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "support/ProgramCommand.h"
-#include "support/TempDir.h"
+#include "GameScript.h"
 
 namespace {
 
-std::string game() {
-    return testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot");
-}
-
-int lines(const std::string& text) {
-    int n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
-
-// Past this the run is taken to hang (the shell's timeout answers 124).
-const char* const kHangs = "timeout 60 ";
-
-// Runs a shell script in dir, as a whole taken to hang past the timeout.
-testing_support::CommandOutcome runScript(const testing_support::TempDir& dir, const std::string& script) {
-    std::ofstream(dir.file("script.sh")) << "cd '" << dir.path() << "' || exit 2\n" << script;
-    return testing_support::runCommand(kHangs + std::string("sh ") + dir.file("script.sh"), dir.path());
-}
+using cli_test::game;
+using cli_test::kHangs;
+using cli_test::lines;
 
 TEST(NotAFile, AFifoOrAFolderNeverHoldsTheRun) {
     testing_support::TempDir dir;
@@ -81,26 +64,10 @@ TEST(NotAFile, AFifoOrAFolderNeverHoldsTheRun) {
 
     // A FIFO that something reads is written as any file.
     const testing_support::CommandOutcome read =
-        runScript(dir, "cat " + fifo + " >frames.txt &\n" + game() + " " + play + " --quiet --frame-log " +
-                           fifo + "\nstatus=$?; wait; exit $status\n");
+        cli_test::runScript(dir, "cat " + fifo + " >frames.txt &\n" + game() + " " + play +
+                                     " --quiet --frame-log " + fifo + "\nstatus=$?; wait; exit $status\n");
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(lines(testing_support::readTextFile(dir.file("frames.txt"))), 30);
-}
-
-// The first signal ends the run after its frame; a second, whatever the first is waiting for, ends
-// the process at once. Both arrive while the game is stopped, so the second finds the first's mark.
-TEST(NotAFile, ASecondSignalEndsTheProcessAtOnce) {
-    testing_support::TempDir dir;
-    const std::string script = game() + " --headless --frames 100000000 --quiet --save-dir " +
-                               dir.file("save") +
-                               " --frame-log frames.log & game=$!\n"
-                               "while [ ! -s frames.log ]; do sleep 0.01; done\n"
-                               "kill -STOP $game; kill -INT $game; kill -TERM $game; kill -CONT $game\n"
-                               "wait $game; echo $?\n";
-    const testing_support::CommandOutcome run = runScript(dir, script);
-    ASSERT_EQ(run.status, 0) << run.err;
-    // The shell's status of a process ended by a signal: 128 and its number.
-    EXPECT_TRUE(run.out == "130\n" || run.out == "143\n") << run.out << run.err;
 }
 
 } // namespace

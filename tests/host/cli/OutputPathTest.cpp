@@ -9,21 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/ProgramCommand.h"
-#include "support/TempDir.h"
+#include "GameScript.h"
 
 namespace {
 
-std::string game() {
-    return testing_support::shellProgramCommand(std::string(SWINGSHOT_BINARY_DIR) + "/swingshot");
-}
-
-int lines(const std::string& text) {
-    int n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
+using cli_test::game;
+using cli_test::lines;
 
 TEST(OutputPaths, NoOutputOptionWritesIntoTheSavesOwnFiles) {
     testing_support::TempDir dir;

@@ -179,6 +179,13 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
     }
 }
 
+TEST(RecordingFile, ADayOfFramesReads) {
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::parse(std::string(kHeader) + "5184000 key back\n5184000 end\n", &r, &error)) << error;
+    EXPECT_EQ(r.endFrame, rec::kMaxFrames);
+}
+
 TEST(RecordingFile, PeopleMayAnnotateAndEditIt) {
     const std::string body = std::string(kHeader) + "\r\n# the player taps Collect here\r\n"
                                                     "   \t\n"
@@ -248,6 +255,9 @@ TEST(RecordingFile, BadFilesAreRefusedNamingTheLine) {
         {header + "1 size 8193x10\n1 end\n", 6, "size"},
         {header + "1 size 10\n1 end\n", 6, "size"},
         {header + "99999999999999999999 key back\n", 6, "frame"},
+        // A day of frames at the most: longer is no session a replay could play back.
+        {header + "5184001 end\n", 6, "the frame must be a whole number from 0 to 5184000"},
+        {header + "5184001 key back\n5184001 end\n", 6, "from 0 to 5184000"},
         {header + "1 host rewardAdsOver \"3\"\n1 end\n", 6, "double quotes"},
         {header + "1 host \"rewardAdsOver\n1 end\n", 6, "closing quote"},
         {header + "1 host \"a\\q\" \"\"\n1 end\n", 6, "unknown escape"},
