@@ -31,6 +31,7 @@
 #include "host/record/SessionReplay.h"
 #include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
+#include "host/services/LostSaveNotice.h"
 #include "host/services/SaveTools.h"
 
 namespace host {
@@ -249,6 +250,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         report(store->getOpenError());
         return 1;
     }
+    LostSaveNotice lostSave(store, options.quiet);
 
     // A window is always ready to record (F12), so it runs as a recording does: seeded, its clock
     // counted in frames.
@@ -348,6 +350,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         target->afterFrame(frame);
         if (frameLog.isOpen()) frameLog.frameDone(frame, std::chrono::steady_clock::now(), topScreenName());
         if (session && !session->frameDone(frame)) goOn = false;
+        lostSave.check();
         if (!runFrameHooks(frame, nullptr)) goOn = false;
         if (paced) {
             nextFrame += interval;
@@ -378,6 +381,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         if (status == 0) status = 1;
     }
     endSession();
+    lostSave.check();
     if (store->getWriteFailures() > 0 && status == 0) status = 1;
     // What the replay left: its save directory may be a temporary one, gone after this.
     if (!options.replay.empty() && options.printSave) {
