@@ -1,6 +1,7 @@
 // A replay that parts from its recording says so at the frame where the game's state first differs:
 // a recorded tap moved off its button (the settings' sound toggle, a purchase in the shop) is named
-// at that tap, never replayed to a different save with status 0.
+// at that tap, never replayed to a different save with status 0. And a drag in the shop's list
+// replays as it was dragged.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -164,6 +165,35 @@ TEST(Parting, AMovedTapIsNamedAtTheFrameWhereTheStateFirstDiffers) {
         EXPECT_NE(moved.err.find(": the game's state differs from the recording's"), std::string::npos)
             << moved.err;
     }
+}
+
+// The built-in player, rich at the last stage, buys its way down the hero list, dragging it to bring
+// the rows into view: the replay must drag it the same way to buy the same heroes.
+TEST(Parting, ADragInTheShopsListReplaysAsDragged) {
+    testing_support::TempDir dir;
+    const std::string save = dir.file("save"), file = dir.file("drag.rec");
+    writeSave(
+        dir.path(), save,
+        "{\"curStage\": 150, \"gold\": 1e12, \"diamond\": 1e9, \"curHeroId\": 1001, \"curWeaponId\": 3001,"
+        " \"musicIsOn\": true, \"soundIsOn\": true, \"shakeIsOn\": true}");
+    const GameRun played =
+        runGame(dir.path(), "--headless --autoplay --stages 2 --seed 7 --ad-seconds 0 --quiet --size 207x368"
+                            " --save-dir " +
+                                shellWord(save) + " --record " + shellWord(file));
+    ASSERT_EQ(played.status, 0) << played.err;
+    rec::Recording session;
+    std::string error;
+    ASSERT_TRUE(rec::readFile(file, &session, &error)) << error;
+    std::size_t moves = 0;
+    for (const rec::Event& e : session.events)
+        moves += e.kind == rec::EventKind::Touch && e.phase == rec::TouchPhase::Moved;
+    ASSERT_GT(moves, 0u) << "the session drags a list";
+    EXPECT_GE(tapsThatChangeTheSave(session, "LevelUpLayer").size(), 2u) << "and buys";
+
+    const GameRun replayed = runGame(dir.path(), "--replay " + shellWord(file) + " --print-save");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "");
+    EXPECT_EQ(replayed.out, runGame(dir.path(), "--print-save --save-dir " + shellWord(save)).out);
 }
 
 } // namespace
