@@ -27,20 +27,11 @@ constexpr FieldSpec kFields[kStateFieldCount] = {
 // Far longer than any stack of screens and popups; keeps a damaged line from filling messages.
 constexpr std::size_t kMaxNamesLength = 400;
 
+// What a value of each kind must be, for the message that refuses one.
 const char* kindText(Kind kind) {
-    switch (kind) {
-    case Kind::Whole:
-        return "a whole number";
-    case Kind::Count:
-        return "a whole number, 0 or more";
-    case Kind::Real:
-        return "a number";
-    case Kind::Digest:
-        return "1 to 16 hexadecimal digits";
-    case Kind::Names:
-        break;
-    }
-    return "names without spaces";
+    static const char* const texts[] = {"a whole number", "a whole number, 0 or more", "a number",
+                                        "1 to 16 hexadecimal digits", "names without spaces"};
+    return texts[std::size_t(kind)];
 }
 
 template <class T> bool wholeText(const std::string& text, std::string* out) {

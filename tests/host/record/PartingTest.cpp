@@ -4,6 +4,7 @@
 // replays as it was dragged.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,7 @@
 #include "support/TempDir.h"
 
 namespace rec = host::recording;
-using recording_test::GameRun;
-using recording_test::joined;
-using recording_test::lineCount;
-using recording_test::lines;
-using recording_test::runGame;
-using recording_test::shellWord;
-using recording_test::writeFile;
+using namespace recording_test;
 
 namespace {
 
@@ -101,23 +96,30 @@ TEST(Parting, AMovedTapIsNamedAtTheFrameWhereTheStateFirstDiffers) {
               " \"musicIsOn\": true, \"soundIsOn\": true, \"shakeIsOn\": true, \"gameTime\": 2147480000,"
               " \"lastLoginTime\": 2147480000, \"lastLoginRewardTime\": 2147480000}");
     host::Options options;
-    options.headless = true;
-    options.width = 207;
-    options.height = 368;
-    options.seedGiven = true;
-    options.seed = 7;
-    options.adSeconds = 0;
-    options.quiet = true;
-    options.saveDir = settingsSave;
-    options.assetsDir = SWINGSHOT_ASSETS_DIR;
-    options.record = settings;
-    options.frames = 3000;
+    const char* const args[] = {"swingshot",
+                                "--headless",
+                                "--size",
+                                "207x368",
+                                "--seed",
+                                "7",
+                                "--quiet",
+                                "--ad-seconds",
+                                "0",
+                                "--frames",
+                                "3000",
+                                "--save-dir",
+                                settingsSave.c_str(),
+                                "--assets",
+                                SWINGSHOT_ASSETS_DIR,
+                                "--record",
+                                settings.c_str()};
+    ASSERT_EQ(host::parseCommandLine(int(std::size(args)), args, options).status, host::ParseStatus::Ok);
     auto scene = [] { return engine::Director::getInstance()->getRunningScene(); };
-    ASSERT_EQ(recording_test::playTaps(
-                  options, {[&] { return host::probe::pressable(scene(), &GameMainLayer::settingsBtnDown); },
-                            [&] { return host::probe::pressable(scene(), &SetingsLayer::soundSetting); },
-                            [&] { return host::probe::pressable(scene(), &UIPopup::onCloseSender); }}),
-              0);
+    ASSERT_EQ(
+        playTaps(options, {[&] { return host::probe::pressable(scene(), &GameMainLayer::settingsBtnDown); },
+                           [&] { return host::probe::pressable(scene(), &SetingsLayer::soundSetting); },
+                           [&] { return host::probe::pressable(scene(), &UIPopup::onCloseSender); }}),
+        0);
 
     // Purchases in the shop, made by the built-in player headless.
     const std::string shop = dir.file("shop.rec");
@@ -151,7 +153,8 @@ TEST(Parting, AMovedTapIsNamedAtTheFrameWhereTheStateFirstDiffers) {
         ASSERT_GT(int(taps.size()), c.which);
         ASSERT_FALSE(taps.empty());
         const Tap tap = c.which < 0 ? taps.back() : taps[std::size_t(c.which)];
-        writeFile(dir.file("moved.rec"), joined(movedToTheCorner(lines(recording_test::slurp(c.file)), tap)));
+        writeFile(dir.file("moved.rec"),
+                  joined(movedToTheCorner(testing_support::textLines(slurp(c.file)), tap)));
 
         const GameRun moved = runGame(dir.path(), "--replay " + shellWord(dir.file("moved.rec")));
         EXPECT_EQ(moved.status, 1);

@@ -18,7 +18,6 @@ namespace rec = host::recording;
 using recording_test::GameRun;
 using recording_test::joined;
 using recording_test::lineCount;
-using recording_test::lines;
 using recording_test::runGame;
 using recording_test::shellWord;
 using recording_test::slurp;
@@ -74,7 +73,7 @@ TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     EXPECT_GT(lineCount(analytics), 3);
     EXPECT_EQ(slurp(dir.file("replayed.jsonl")), analytics) << "the same events at the same times";
     // It stops after the recording's last frame: one frame-log line a frame, the last numbered so.
-    const std::vector<std::string> logged = lines(slurp(dir.file("frames.log")));
+    const std::vector<std::string> logged = testing_support::textLines(slurp(dir.file("frames.log")));
     ASSERT_EQ(logged.size(), 1100u);
     EXPECT_EQ(logged.back().rfind("1100 ", 0), 0u) << logged.back();
 }
@@ -87,7 +86,7 @@ TEST(Replay, LeavingTheRecordedPathOrAnotherBuildIsSaidInOneLineWithTheFrame) {
                             " --save-dir " +
                                 shellWord(dir.file("save")) + " --record " + shellWord(file));
     ASSERT_EQ(recorded.status, 0) << recorded.err;
-    const std::vector<std::string> original = lines(slurp(file));
+    const std::vector<std::string> original = testing_support::textLines(slurp(file));
 
     // The first tap (the login reward's advertisement button) and the request it makes.
     std::size_t began = 0, ask = 0;

@@ -15,8 +15,7 @@ struct GameRun {
 // The whole file, or empty.
 std::string slurp(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
-// The text's lines (without their newlines), and lines joined back into a text.
-std::vector<std::string> lines(const std::string& text);
+// Lines joined back into a text.
 std::string joined(const std::vector<std::string>& lines);
 int lineCount(const std::string& text);
 // The text in single quotes for the shell.
