@@ -80,7 +80,6 @@ void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
 
 void ScreenEffectsBackend::endFrame() {
     _overlayDrawn = false;
-    _markDrawn = false;
     AdOverlayState state;
     if (_adSource) state = _adSource();
     if (state.showing && _inner) {
@@ -95,7 +94,6 @@ void ScreenEffectsBackend::endFrame() {
         _mark.clear();
         buildRecordingMark(_mark, _designSize);
         drawMesh(_mark);
-        _markDrawn = true;
     }
     if (_inner) _inner->endFrame();
 }

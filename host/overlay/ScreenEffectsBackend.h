@@ -35,12 +35,6 @@ public:
     // Whether the last frame carried the overlay, and the seconds it showed.
     bool overlayDrawn() const { return _overlayDrawn; }
     int overlaySeconds() const { return _overlaySeconds; }
-    // Whether the last frame carried the recording mark.
-    bool markDrawn() const { return _markDrawn; }
-    // The shake offset of the frame being drawn, in design points, and how much the picture grows
-    // about the screen's centre meanwhile (1 at rest).
-    const engine::Point& shakeOffset() const { return _offset; }
-    float shakeZoom() const { return _zoom; }
 
 private:
     float pixelsPerPoint() const;
@@ -59,7 +53,6 @@ private:
     SolidMesh _overlay;
     SolidMesh _mark;
     bool _overlayDrawn = false;
-    bool _markDrawn = false;
     int _overlaySeconds = 0;
 };
 

@@ -57,7 +57,6 @@ public:
     // F12: starts writing the session to a new file in the recordings folder, or stops and closes
     // the file being written.
     void toggle();
-    bool isWriting() const { return _file != nullptr; }
     const std::string& path() const { return _path; }
 
     // The start of a recording made now, seconds: the system time to the millisecond, as the file
