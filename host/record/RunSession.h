@@ -18,6 +18,12 @@ class RunSession {
 public:
     virtual ~RunSession() = default;
 
+    // The save store has just been opened: what the session writes is made now, so a file that
+    // cannot be written stops the run before it starts. False with one line.
+    virtual bool open(std::string* error) {
+        (void)error;
+        return true;
+    }
     // The save store is open and the game has not read it yet.
     virtual bool prepareStore(engine::SettingsStore* store, std::string* error) = 0;
     // Adds what the session needs to the host services before they are installed.

@@ -42,7 +42,7 @@ public:
     ~SessionRecorder() override;
 
     // Opens the --record file; false with one line when it cannot be written.
-    bool open(std::string* error);
+    bool open(std::string* error) override;
     // The window's size once it is open (the window manager may give another than asked for).
     void setStartSize(int width, int height);
 

@@ -8,8 +8,9 @@
 #include "engine/runtime/Director.h"
 #include "host/overlay/AdOverlay.h"
 #include "host/overlay/ScreenEffectsBackend.h"
-#include "host/web/WebCanvas.h"
+#include "host/web/WebInput.h"
 #include "host/web/WebPage.h"
+#include "host/web/WebSurface.h"
 
 namespace host {
 
@@ -20,7 +21,7 @@ constexpr const char* kCanvas = "#canvas";
 // Draws with WebGL 1 through the GL ES 2 backend at the screen's full density; the browser shows
 // the drawing buffer after each frame. A lost context (the browser took the GPU back) is rebuilt
 // when it is restored: the backend forgets the old names and uploads every texture again.
-class WebGlCanvas : public WebCanvas {
+class WebGlCanvas : public Surface {
 public:
     ~WebGlCanvas() override {
         if (_context > 0) emscripten_webgl_destroy_context(_context);
@@ -52,7 +53,7 @@ public:
 
     engine::RenderBackend* backend() override { return _effects.get(); }
 
-    void fitToPage() override {
+    bool beginFrame() override {
         int width = 0, height = 0;
         swingshot_page_canvas_size(0, &width, &height);
         if (width > 0 && height > 0 && (width != _width || height != _height)) {
@@ -62,13 +63,9 @@ public:
             engine::Director::getInstance()->setFrameSize(width, height);
         }
         followDesignSize(_effects.get());
+        web_input::sync();
+        return true;
     }
-
-    void present() override {}
-
-    const char* name() const override { return "webgl"; }
-
-    const std::string& contextName() const { return _backend->contextName(); }
 
 private:
     static EM_BOOL onLost(int, const void*, void* self) {
@@ -95,7 +92,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<WebCanvas> createWebGlCanvas(bool keepPictures) {
+std::unique_ptr<Surface> createWebGlSurface(bool keepPictures) {
     auto canvas = std::make_unique<WebGlCanvas>();
     if (!canvas->open(keepPictures)) return nullptr;
     return canvas;

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "host/CommandLine.h"
 #include "host/web/WebPage.h"
 
 namespace host {
@@ -16,10 +15,10 @@ constexpr int kStrongVibrationMs = 120;
 
 } // namespace
 
-HostServiceOptions webServiceOptions(const Options& options) {
+HostServiceOptions webServiceOptions(const ServiceChoice& choice) {
     HostServiceOptions services;
-    if (!parseAdMode(options.ads, &services.ads)) services.ads = AdMode::Fill;
-    services.adSeconds = options.adSeconds;
+    if (!parseAdMode(choice.ads, &services.ads)) services.ads = AdMode::Fill;
+    services.adSeconds = choice.adSeconds;
     services.frameClock = true;
     services.threadless = true;
     services.analyticsSink = [](const std::string& line) {

@@ -20,7 +20,7 @@
 #include "host/overlay/PixelFont.h"
 #include "host/overlay/ScreenEffectsBackend.h"
 #include "host/overlay/ScreenShake.h"
-#include "host/render/MediaTargets.h"
+#include "host/render/WindowSize.h"
 #include "host/render/WindowInput.h"
 #include "host/services/AdSimulator.h"
 #include "host/services/HostServices.h"
