@@ -89,8 +89,21 @@ void SoftwareBackend::clear() {
     clear(_clearColor);
 }
 
+void SoftwareBackend::setOpaque(bool on) {
+    _opaque = on;
+    if (on) restoreOpaqueAlpha(ClipBox{0, 0, _width, _height});
+}
+
+void SoftwareBackend::restoreOpaqueAlpha(const ClipBox& box) {
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::uint8_t* p = &_pixels[(std::size_t(y) * _width + box.x0) * 4 + 3];
+        for (int x = box.x0; x < box.x1; ++x, p += 4)
+            *p = 255;
+    }
+}
+
 void SoftwareBackend::clear(const Color4B& c) {
-    const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+    const std::uint8_t bytes[4] = {c.r, c.g, c.b, _opaque ? std::uint8_t(255) : c.a};
     std::uint32_t word = 0;
     std::memcpy(&word, bytes, 4);
     // Two pixels a store.
@@ -169,19 +182,6 @@ void SoftwareBackend::drawBatch(const DrawBatch& batch) {
         t.join();
 }
 
-void SoftwareBackend::drawBand(const DrawBatch& batch, const AffineTransform& view, const Texture2D* tex,
-                               const ClipBox& box) {
-    for (std::size_t i = 0; i + 2 < batch.indexCount; i += 3) {
-        std::uint16_t ia = batch.indices[i], ib = batch.indices[i + 1], ic = batch.indices[i + 2];
-        if (ia >= batch.vertexCount || ib >= batch.vertexCount || ic >= batch.vertexCount) continue;
-        const Vertex& a = batch.vertices[ia];
-        const Vertex& b = batch.vertices[ib];
-        const Vertex& c = batch.vertices[ic];
-        rasterise(a, b, c, view.apply(a.position), view.apply(b.position), view.apply(c.position), tex,
-                  batch.blend, box);
-    }
-}
-
 namespace {
 
 enum class BlendKind { Premultiplied, Alpha, Additive, AddOne, Opaque, Generic };
@@ -214,6 +214,12 @@ BlendKind kindOf(const BlendFunc& b) {
     return BlendKind::Generic;
 }
 
+// Over a destination alpha of 255 the result's alpha is 255 again: sa + 255 (255 - sa) / 255, or
+// saturated by an added source.
+bool keepsOpaqueAlpha(BlendKind kind) {
+    return kind == BlendKind::Premultiplied || kind == BlendKind::Additive || kind == BlendKind::AddOne;
+}
+
 // a * b / 255, rounded, for bytes.
 inline int mul255(int a, int b) {
     int t = a * b + 128;
@@ -233,9 +239,29 @@ inline void fetchBilinearInt(const std::uint8_t* px, int w, int h, int fu, int f
 
 } // namespace
 
+void SoftwareBackend::drawBand(const DrawBatch& batch, const AffineTransform& view, const Texture2D* tex,
+                               const ClipBox& box) {
+    ClipBox touched{box.x1, box.y1, box.x0, box.y0};
+    for (std::size_t i = 0; i + 2 < batch.indexCount; i += 3) {
+        std::uint16_t ia = batch.indices[i], ib = batch.indices[i + 1], ic = batch.indices[i + 2];
+        if (ia >= batch.vertexCount || ib >= batch.vertexCount || ic >= batch.vertexCount) continue;
+        const Vertex& a = batch.vertices[ia];
+        const Vertex& b = batch.vertices[ib];
+        const Vertex& c = batch.vertices[ic];
+        rasterise(a, b, c, view.apply(a.position), view.apply(b.position), view.apply(c.position), tex,
+                  batch.blend, box, touched);
+    }
+    // On an opaque surface (alpha 255 throughout) premultiplied, additive and one-plus-one blends
+    // leave alpha at 255; the others write what their factors give, which a framebuffer without
+    // alpha never keeps. The colours they wrote never read it (generic factors read 1).
+    if (_opaque && !keepsOpaqueAlpha(kindOf(batch.blend)) && touched.x0 < touched.x1 &&
+        touched.y0 < touched.y1)
+        restoreOpaqueAlpha(touched);
+}
+
 void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex& vc, const Point& pa0,
                                 const Point& pb0, const Point& pc0, const Texture2D* tex,
-                                const BlendFunc& blend, const ClipBox& box) {
+                                const BlendFunc& blend, const ClipBox& box, ClipBox& touched) {
     const Vertex* v[3] = {&va, &vb, &vc};
     Point p[3] = {pa0, pb0, pc0};
     float area = edge(p[0], p[1], p[2].x, p[2].y);
@@ -255,6 +281,10 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     int y0 = std::max(box.y0, int(software_rows::floorOf(minY)));
     int y1 = std::min(box.y1 - 1, int(software_rows::ceilOf(maxY)));
     if (x0 > x1 || y0 > y1) return;
+    touched.x0 = std::min(touched.x0, x0);
+    touched.y0 = std::min(touched.y0, y0);
+    touched.x1 = std::max(touched.x1, x1 + 1);
+    touched.y1 = std::max(touched.y1, y1 + 1);
 
     bool own[3] = {ownsEdge(p[1], p[2]), ownsEdge(p[2], p[0]), ownsEdge(p[0], p[1])};
     float inv = 1.f / area;
@@ -421,7 +451,7 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
                 }
                 if (kind == BlendKind::Generic) {
                     float dst[4] = {d[0] * (1.f / 255.f), d[1] * (1.f / 255.f), d[2] * (1.f / 255.f),
-                                    d[3] * (1.f / 255.f)};
+                                    _opaque ? 1.f : d[3] * (1.f / 255.f)};
                     for (int c = 0; c < 4; ++c) {
                         float o =
                             src[c] * factor(blend.src, src, dst, c) + dst[c] * factor(blend.dst, src, dst, c);

@@ -258,10 +258,10 @@ std::vector<Scene> scenes() {
              spriteGrid(s, t.straight(16, 16, 15, false), kAlpha, kGreys);
              spriteGrid(s, t.straight(16, 16, 16, false), kAdditive, kWhite);
          },
-         0x2b5f5f3f2acaf288ull},
+         0xe94118901df5d064ull},
         {"straight_alpha", 200, 160, square, Color4B(30, 30, 30, 255),
          [](SoftwareBackend& s, Textures& t) { spriteGrid(s, t.straight(33, 31, 17), kAlpha, kTints); },
-         0x32cae79543f1ecd5ull},
+         0x989c60a7648b52aull},
         {"additive_particles", 200, 160, square, Color4B(0, 0, 40, 255),
          [](SoftwareBackend& s, Textures& t) {
              Texture2D* glow = t.premultiplied(32, 32, 18);
@@ -285,7 +285,7 @@ std::vector<Scene> scenes() {
                      ++i;
                  }
          },
-         0x61c41d060ec4b467ull},
+         0xcd4e5500065335bdull},
         {"solid_each_blend", 200, 160, square, Color4B(60, 120, 180, 200),
          [](SoftwareBackend& s, Textures&) {
              std::vector<BlendFunc> blends{kPremultiplied, kAlpha, kAdditive, kAddOne, kOpaque};
@@ -318,7 +318,7 @@ std::vector<Scene> scenes() {
              c.quad(Point(150, 180), 400, 100, 31, Color4B(255, 0, 0, 128));
              c.draw(s);
          },
-         0x57ee357427c135f9ull},
+         0xe013afddf02807b9ull},
         // Coordinates past the texture's edges, tiny and very wide textures, slivers, degenerate
         // and far-away triangles, and coordinates that are not numbers.
         {"edges_and_oddities", 131, 97, Size(131, 97), Color4B(0, 0, 0, 255),
@@ -349,7 +349,7 @@ std::vector<Scene> scenes() {
                            {Point(5, 5), Color4B::WHITE})
                  .draw(s);
          },
-         0xc0d4f6e8048bd8adull},
+         0x7255056ac1a6f35aull},
         // Textures too wide for the integer rows: every simple blend through the float rows.
         {"wide_texture_blends", 160, 100, Size(160, 100), Color4B(50, 20, 80, 255),
          [](SoftwareBackend& s, Textures& t) {
@@ -366,9 +366,9 @@ std::vector<Scene> scenes() {
                      ++i;
                  }
          },
-         0xfa8eb527ba1426b1ull},
+         0x30cc9eaacb960e0dull},
         {"random_soup", 160, 120, Size(480, 360), Color4B(40, 30, 20, 255),
-         [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 99, 300); }, 0x77289d4e553d37aeull},
+         [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 99, 300); }, 0x902d65dfa08eb2abull},
         {"random_soup_clear_target", 97, 131, Size(97, 131), Color4B(0, 0, 0, 0),
          [](SoftwareBackend& s, Textures& t) { randomSoup(s, t, 1234, 200); }, 0x83acce3f3b02080eull},
         // The game's surface: 414 x 736 for 1242 x 2208, a sheet's worth of small sprites in one batch.
@@ -403,6 +403,9 @@ std::uint64_t drawScene(const Scene& scene, unsigned threads) {
     SoftwareBackend backend(scene.width, scene.height);
     backend.setThreadCount(threads);
     backend.setDesignSize(scene.design);
+    // A clear colour with alpha stands for a render texture, which keeps the alpha its blends give;
+    // an opaque one for a frame, whose alpha stays 255.
+    backend.setOpaque(scene.clear.a == 255);
     backend.setClearColor(scene.clear);
     backend.beginFrame();
     Textures textures;
