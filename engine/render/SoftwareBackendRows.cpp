@@ -193,6 +193,32 @@ inline __m128 valuesAt(const Edges& e, int k, __m128 along, __m128i columns) {
     return _mm_sub_ps(along, _mm_mul_ps(_mm_set1_ps(e.dy[k]), _mm_sub_ps(px, _mm_set1_ps(e.rx[k]))));
 }
 
+// Where edge k's test flips along four rows, guessed from its crossing t columns past x0 and
+// checked at the exact values: the first column to pass for a growing edge (x1 + 1 for none),
+// the last for a shrinking one (x0 - 1 for none). Lanes the check does not confirm are marked
+// in unsure.
+inline __m128i crossing(const Edges& e, int k, __m128 along, __m128 t, __m128& unsure) {
+    const bool growing = e.dy[k] < 0.f;
+    const __m128i first = _mm_set1_epi32(e.x0), last = _mm_set1_epi32(e.x1), one = _mm_set1_epi32(1);
+    const __m128i whole = _mm_cvttps_epi32(t);
+    const __m128 wholeF = _mm_cvtepi32_ps(whole);
+    // ceil(t) for a growing edge, floor(t) for a shrinking one; a true mask is -1.
+    const __m128i guess =
+        growing ? _mm_sub_epi32(_mm_add_epi32(first, whole), _mm_castps_si128(_mm_cmplt_ps(wholeF, t)))
+                : _mm_add_epi32(_mm_add_epi32(first, whole), _mm_castps_si128(_mm_cmpgt_ps(wholeF, t)));
+    const __m128i n = growing ? minI(maxI(guess, first), _mm_add_epi32(last, one))
+                              : minI(maxI(guess, _mm_sub_epi32(first, one)), last);
+    const __m128 none = _mm_castsi128_ps(growing ? _mm_cmpgt_epi32(n, last) : _mm_cmplt_epi32(n, first));
+    const __m128 noneBeside = _mm_castsi128_ps(_mm_cmpeq_epi32(n, growing ? first : last));
+    const __m128i beside = growing ? _mm_sub_epi32(n, one) : _mm_add_epi32(n, one);
+    const __m128 allOnes = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const __m128 passN = _mm_or_ps(none, passing(valuesAt(e, k, along, n), e.own[k]));
+    const __m128 failBeside =
+        _mm_or_ps(noneBeside, _mm_andnot_ps(passing(valuesAt(e, k, along, beside), e.own[k]), allOnes));
+    unsure = _mm_or_ps(unsure, _mm_andnot_ps(_mm_and_ps(passN, failBeside), allOnes));
+    return n;
+}
+
 // roundToInt on four lanes; out marks the lanes too large for it (they take the library's).
 inline __m128i roundToInts(__m128 v, int& out) {
     const __m128 abs = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
@@ -212,7 +238,7 @@ int walkSse2(const Edges& edges, const Coordinates& coordinates, int from, int t
     // Copies: what out writes cannot then change what the loop reads.
     const Edges e = edges;
     const Coordinates c = coordinates;
-    const __m128i first = _mm_set1_epi32(e.x0), last = _mm_set1_epi32(e.x1), one = _mm_set1_epi32(1);
+    const __m128i first = _mm_set1_epi32(e.x0), last = _mm_set1_epi32(e.x1);
     const __m128 allOnes = _mm_castsi128_ps(_mm_set1_epi32(-1));
     int found = 0;
     for (int y = from; y <= to; y += 4) {
@@ -233,35 +259,10 @@ int walkSse2(const Edges& edges, const Coordinates& coordinates, int from, int t
             }
             const __m128 t = _mm_min_ps(_mm_max_ps(_mm_div_ps(atX0, _mm_set1_ps(dy)), _mm_set1_ps(-1e9f)),
                                         _mm_set1_ps(1e9f));
-            const __m128i whole = _mm_cvttps_epi32(t);
-            const __m128 wholeF = _mm_cvtepi32_ps(whole);
-            if (dy < 0.f) {
-                // The first to pass: about ceil(t) columns on.
-                const __m128i up = _mm_castps_si128(_mm_cmplt_ps(wholeF, t));
-                const __m128i n = minI(maxI(_mm_sub_epi32(_mm_add_epi32(first, whole), up), first),
-                                       _mm_add_epi32(last, one));
-                const __m128 none = _mm_castsi128_ps(_mm_cmpgt_epi32(n, last));
-                const __m128 atStart = _mm_castsi128_ps(_mm_cmpeq_epi32(n, first));
-                const __m128 passN = _mm_or_ps(none, passing(valuesAt(e, k, along[k], n), e.own[k]));
-                const __m128 failBefore = _mm_or_ps(
-                    atStart, _mm_andnot_ps(passing(valuesAt(e, k, along[k], _mm_sub_epi32(n, one)), e.own[k]),
-                                           allOnes));
-                unsure = _mm_or_ps(unsure, _mm_andnot_ps(_mm_and_ps(passN, failBefore), allOnes));
-                lo = maxI(lo, n);
-            } else {
-                // The last to pass: about floor(t) columns on.
-                const __m128i down = _mm_castps_si128(_mm_cmpgt_ps(wholeF, t));
-                const __m128i n = minI(
-                    maxI(_mm_add_epi32(_mm_add_epi32(first, whole), down), _mm_sub_epi32(first, one)), last);
-                const __m128 none = _mm_castsi128_ps(_mm_cmplt_epi32(n, first));
-                const __m128 atEnd = _mm_castsi128_ps(_mm_cmpeq_epi32(n, last));
-                const __m128 passN = _mm_or_ps(none, passing(valuesAt(e, k, along[k], n), e.own[k]));
-                const __m128 failAfter = _mm_or_ps(
-                    atEnd, _mm_andnot_ps(passing(valuesAt(e, k, along[k], _mm_add_epi32(n, one)), e.own[k]),
-                                         allOnes));
-                unsure = _mm_or_ps(unsure, _mm_andnot_ps(_mm_and_ps(passN, failAfter), allOnes));
-                hi = minI(hi, n);
-            }
+            if (dy < 0.f)
+                lo = maxI(lo, crossing(e, k, along[k], t, unsure));
+            else
+                hi = minI(hi, crossing(e, k, along[k], t, unsure));
         }
         const int skipped = _mm_movemask_ps(left);
         if (skipped == 0xF) continue;
