@@ -56,7 +56,8 @@ void inkToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, int width, bool inv
 bool decode(jpeg_decompress_struct& info, JpegErrors& errors, const std::uint8_t* data, std::size_t size,
             std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& ink, int& width, int& height) {
     if (setjmp(errors.back)) return false;
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_mem_src(&info, data ? data : reinterpret_cast<const std::uint8_t*>(""),
+                 static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > unsigned(kMaxImageSide) ||
         info.image_height > unsigned(kMaxImageSide)) {
@@ -99,10 +100,7 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Image& out, std::str
                 std::string* warnings) {
     out = Image();
     if (warnings) warnings->clear();
-    if (!isJpeg(data, size)) {
-        if (error) *error = "not a JPEG";
-        return false;
-    }
+    // Bytes that are no JPEG are libjpeg's to name ("Not a JPEG file: starts with ...").
     jpeg_decompress_struct info;
     JpegErrors errors;
     info.err = jpeg_std_error(&errors.base);
