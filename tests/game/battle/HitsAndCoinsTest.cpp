@@ -38,7 +38,7 @@ SpineModel* coinOnHero(GameMainLayer* battle, int tag) {
 
 } // namespace
 
-// One game per process: each chance is a case of its own.
+// One game per case: each chance is a case of its own.
 class BattleCrit : public ::testing::TestWithParam<int> {};
 
 TEST_P(BattleCrit, CriticalHitsFollowTheCritChance) {

@@ -16,6 +16,7 @@
 #include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
 #include "shell/logoLayer.h"
+#include "support/GameServices.h"
 
 namespace testing_support {
 
@@ -32,6 +33,7 @@ LaunchHarness::~LaunchHarness() {
     engine::SettingsStore::getInstance()->close();
     engine::Clock::clearFixedTime();
     engine::Random::unseed();
+    endGameServices();
 }
 
 void LaunchHarness::onBoot() {
