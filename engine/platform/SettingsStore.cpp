@@ -143,6 +143,11 @@ bool SettingsStore::openReadOnly(const std::string& dir) {
     return false;
 }
 
+void SettingsStore::setBusyTimeout(int milliseconds) {
+    _busyTimeoutMs = milliseconds > 0 ? milliseconds : 0;
+    if (_db) sqlite3_busy_timeout(_db, _busyTimeoutMs);
+}
+
 bool SettingsStore::lockDirectory(const std::string& dir) {
     const std::string shown = dir.empty() ? std::string(".") : dir;
     const std::string lockPath = joinPath(dir, kLockName);
@@ -183,7 +188,7 @@ bool SettingsStore::openFile(const std::string& path, int* failure) {
         return false;
     };
     if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, _busyTimeoutMs);
     // A file opened read-only cannot keep the player's progress.
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
     if (!exec(db, "PRAGMA journal_mode=WAL")) return fail(sqlite3_extended_errcode(db));
@@ -239,7 +244,7 @@ bool SettingsStore::openReadOnlyFile(const std::string& path, int* failure) {
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     int code = rc;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, _busyTimeoutMs);
         Statement probe(db, "SELECT key, value FROM settings LIMIT 1");
         int step = probe ? sqlite3_step(probe.stmt) : SQLITE_ERROR;
         if (step != SQLITE_ROW && step != SQLITE_DONE) code = sqlite3_extended_errcode(db);

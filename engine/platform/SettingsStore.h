@@ -47,6 +47,10 @@ public:
     const std::string& getPath() const { return _path; }
     // Why the last open answered false (one line naming the directory); empty after a successful open.
     const std::string& getOpenError() const { return _openError; }
+    // How long an open, read or write waits for another program that holds the file before it gives up
+    // (kDefaultBusyTimeoutMs unless set; tests shorten it). Applies to the open store too.
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
+    void setBusyTimeout(int milliseconds);
 
     // The stored text, or defaultValue when the key is absent.
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
@@ -100,6 +104,7 @@ private:
     bool _readOnly = false;
     int _lockFd = -1;
     int _writeFailures = 0;
+    int _busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool _failing = false;
     // The sets since the last commit (nullopt: removed). Inside a transaction they are in it too; after a
     // failed commit they are only here, until they are written again.

@@ -86,6 +86,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void TearDown() override {
         store()->close();
+        store()->setBusyTimeout(SettingsStore::kDefaultBusyTimeoutMs);
         engine::log::setSink({});
     }
     void captureLog() {
@@ -278,6 +279,8 @@ TEST_F(SettingsStoreTest, BusyFileIsLeftAlone) {
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     captureLog();
+    // No need to wait the player's two seconds for the holder to let go.
+    store()->setBusyTimeout(50);
     EXPECT_FALSE(store()->open(dir.path()));
     // Said once, by whoever stops the run.
     EXPECT_TRUE(logLines.empty());

@@ -38,8 +38,7 @@ LaunchHarness::~LaunchHarness() {
 
 void LaunchHarness::onBoot() {
     if (_setup.fixedTime != 0) {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        _zone.set("UTC");
         engine::Clock::setFixedTime(_setup.fixedTime);
     }
     engine::Random::seed(_setup.seed);
