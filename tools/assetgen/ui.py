@@ -198,6 +198,8 @@ def frames(weapons, heroes):
     c.circle(60, 60, 12, "blue", lw=4)
     f["settingBtn.png"] = c.image()
     f["fight_win.png"] = title(720, 200, "Victory!", "orange")
+    # The same collection follows a lost stage; its title must not call it won.
+    f["fight_lose.png"] = title(720, 200, "Stage Failed", "navy")
     f["fight_btn_close.png"] = _close()
     # Also the frame of the shop's lists, whose 1092-wide rows start 0.06 W from the left: wide
     # enough to hold them.

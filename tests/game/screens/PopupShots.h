@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
 #include "PopupScenario.h"
 #include "screens/BirdDiamond.h"
 #include "screens/BulletSupply.h"
@@ -62,6 +63,17 @@ inline const std::vector<Shot>& popupShots() {
              true},
         Shot{"collection",
              [](PopupGame& g) {
+                 CollectionLayer* p = CollectionLayer::create();
+                 p->makeContentWithGold(g.battle(), 1234);
+                 ScreenUI::instance()->addGameLayerChild(p);
+             }},
+        // The same collection after a stage run out of bullets.
+        Shot{"collection_lost",
+             [](PopupGame& g) {
+                 g.battle()->getHero()->setBulletsCnt(0);
+                 g.battle()->updateBulletsCnt();
+                 g.step();
+                 g.battle()->unschedule(&GameMainLayer::gameOver);
                  CollectionLayer* p = CollectionLayer::create();
                  p->makeContentWithGold(g.battle(), 1234);
                  ScreenUI::instance()->addGameLayerChild(p);
