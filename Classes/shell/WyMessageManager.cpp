@@ -12,6 +12,11 @@ WyMessageManager* WyMessageManager::getInstance() {
     return _shared;
 }
 
+void WyMessageManager::destroyInstance() {
+    if (_shared) _shared->release();
+    _shared = nullptr;
+}
+
 bool WyMessageManager::init() {
     return true;
 }

@@ -48,6 +48,9 @@ public:
     // The process-wide bus, created on first use, never destroyed.
     static WyMessageManager* getInstance();
     static WyMessageManager* shared() { return getInstance(); }
+    // Ends the instance and every subscription and delayed message; the next call makes a new one. For tests
+    // that run many cases in one process.
+    static void destroyInstance();
     virtual bool init();
 
     // Subscribes target->method to id, after the existing handlers of id (twice subscribed, twice called).

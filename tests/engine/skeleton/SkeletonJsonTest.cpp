@@ -162,7 +162,6 @@ TEST(SkeletonJson, KeyTimesAreBoundedToTenMinutes) {
     for (const std::string& line : log.lines)
         timeLines += line.find("600 s") != std::string::npos;
     EXPECT_EQ(timeLines, 1u);
-    d->release();
 }
 
 // A file that asks for a full slot list on thousands of draw-order keys is cut short, not obeyed.

@@ -28,6 +28,8 @@ struct Shot {
     // The stage the battle shows: past the first, whose "Hold to fire" a player has seen off by
     // the time these popups open.
     int stage = 2;
+    // Something is open over the battle once it settled, a popup or a screen (false: the battle alone).
+    bool opens = true;
 };
 
 inline OfflineReward* openOffline(PopupGame& game) {
@@ -82,8 +84,8 @@ inline const std::vector<Shot>& popupShots() {
         Shot{"settings", [](PopupGame&) { SetingsLayer::show(); }},
         Shot{"alert", [](PopupGame&) { RkAlertView::show("No Advertisements"); }},
         // No popup: a new player's first stage before the first touch, and a stage with the bird.
-        Shot{"first_stage", [](PopupGame&) {}, false, 1},
-        Shot{"bird_flight", [](PopupGame&) {}},
+        Shot{"first_stage", [](PopupGame&) {}, false, 1, false},
+        Shot{"bird_flight", [](PopupGame&) {}, false, 2, false},
     };
     return shots;
 }
