@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/runtime/Director.h"
@@ -301,7 +302,10 @@ int runApp(const Options& given, const std::string& executablePath, FrameHook sc
     std::unique_ptr<Surface> surface = createDesktopSurface(options.surface, &error);
     if (!surface) return failed(error);
     // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
-    if (options.surface.headless) engine::AudioEngine::getInstance()->useRecordingBackend();
+    if (options.surface.headless)
+        engine::AudioEngine::getInstance()->useRecordingBackend();
+    else
+        engine::AudioEngine::getInstance()->setDeviceOpener(&engine::MixerAudioBackend::create);
     fitSessionSize(replayed, recorder);
     if (scripted) run.addFrameHook(std::move(scripted));
     if (options.autoplay.on) AutoPlayer::install(run, options.autoplay.stages, options.autoplay.shop);

@@ -1,5 +1,7 @@
 #include "host/jni/JavaHost.h"
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "host/jni/JniSurface.h"
@@ -24,6 +26,7 @@ bool JavaHost::init(int width, int height, std::unique_ptr<Surface> surface,
         return true;
     }
     engine::Director::getInstance()->setFrameSize(width, height);
+    engine::AudioEngine::getInstance()->setDeviceOpener(&engine::MixerAudioBackend::create);
     if (!surface) {
         auto gl = std::make_unique<JniSurface>(width, height);
         _gl = gl.get();
