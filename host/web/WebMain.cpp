@@ -85,19 +85,23 @@ RunConfig pageConfig(const Options& options) {
     return config;
 }
 
-int start(int argc, char** argv) {
-    std::string renderer;
-    std::vector<char*> args = takeRenderer(argc, argv, &renderer);
-    Options options;
-    ParseResult parsed = parseCommandLine(static_cast<int>(args.size()), args.data(), options);
-    if (parsed.status == ParseStatus::Ok && !renderer.empty() && renderer != "webgl" &&
-        renderer != "software")
+// The page's settings; false, said on the page, when they are refused.
+bool readPageOptions(int argc, char** argv, Options* options, std::string* renderer) {
+    std::vector<char*> args = takeRenderer(argc, argv, renderer);
+    ParseResult parsed = parseCommandLine(static_cast<int>(args.size()), args.data(), *options);
+    if (parsed.status == ParseStatus::Ok && !renderer->empty() && *renderer != "webgl" &&
+        *renderer != "software")
         parsed = ParseResult{ParseStatus::Error, "--renderer takes webgl or software in a page"};
-    if (parsed.status != ParseStatus::Ok) {
-        const std::string line = parsed.error.empty() ? std::string("no help here") : parsed.error;
-        say(line, "swingshot: " + line);
-        return 2;
-    }
+    if (parsed.status == ParseStatus::Ok) return true;
+    const std::string line = parsed.error.empty() ? std::string("no help here") : parsed.error;
+    say(line, "swingshot: " + line);
+    return false;
+}
+
+int start(int argc, char** argv) {
+    Options options;
+    std::string renderer;
+    if (!readPageOptions(argc, argv, &options, &renderer)) return 2;
     engine::log::setQuiet(options.quiet);
     engine::log::setVerbose(options.verbose);
 
