@@ -299,7 +299,7 @@ int runApp(const Options& given, const std::string& executablePath, FrameHook sc
     // Stops here when another copy holds the save.
     if (!run.openSave(&error)) return failed(error);
     if (!options.frameLog.empty() && !frameLog.open(options.frameLog, &error)) return failed(error);
-    std::unique_ptr<Surface> surface = createDesktopSurface(options.surface, &error);
+    std::unique_ptr<Surface> surface = createDesktopSurface(options.surface, run.screen(), &error);
     if (!surface) return failed(error);
     // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
     if (options.surface.headless)

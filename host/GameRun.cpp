@@ -60,8 +60,12 @@ bool GameRun::start(Surface& surface, std::string* error) {
         if (session) session->configureServices(services);
         HostServices::install(services);
         _servicesInstalled = true;
+        // The overlay and the input cover follow the simulated advertisement.
+        _screen.ad = [] {
+            return AdOverlayState{HostServices::isAdShowing(), HostServices::adSecondsLeft()};
+        };
     }
-    if (session) session->beforeStart();
+    if (session) session->beforeStart(_screen);
 
     // The application object lives for the process, as on a phone.
     static AppDelegate* application = new AppDelegate();
@@ -157,6 +161,8 @@ void GameRun::close() {
     // A session whose game never started still ends (a recording gets its end line).
     std::string ignored;
     if (_startFailed && _config.session) _config.session->finish(0, &ignored);
+    // Nothing is read from the services or the session once they are gone.
+    _screen.clear();
     if (_servicesInstalled) HostServices::shutdown();
     _config.session.reset();
     if (_surface) engine::Director::getInstance()->setRenderBackend(nullptr);

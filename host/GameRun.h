@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/overlay/HostScreen.h"
 #include "host/record/RunSession.h"
 #include "host/services/HostServices.h"
 
@@ -76,6 +77,9 @@ public:
     Stop stopped() const { return _stop; }
     // Frames run so far.
     std::uint64_t frame() const { return _frame; }
+    // What the host shows over the game during the run; the surfaces read it (it lives as long as
+    // the run).
+    HostScreen& screen() { return _screen; }
 
     void addFrameHook(FrameHook hook);
     void addEndHook(EndHook hook);
@@ -98,6 +102,7 @@ public:
 private:
     RunConfig _config;
     Surface* _surface = nullptr;
+    HostScreen _screen;
     std::unique_ptr<LostSaveNotice> _lostSave;
     std::vector<FrameHook> _frameHooks;
     std::vector<EndHook> _endHooks;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/overlay/AdOverlay.h"
+#include "host/overlay/HostScreen.h"
 #include "host/record/RecordingFile.h"
 #include "host/record/RunSession.h"
 
@@ -48,7 +48,7 @@ public:
 
     bool prepareStore(engine::SettingsStore* store, std::string* error) override;
     void configureServices(HostServiceOptions& services) override;
-    void beforeStart() override;
+    void beforeStart(HostScreen& screen) override;
     void startFrame(std::uint64_t frame) override;
     void beforeMainLoop(std::uint64_t frame) override;
     bool frameDone(std::uint64_t frame) override;
@@ -65,6 +65,8 @@ public:
 
 private:
     void note(recording::Event event);
+    // The mark and F12 are the session's no more.
+    void releaseScreen();
     // The game's state after the frame that ran last, as a line.
     std::string stateLine() const;
     // Opens path for writing; false with the reason.
@@ -94,6 +96,7 @@ private:
     int _width = 0, _height = 0;
     bool _markShown = false, _markNoted = false;
     bool _full = false; // past the frame limit: nothing more is recorded
+    HostScreen* _screen = nullptr;
     AdOverlaySource _adSource;
     AdOverlayState _adState;
     int _adNoted = -1; // seconds noted last; -1 none showing

@@ -13,7 +13,8 @@ namespace host {
 
 namespace {
 
-std::unique_ptr<Surface> createSdlOrSoftwareSurface(const SurfaceOptions& options, std::string* error) {
+std::unique_ptr<Surface> createSdlOrSoftwareSurface(const SurfaceOptions& options, const HostScreen& screen,
+                                                    std::string* error) {
     if (options.width <= 0 || options.height <= 0 || options.width > kMaxSurfaceSide ||
         options.height > kMaxSurfaceSide) {
         if (error) *error = "bad --size: each side must be 1 to " + std::to_string(kMaxSurfaceSide);
@@ -23,7 +24,7 @@ std::unique_ptr<Surface> createSdlOrSoftwareSurface(const SurfaceOptions& option
         // An asked-for renderer draws every frame, so its cost shows (in the frame log).
         if (!ScreenshotPlan(options.pictures).wantsAny() && options.renderer.empty())
             return std::make_unique<BlankSurface>();
-        auto offscreen = std::make_unique<OffscreenSurface>(options);
+        auto offscreen = std::make_unique<OffscreenSurface>(options, screen);
         if (!offscreen->prepare(error)) return nullptr;
         return offscreen;
     }
@@ -34,7 +35,7 @@ std::unique_ptr<Surface> createSdlOrSoftwareSurface(const SurfaceOptions& option
         noWindow();
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindowSurface>(options);
+    auto window = std::make_unique<SdlWindowSurface>(options, screen);
     if (!window->isValid()) {
         noWindow();
         return nullptr;
@@ -45,16 +46,17 @@ std::unique_ptr<Surface> createSdlOrSoftwareSurface(const SurfaceOptions& option
 
 } // namespace
 
-std::unique_ptr<Surface> createDesktopSurface(const SurfaceOptions& options, std::string* error) {
+std::unique_ptr<Surface> createDesktopSurface(const SurfaceOptions& options, const HostScreen& screen,
+                                              std::string* error) {
     // A window takes the size its window manager gives; the others keep this one.
     engine::Director::getInstance()->setFrameSize(options.width, options.height);
     std::string glError;
-    if (std::unique_ptr<Surface> gl = createGlSurface(options, &glError)) return gl;
+    if (std::unique_ptr<Surface> gl = createGlSurface(options, screen, &glError)) return gl;
     if (!glError.empty()) {
         if (error) *error = glError;
         return nullptr;
     }
-    return createSdlOrSoftwareSurface(options, error);
+    return createSdlOrSoftwareSurface(options, screen, error);
 }
 
 } // namespace host

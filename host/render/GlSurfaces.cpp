@@ -35,10 +35,9 @@ bool saveFrame(engine::GlesBackend& backend, const std::string& path) {
 // Headless frames on an EGL pbuffer of --size, for screenshots.
 class GlOffscreenSurface : public Surface {
 public:
-    GlOffscreenSurface(const SurfaceOptions& o, std::unique_ptr<EglContext> context)
+    GlOffscreenSurface(const SurfaceOptions& o, const HostScreen& screen, std::unique_ptr<EglContext> context)
         : _context(std::move(context)),
-          _effects(&_backend, &hostAdOverlayState, o.asWindow ? &ScreenShake::shared() : nullptr),
-          _shots(o.pictures) {
+          _effects(&_backend, &screen, o.asWindow ? &ScreenShake::shared() : nullptr), _shots(o.pictures) {
         _backend.setSurfaceSize(o.width, o.height);
     }
     bool start() { return _backend.initContext(); }
@@ -72,8 +71,8 @@ private:
 // A window drawn through an ES 2 context: the same input, overlay and shake as the SDL window.
 class GlWindowSurface : public Surface {
 public:
-    explicit GlWindowSurface(const SurfaceOptions& o)
-        : _input(&isHostAdShowing),
+    GlWindowSurface(const SurfaceOptions& o, const HostScreen& screen)
+        : _screen(&screen), _input(&screen),
           _pictures(o.pictures, [this](int& w, int& h, std::vector<std::uint8_t>& px) {
               return _backend->readPixels(w, h, px);
           }) {}
@@ -106,8 +105,7 @@ public:
         _backend = std::make_unique<engine::GlesBackend>();
         if (!_backend->initContext()) return fail(why, "the GL backend cannot start");
         settleWindow(_window, width, height);
-        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState,
-                                                          &ScreenShake::shared());
+        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), _screen, &ScreenShake::shared());
         return true;
     }
     const std::string& contextName() const { return _backend->contextName(); }
@@ -155,6 +153,7 @@ private:
         return false;
     }
 
+    const HostScreen* _screen;
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::unique_ptr<engine::GlesBackend> _backend;
@@ -170,7 +169,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Surface> createGlSurface(const SurfaceOptions& options, std::string* error) {
+std::unique_ptr<Surface> createGlSurface(const SurfaceOptions& options, const HostScreen& screen,
+                                         std::string* error) {
     if (options.renderer == "sdl" || options.renderer == "software") return nullptr;
     if (options.headless && options.renderer != "gl") return nullptr;
     if (options.width <= 0 || options.height <= 0 || options.width > kMaxSurfaceSide ||
@@ -181,7 +181,7 @@ std::unique_ptr<Surface> createGlSurface(const SurfaceOptions& options, std::str
         std::unique_ptr<EglContext> context =
             EglContext::create(options.width, options.height, &why, options.asWindow);
         if (context) {
-            auto target = std::make_unique<GlOffscreenSurface>(options, std::move(context));
+            auto target = std::make_unique<GlOffscreenSurface>(options, screen, std::move(context));
             if (target->start()) {
                 if (!target->prepare(error)) return nullptr;
                 engine::log::debug("render", "GL off screen on %s", target->contextName().c_str());
@@ -193,7 +193,7 @@ std::unique_ptr<Surface> createGlSurface(const SurfaceOptions& options, std::str
         return nullptr;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    auto window = std::make_unique<GlWindowSurface>(options);
+    auto window = std::make_unique<GlWindowSurface>(options, screen);
     if (window->open(options, &why)) {
         if (!window->prepare(error)) return nullptr;
         engine::log::debug("render", "GL window on %s", window->contextName().c_str());

@@ -4,9 +4,9 @@
 
 namespace host {
 
-OffscreenSurface::OffscreenSurface(const SurfaceOptions& options)
+OffscreenSurface::OffscreenSurface(const SurfaceOptions& options, const HostScreen& screen)
     : _surface(options.width, options.height),
-      _effects(&_surface, &hostAdOverlayState, options.asWindow ? &ScreenShake::shared() : nullptr),
+      _effects(&_surface, &screen, options.asWindow ? &ScreenShake::shared() : nullptr),
       _shots(options.pictures) {}
 
 bool OffscreenSurface::beginFrame() {

@@ -14,7 +14,8 @@ namespace host {
 // advertisement overlay is drawn into it, so screenshots show why the game waits.
 class OffscreenSurface : public Surface {
 public:
-    explicit OffscreenSurface(const SurfaceOptions& options);
+    // screen: the run's, drawn over the game (kept, not owned).
+    OffscreenSurface(const SurfaceOptions& options, const HostScreen& screen);
     bool prepare(std::string* error) { return _shots.prepare(error); }
 
     engine::RenderBackend* backend() override { return &_effects; }

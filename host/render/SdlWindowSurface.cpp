@@ -18,8 +18,8 @@ bool takeWindowEvents(WindowInput& input) {
     return true;
 }
 
-SdlWindowSurface::SdlWindowSurface(const SurfaceOptions& options)
-    : _input(&isHostAdShowing),
+SdlWindowSurface::SdlWindowSurface(const SurfaceOptions& options, const HostScreen& screen)
+    : _screen(&screen), _input(&screen),
       _pictures(options.pictures, [this](int& w, int& h, std::vector<std::uint8_t>& px) {
           return _backend->readPixels(w, h, px);
       }) {
@@ -32,8 +32,7 @@ SdlWindowSurface::SdlWindowSurface(const SurfaceOptions& options)
     _backend = std::make_unique<engine::SdlWindowBackend>(_window, true);
     // Present after a possible screenshot read-back.
     _backend->setPresentOnEndFrame(false);
-    _effects =
-        std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState, &ScreenShake::shared());
+    _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), _screen, &ScreenShake::shared());
 }
 
 SdlWindowSurface::~SdlWindowSurface() {

@@ -22,7 +22,8 @@ namespace host {
 // vibration shake.
 class SdlWindowSurface : public Surface {
 public:
-    explicit SdlWindowSurface(const SurfaceOptions& options);
+    // screen: the run's, drawn over the game and covering its input (kept, not owned).
+    SdlWindowSurface(const SurfaceOptions& options, const HostScreen& screen);
     ~SdlWindowSurface() override;
     bool isValid() const;
     bool prepare(std::string* error) { return _pictures.prepare(error); }
@@ -34,6 +35,7 @@ public:
     bool finish(std::string* error) override { return _pictures.finish(error); }
 
 private:
+    const HostScreen* _screen;
     SDL_Window* _window = nullptr;
     std::unique_ptr<engine::SdlWindowBackend> _backend;
     std::unique_ptr<ScreenEffectsBackend> _effects;

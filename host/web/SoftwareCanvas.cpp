@@ -20,7 +20,8 @@ constexpr int kMaxSoftwarePixels = 500000;
 // Draws with the software rasteriser and hands each frame's pixels to the page.
 class SoftwareCanvas : public Surface {
 public:
-    SoftwareCanvas() : _surface(1, 1), _effects(&_surface, &hostAdOverlayState, nullptr) {}
+    explicit SoftwareCanvas(const HostScreen& screen)
+        : _surface(1, 1), _effects(&_surface, &screen, nullptr) {}
 
     engine::RenderBackend* backend() override { return &_effects; }
 
@@ -52,20 +53,21 @@ private:
 
 } // namespace
 
-std::unique_ptr<Surface> createSoftwareCanvasSurface() {
-    return std::make_unique<SoftwareCanvas>();
+std::unique_ptr<Surface> createSoftwareCanvasSurface(const HostScreen& screen) {
+    return std::make_unique<SoftwareCanvas>(screen);
 }
 
-std::unique_ptr<Surface> createWebSurface(const std::string& renderer, bool keepPictures, std::string* name) {
+std::unique_ptr<Surface> createWebSurface(const std::string& renderer, bool keepPictures,
+                                          const HostScreen& screen, std::string* name) {
     if (renderer != "software") {
-        if (std::unique_ptr<Surface> gl = createWebGlSurface(keepPictures)) {
+        if (std::unique_ptr<Surface> gl = createWebGlSurface(keepPictures, screen)) {
             *name = "webgl";
             return gl;
         }
         engine::log::warn("webgl", "this browser gives no WebGL context; drawing in software");
     }
     *name = "software";
-    return createSoftwareCanvasSurface();
+    return createSoftwareCanvasSurface(screen);
 }
 
 } // namespace host

@@ -28,7 +28,7 @@ public:
     }
 
     // Makes the context and starts the backend; false when the browser has no WebGL.
-    bool open(bool keepPictures) {
+    bool open(bool keepPictures, const HostScreen& screen) {
         EmscriptenWebGLContextAttributes attributes;
         emscripten_webgl_init_context_attributes(&attributes);
         attributes.majorVersion = 1;
@@ -45,7 +45,7 @@ public:
         emscripten_webgl_make_context_current(_context);
         _backend = std::make_unique<engine::GlesBackend>();
         if (!_backend->initContext()) return false;
-        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState, nullptr);
+        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &screen, nullptr);
         emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &WebGlCanvas::onLost);
         emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, &WebGlCanvas::onRestored);
         return true;
@@ -92,9 +92,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Surface> createWebGlSurface(bool keepPictures) {
+std::unique_ptr<Surface> createWebGlSurface(bool keepPictures, const HostScreen& screen) {
     auto canvas = std::make_unique<WebGlCanvas>();
-    if (!canvas->open(keepPictures)) return nullptr;
+    if (!canvas->open(keepPictures, screen)) return nullptr;
     return canvas;
 }
 

@@ -115,11 +115,12 @@ int start(int argc, char** argv) {
         say(error, "The save could not be opened: progress is not saved in this tab.");
     }
     std::string drawing;
-    page.surface = createWebSurface(renderer, options.frames >= 0, &drawing);
+    const HostScreen* screen = &page.run->screen();
+    page.surface = createWebSurface(renderer, options.frames >= 0, *screen, &drawing);
     // Fitted to the page before the start, which lays the game out for it.
     page.surface->beginFrame();
     engine::AudioEngine::getInstance()->useBackend(std::make_unique<WebAudioBackend>());
-    web_input::install(&isHostAdShowing);
+    web_input::install([screen] { return screen->adShowing(); });
     auto* watch = new WebGameWatch(!options.autoplay.on);
     page.run->addFrameHook([watch, shown = &page](std::uint64_t frame) {
         web_save::afterFrame();

@@ -102,6 +102,7 @@ TEST_F(RenderTest, WindowBackendUploadsAheadWithinTheFramesBudget) {
 
 TEST(OffscreenSurface, WritesNumberedFramesAndTheLastOne) {
     testing_support::TempDir dir;
+    const host::HostScreen screen;
     host::SurfaceOptions o;
     o.headless = true;
     o.width = 40;
@@ -110,7 +111,7 @@ TEST(OffscreenSurface, WritesNumberedFramesAndTheLastOne) {
     o.pictures.outDir = dir.file("frames");
     o.pictures.screenshot = dir.file("last.png");
     std::string error;
-    std::unique_ptr<host::Surface> t = host::createDesktopSurface(o, &error);
+    std::unique_ptr<host::Surface> t = host::createDesktopSurface(o, screen, &error);
     ASSERT_NE(t, nullptr) << error;
     ASSERT_NE(t->backend(), nullptr);
     for (std::uint64_t f = 1; f <= 4; ++f) {
@@ -131,7 +132,7 @@ TEST(OffscreenSurface, WritesNumberedFramesAndTheLastOne) {
     host::SurfaceOptions bad = o;
     bad.pictures.every = 0;
     bad.pictures.screenshot = dir.file("no/such/folder/x.png");
-    std::unique_ptr<host::Surface> t2 = host::createDesktopSurface(bad, &error);
+    std::unique_ptr<host::Surface> t2 = host::createDesktopSurface(bad, screen, &error);
     ASSERT_NE(t2, nullptr);
     error.clear();
     EXPECT_FALSE(t2->finish(&error));
@@ -139,18 +140,19 @@ TEST(OffscreenSurface, WritesNumberedFramesAndTheLastOne) {
     // Headless without pictures draws nothing, unless a renderer is asked for; a bad size is refused.
     host::SurfaceOptions plain;
     plain.headless = true;
-    EXPECT_EQ(host::createDesktopSurface(plain, &error)->backend(), nullptr);
+    EXPECT_EQ(host::createDesktopSurface(plain, screen, &error)->backend(), nullptr);
     plain.renderer = "software";
-    EXPECT_NE(host::createDesktopSurface(plain, &error)->backend(), nullptr);
+    EXPECT_NE(host::createDesktopSurface(plain, screen, &error)->backend(), nullptr);
     plain.renderer.clear();
     plain.width = 0;
-    EXPECT_EQ(host::createDesktopSurface(plain, &error), nullptr);
+    EXPECT_EQ(host::createDesktopSurface(plain, screen, &error), nullptr);
 }
 
 // A frame dimmed by a translucent layer, as every popup dims the screen behind it, is written as
 // an opaque picture by either headless renderer, as a window shows it.
 TEST(HeadlessScreenshots, ADimmedFrameIsOpaqueWithEitherRenderer) {
     testing_support::TempDir dir;
+    const host::HostScreen screen;
     for (const char* renderer : {"software", "gl"}) {
         SCOPED_TRACE(renderer);
         host::SurfaceOptions o;
@@ -160,7 +162,7 @@ TEST(HeadlessScreenshots, ADimmedFrameIsOpaqueWithEitherRenderer) {
         o.height = 80;
         o.pictures.screenshot = dir.file(std::string(renderer) + ".png");
         std::string error;
-        std::unique_ptr<host::Surface> t = host::createDesktopSurface(o, &error);
+        std::unique_ptr<host::Surface> t = host::createDesktopSurface(o, screen, &error);
         ASSERT_NE(t, nullptr) << error;
         auto* effects = dynamic_cast<host::ScreenEffectsBackend*>(t->backend());
         ASSERT_NE(effects, nullptr);
