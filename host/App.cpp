@@ -323,7 +323,7 @@ int runApp(const Options& given, const std::string& executablePath, FrameHook sc
     if (gInterrupted) run.interrupted();
     int status = run.finish(report);
     // What the replay left: its save directory may be a temporary one, gone after this.
-    if (replayed && options.save.print) {
+    if (!options.replay.empty() && options.save.print) {
         const int printed = printSave(saveDir, std::cout, std::cerr);
         if (status == 0) status = printed;
     }
