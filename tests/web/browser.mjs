@@ -89,6 +89,11 @@ export async function waitForLine(page, pattern, {timeout = 30000, after = 0} = 
   }
 }
 
+// Waits until the game has run its frame number `frame` (the page counts them in swingshotTimes.frame).
+export async function waitForFrame(page, frame, {timeout = 60000} = {}) {
+  await page.waitForFunction((n) => (window.swingshotTimes.frame || 0) >= n, {polling: 'raf', timeout}, frame);
+}
+
 // A design point (1242 x 2208, y up) as CSS pixels on the page's canvas.
 export async function pagePoint(page, designX, designY) {
   return page.evaluate((x, y) => {

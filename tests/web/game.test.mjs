@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForLine} from './browser.mjs';
+import {canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForFrame, waitForLine} from './browser.mjs';
 import {comparePictures, parityTolerance, writeFailureImages} from './parity.mjs';
 
 // A new save opens on the daily reward (30 gold on the first day); its plain collect button, where
@@ -131,6 +131,34 @@ describe('a new player in the browser', () => {
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
       assert.deepEqual(page.gameLog.errors, []);
       assert.ok(frame > 0);
+    });
+  });
+
+  test('a held fire vibrates at most once every 24 frames, as the desktop shakes', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay`), {
+        before: (p) => p.evaluateOnNewDocument(() => {
+          // Every call the game makes, with the frame it came in (the page vibrates only after a touch).
+          window.vibrations = [];
+          Object.defineProperty(navigator, 'userActivation', {get: () => ({hasBeenActive: true, isActive: true})});
+          navigator.vibrate = (ms) => {
+            window.vibrations.push({frame: (window.swingshotTimes || {}).frame, ms});
+            return true;
+          };
+        }),
+      });
+      const ready = await waitForLine(page, READY);
+      assert.equal(ready[1], '1');
+      // Eight seconds of the built-in player firing at the first stage.
+      const start = await page.evaluate(() => window.swingshotTimes.frame);
+      await waitForFrame(page, start + 480);
+      const calls = await page.evaluate((from, to) =>
+        window.vibrations.filter((v) => v.frame >= from && v.frame < to), start, start + 480);
+      assert.ok(calls.length >= 5, `the fire vibrates (${calls.length} calls)`);
+      const gaps = calls.slice(1).map((v, i) => v.frame - calls[i].frame);
+      assert.ok(Math.min(...gaps) >= 24, `gaps in frames: ${gaps.join(' ')}`);
+      for (const call of calls) assert.ok(call.ms === 30 || call.ms === 120, `a ${call.ms} ms buzz`);
+      assert.deepEqual(page.gameLog.errors, []);
     });
   });
 

@@ -17,7 +17,8 @@
   var loadingText = document.getElementById('loading-text');
   var notice = document.getElementById('notice');
 
-  // What the tests read back: when the page started and the battle was ready, how many saves went out.
+  // What the tests read back: when the page started and the battle was ready, the last frame run,
+  // how many saves went out.
   var times = window.swingshotTimes = {start: performance.now()};
 
   function showNotice(line) {
@@ -239,6 +240,9 @@
       },
       persistSave: save.persist,
       onNotice: showNotice,
+      onFrame: function (frame) {
+        times.frame = frame;
+      },
       onBattleReady: function (frame) {
         times.battleReady = performance.now();
         times.battleReadyFrame = frame;
