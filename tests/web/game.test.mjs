@@ -43,6 +43,27 @@ async function withBrowser(body) {
   }
 }
 
+// The stored save's bytes, read on a page of the game's origin that does not start the game.
+async function storedSave(browser) {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${server.url}no-game-here`);
+    return await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('swingshot', 1);
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const get = open.result.transaction('files').objectStore('files').get('settings.db');
+        get.onsuccess = () => {
+          open.result.close();
+          resolve(get.result instanceof Uint8Array ? Array.from(get.result) : null);
+        };
+      };
+    }));
+  } finally {
+    await page.close();
+  }
+}
+
 describe('a new player in the browser', () => {
   test('loads without a console error, shows the progress bar, reaches the battle', async () => {
     await withBrowser(async (browser) => {
@@ -131,6 +152,61 @@ describe('a new player in the browser', () => {
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
       assert.deepEqual(page.gameLog.errors, []);
       assert.ok(frame > 0);
+    });
+  });
+
+  test('a storage open that never answers: play starts unsaved after the limit, a late answer writes nothing', async () => {
+    await withBrowser(async (browser) => {
+      const url = gameUrl(`seed=${SEED}&autoplay`);
+      // A player with a save: one stage-1 start kept.
+      const first = await openGame(browser, url);
+      await waitForLine(first, READY);
+      await first.waitForFunction(() => (window.swingshotTimes.saves || 0) > 0, {polling: 'raf'});
+      await first.close();
+      const kept = await storedSave(browser);
+      assert.ok(kept.length > 0);
+
+      // The open's answers are held until the test lets them through.
+      const page = await openGame(browser, url, {
+        before: (p) => p.evaluateOnNewDocument(() => {
+          const real = window.indexedDB;
+          const held = [];
+          window.releaseStorage = () => held.splice(0).forEach((deliver) => deliver());
+          Object.defineProperty(window, 'indexedDB', {
+            get() {
+              return {
+                open(name, version) {
+                  const request = real.open(name, version);
+                  const answer = {get result() { return request.result; }, get error() { return request.error; }};
+                  for (const type of ['success', 'error', 'blocked']) {
+                    request.addEventListener(type, (event) => held.push(() => answer[`on${type}`] && answer[`on${type}`](event)));
+                  }
+                  return answer;
+                },
+              };
+            },
+          });
+        }),
+      });
+      await waitForLine(page, /^save: storage did not answer in 5 s$/);
+      await waitForLine(page, READY);
+      const shown = await page.evaluate(() => ({
+        notice: document.getElementById('notice').textContent,
+        after: window.swingshotTimes.notice - window.swingshotTimes.downloaded,
+      }));
+      assert.equal(shown.notice, 'Progress is not saved in this tab (storage refused); play goes on.');
+      assert.ok(shown.after >= 5000, `the notice came ${shown.after} ms after the download`);
+      // The open answers now; the game goes on committing (the built-in player collects the reward).
+      const commits = await page.evaluate(() => {
+        window.releaseStorage();
+        return window.swingshotTimes.commits || 0;
+      });
+      await page.waitForFunction((n) => window.swingshotTimes.commits > n, {polling: 'raf', timeout: 30000}, commits);
+      assert.equal(await page.evaluate(() => window.swingshotTimes.saves || 0), 0);
+      assert.equal(page.gameLog.lines.filter((l) => l.startsWith('save: ')).length, 1);
+      assert.deepEqual(page.gameLog.errors, []);
+      await page.close();
+      assert.deepEqual(await storedSave(browser), kept, 'the stored save is as the first tab left it');
     });
   });
 

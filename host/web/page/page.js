@@ -9,6 +9,8 @@
   var DESIGN_HEIGHT = 2208;
   var SAVE_DIR = '/save';
   var SAVE_FILE = '/save/settings.db';
+  // Some browsers have left an IndexedDB open unanswered for ever: past this the game starts unsaved.
+  var STORAGE_LIMIT_MS = 5000;
 
   var canvas = document.getElementById('canvas');
   var loading = document.getElementById('loading');
@@ -17,12 +19,13 @@
   var loadingText = document.getElementById('loading-text');
   var notice = document.getElementById('notice');
 
-  // What the tests read back: when the page started and the battle was ready, the last frame run,
-  // how many saves went out.
+  // What the tests read back: when the page started, showed its first notice and was ready for
+  // battle, the last frame run, how many saves the game handed over and how many were written.
   var times = window.swingshotTimes = {start: performance.now()};
 
   function showNotice(line) {
     if (!notice.hidden && notice.textContent === line) return;
+    if (times.notice === undefined) times.notice = performance.now();
     notice.textContent = line;
     notice.hidden = false;
   }
@@ -54,14 +57,16 @@
   }
 
   // The save: the store's file, kept as one value in IndexedDB. A browser that refuses storage
-  // (private windows, no quota) gets one line on the page and a game that is not kept.
+  // (private windows, no quota) gets one line on the page and a game that is not kept. The console
+  // line may say more than the page's.
   var save = {
     db: null,
     refused: false,
-    refuse: function (why) {
+    late: false, // the restore ran out of time: an answer after that is not used
+    refuse: function (why, detail) {
       if (save.refused) return;
       save.refused = true;
-      console.warn('save: ' + why);
+      console.warn('save: ' + (detail || why));
       showNotice('Progress is not saved in this tab (' + why + '); play goes on.');
     },
     open: function () {
@@ -78,6 +83,11 @@
           request.result.createObjectStore('files');
         };
         request.onsuccess = function () {
+          if (save.late) {
+            request.result.close();
+            resolve(null);
+            return;
+          }
           save.db = request.result;
           resolve(save.db);
         };
@@ -106,7 +116,22 @@
         });
       });
     },
+    // The stored file, or null; within STORAGE_LIMIT_MS, else null and play goes on unsaved.
     restore: function () {
+      var timer;
+      var limit = new Promise(function (resolve) {
+        timer = setTimeout(function () {
+          save.late = true;
+          save.refuse('storage refused', 'storage did not answer in ' + STORAGE_LIMIT_MS / 1000 + ' s');
+          resolve(null);
+        }, STORAGE_LIMIT_MS);
+      });
+      return Promise.race([save.read(), limit]).then(function (bytes) {
+        clearTimeout(timer);
+        return bytes;
+      });
+    },
+    read: function () {
       return Promise.all([save.claim(), save.open()]).then(function (answers) {
         var owner = answers[0];
         var db = answers[1];
@@ -132,6 +157,7 @@
     },
     // One value per commit, written whole; the browser keeps either the old or the new one.
     persist: function (bytes) {
+      times.commits = (times.commits || 0) + 1;
       if (!save.db || save.refused) return;
       times.saves = (times.saves || 0) + 1;
       try {
