@@ -43,25 +43,40 @@ async function withBrowser(body) {
   }
 }
 
-// The stored save's bytes, read on a page of the game's origin that does not start the game.
-async function storedSave(browser) {
+// Runs body(db) on a page of the game's origin that does not start the game, with the game's
+// database open (made as the page makes it when new); answers what body answers.
+async function withStorage(browser, body, arg) {
   const page = await browser.newPage();
   try {
     await page.goto(`${server.url}no-game-here`);
-    return await page.evaluate(() => new Promise((resolve, reject) => {
+    return await page.evaluate(`new Promise((resolve, reject) => {
       const open = indexedDB.open('swingshot', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('files');
       open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const get = open.result.transaction('files').objectStore('files').get('settings.db');
-        get.onsuccess = () => {
-          open.result.close();
-          resolve(get.result instanceof Uint8Array ? Array.from(get.result) : null);
-        };
-      };
-    }));
+      open.onsuccess = () => Promise.resolve((${body})(open.result, ${JSON.stringify(arg)})).then((answer) => {
+        open.result.close();
+        resolve(answer);
+      }, reject);
+    })`);
   } finally {
     await page.close();
   }
+}
+
+// Every stored key with its value described: {key: {type, bytes | json}}.
+const storedValues = (browser) => withStorage(browser, (db) => new Promise((resolve) => {
+  const describe = (v) => (v instanceof Uint8Array ? {type: 'Uint8Array', bytes: Array.from(v)}
+    : {type: Object.prototype.toString.call(v), json: JSON.stringify(v)});
+  const files = db.transaction('files').objectStore('files');
+  const keys = files.getAllKeys();
+  const values = files.getAll();
+  values.onsuccess = () => resolve(Object.fromEntries(keys.result.map((k, i) => [k, describe(values.result[i])])));
+}));
+
+// The stored save's bytes, or null.
+async function storedSave(browser) {
+  const stored = (await storedValues(browser))['settings.db'];
+  return stored && stored.type === 'Uint8Array' ? stored.bytes : null;
 }
 
 describe('a new player in the browser', () => {
@@ -147,6 +162,9 @@ describe('a new player in the browser', () => {
       });
       assert.match(notice, /^Progress is not saved in this tab \(storage refused\); play goes on\.$/);
       assert.equal(page.gameLog.lines.filter((l) => l.startsWith('save: ')).length, 1);
+      // The line covers the bottom buttons until a tap puts it away.
+      await page.click('#notice');
+      assert.equal(await page.evaluate(() => document.getElementById('notice').hidden), true);
       // Play goes on: frames keep coming.
       const frame = await page.evaluate(() => window.swingshotTimes.battleReadyFrame);
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
@@ -306,6 +324,56 @@ describe('a new player in the browser', () => {
       assert.deepEqual(page.gameLog.errors, []);
     });
   });
+});
+
+// Stored values that are no save this page wrote (JavaScript expressions, made in the page).
+const NOT_SAVES = [
+  ['a string', "'not a save'"],
+  ['an empty byte array', 'new Uint8Array(0)'],
+  ['an empty array', '[]'],
+  ['a number', '42'],
+  ['an object', '({gold: 1e9})'],
+  ['bytes that are no database', 'new Uint8Array(8192).fill(0x5a)'],
+  ['a database header over damaged pages',
+   "(() => { const b = new Uint8Array(8192).fill(0xa5); b.set(new TextEncoder().encode('SQLite format 3\\0')); return b; })()"],
+];
+
+describe('a stored value that is not a save', () => {
+  for (const [name, value] of NOT_SAVES) {
+    test(`${name}: kept under its own key and named on the page; a new game is saved beside it`, async () => {
+      await withBrowser(async (browser) => {
+        await withStorage(browser, (db, expression) => new Promise((resolve, reject) => {
+          const tx = db.transaction('files', 'readwrite');
+          tx.objectStore('files').put((0, eval)(expression), 'settings.db');
+          tx.oncomplete = resolve;
+          tx.onabort = () => reject(tx.error);
+        }), value);
+        const before = await storedValues(browser);
+
+        const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+        const ready = await waitForLine(page, READY);
+        assert.equal(ready[1], '1', 'a new game');
+        await page.waitForFunction(() => (window.swingshotTimes.saves || 0) > 0, {polling: 'raf'});
+        const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+        const kept = notice.match(/^The stored save could not be read: it is kept in this browser as (settings\.db\.corrupt-\d{8}-\d{6}), and a new game starts\.$/);
+        assert.ok(kept, `the notice: ${notice}`);
+
+        const after = await storedValues(browser);
+        assert.deepEqual(Object.keys(after).sort(), [kept[1], 'settings.db'].sort());
+        assert.deepEqual(after[kept[1]], before['settings.db'], 'the stored value, unchanged, under its own key');
+        assert.equal(after['settings.db'].type, 'Uint8Array');
+        assert.ok(after['settings.db'].bytes.length > 0, 'the new game is saved');
+        assert.deepEqual(page.gameLog.errors, []);
+
+        // The kept value stays where it is; the next start reads the new game without a notice.
+        const lines = page.gameLog.lines.length;
+        await page.reload();
+        await waitForLine(page, READY, {after: lines});
+        assert.equal(await page.evaluate(() => document.getElementById('notice').hidden), true);
+        assert.deepEqual(Object.keys(await storedValues(browser)).sort(), Object.keys(after).sort());
+      });
+    });
+  }
 });
 
 describe('the picture', () => {

@@ -23,6 +23,11 @@
   // battle, the last frame run, how many saves the game handed over and how many were written.
   var times = window.swingshotTimes = {start: performance.now()};
 
+  // The line lies over the bottom of the game, where buttons are: a tap on it puts it away.
+  notice.addEventListener('click', function () {
+    notice.hidden = true;
+  });
+
   function showNotice(line) {
     if (!notice.hidden && notice.textContent === line) return;
     if (times.notice === undefined) times.notice = performance.now();
@@ -62,6 +67,9 @@
   var save = {
     db: null,
     refused: false,
+    keys: [],    // the stored keys, as read at the start
+    aside: null, // {key, value}: a stored value that was not a save, written under its own key
+
     late: false, // the restore ran out of time: an answer after that is not used
     refuse: function (why, detail) {
       if (save.refused) return;
@@ -139,20 +147,62 @@
         if (!owner) save.refuse('the game is open in another tab');
         return new Promise(function (resolve) {
           try {
-            var get = db.transaction('files', 'readonly').objectStore('files').get('settings.db');
-            get.onsuccess = function () {
-              resolve(get.result instanceof Uint8Array ? get.result : null);
+            var files = db.transaction('files', 'readonly').objectStore('files');
+            var keys = files.getAllKeys();
+            var get = files.get('settings.db');
+            keys.onsuccess = function () {
+              save.keys = keys.result.map(String);
             };
-            get.onerror = function (event) {
+            get.onsuccess = function () {
+              var value = get.result;
+              if (value instanceof Uint8Array && value.length > 0) {
+                resolve(value);
+                return;
+              }
+              // Not a save this page wrote: a new game starts, and the value is kept.
+              if (value !== undefined) save.keepAside('settings.db', value);
+              resolve(null);
+            };
+            var failed = function (event) {
               event.preventDefault();
               save.refuse('storage cannot be read');
               resolve(null);
             };
+            get.onerror = failed;
+            keys.onerror = failed;
           } catch (e) {
             save.refuse('storage cannot be read');
             resolve(null);
           }
         });
+      });
+    },
+    // A stored value that was not read as a save is never overwritten: it moves to a key of its
+    // own, settings.db.corrupt-YYYYMMDD-HHMMSS as the desktop names the file, in the same write that
+    // first replaces it. name is the suggested key's stem (the game's own name for a damaged file).
+    keepAside: function (name, value) {
+      if (save.refused) return;
+      var key = name.indexOf('.corrupt-') >= 0 ? name : name + '.corrupt-' + stamp(new Date());
+      var base = key;
+      for (var n = 1; save.keys.indexOf(key) >= 0; ++n) key = base + '-' + n;
+      save.keys.push(key);
+      save.aside = {key: key, value: value};
+      console.warn('save: the stored save is unreadable; kept as ' + key + ', a new game starts');
+      showNotice('The stored save could not be read: it is kept in this browser as ' + key +
+                 ', and a new game starts.');
+    },
+    // After the game's start: a save the game found damaged was moved aside in its folder.
+    keepDamaged: function () {
+      var names;
+      try {
+        names = Module.FS.readdir(SAVE_DIR);
+      } catch (e) {
+        return;
+      }
+      names.forEach(function (name) {
+        if (/^settings\.db\.corrupt-[0-9-]+$/.test(name)) {
+          save.keepAside(name, Module.FS.readFile(SAVE_DIR + '/' + name));
+        }
       });
     },
     // One value per commit, written whole; the browser keeps either the old or the new one.
@@ -162,7 +212,14 @@
       times.saves = (times.saves || 0) + 1;
       try {
         var tx = save.db.transaction('files', 'readwrite');
-        tx.objectStore('files').put(bytes, 'settings.db');
+        var files = tx.objectStore('files');
+        var aside = save.aside;
+        // Until a write with it completes, every write carries it: none replaces the value without it.
+        if (aside) files.put(aside.value, aside.key);
+        files.put(bytes, 'settings.db');
+        tx.oncomplete = function () {
+          if (save.aside === aside) save.aside = null;
+        };
         tx.onabort = function () {
           var name = tx.error && tx.error.name;
           save.refuse(name === 'QuotaExceededError' ? 'storage is full' : 'storage refused');
@@ -174,6 +231,12 @@
       }
     },
   };
+
+  function stamp(date) {
+    var two = function (n) { return (n < 10 ? '0' : '') + n; };
+    return date.getFullYear() + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
+      two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
+  }
 
   // Fetches a file with progress; answers its bytes.
   function download(url, onProgress) {
@@ -258,6 +321,9 @@
         }).then(function () {
           Module.removeRunDependency('save');
         });
+      }],
+      postRun: [function () {
+        save.keepDamaged();
       }],
       onRuntimeInitialized: function () {
         times.started = performance.now();
