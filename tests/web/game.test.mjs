@@ -20,7 +20,24 @@ const STAGE_COLLECT = {x: 621, y: 558};
 const SEED = 7;
 const READY = /^swingshot: battle ready at frame \d+, stage (\d+), gold (\d+)$/;
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const frameNow = (page) => page.evaluate(() => window.swingshotTimes.frame || 0);
+
+// Taps a point until the page writes a save (a button that takes touches only after its popup's
+// entrance ignores the early taps); a tap waits 15 frames for its save before the next one.
+async function tapUntilSaved(page, point) {
+  const saves = await page.evaluate(() => window.swingshotTimes.saves || 0);
+  for (let tries = 0; tries < 40; ++tries) {
+    await page.touchscreen.tap(point.x, point.y);
+    const until = (await frameNow(page)) + 15;
+    const answer = await page.waitForFunction((n, last) => {
+      const t = window.swingshotTimes;
+      if ((t.saves || 0) > n) return 'saved';
+      return t.frame >= last ? 'not yet' : false;
+    }, {polling: 'raf', timeout: 30000}, saves, until);
+    if ((await answer.jsonValue()) === 'saved') return;
+  }
+  assert.fail(`40 taps at ${point.x},${point.y} wrote no save`);
+}
 
 let server;
 before(async () => {
@@ -103,12 +120,11 @@ describe('a new player in the browser', () => {
       const page = await openGame(browser, url);
       const first = await waitForLine(page, READY);
       assert.equal(first[1], '1');
-      // The mouse is one finger: it collects the daily reward (the popup slides in first).
-      await pause(1500);
-      const login = await pagePoint(page, LOGIN_COLLECT.x, LOGIN_COLLECT.y);
-      await page.mouse.click(login.x, login.y);
-      // A finger held on the battle fires until the stage is won.
-      await pause(1000);
+      // The daily reward's popup slides in over the battle (90 frames), then a tap collects it.
+      await waitForFrame(page, (await page.evaluate(() => window.swingshotTimes.battleReadyFrame)) + 90);
+      await tapUntilSaved(page, await pagePoint(page, LOGIN_COLLECT.x, LOGIN_COLLECT.y));
+      // Once the popup has gone (60 frames), a finger held on the battle fires until the stage is won.
+      await waitForFrame(page, (await frameNow(page)) + 60);
       const fire = await pagePoint(page, FIRE.x, FIRE.y);
       await page.touchscreen.touchStart(fire.x, fire.y);
       const result = await waitForLine(page, /^stage (\d+) (won|lost)(?:, (\d+) gold)?$/, {timeout: 120000});
@@ -119,13 +135,9 @@ describe('a new player in the browser', () => {
       assert.ok(events.length > 0, 'a played stage records analytics');
       for (const event of events) assert.deepEqual(Object.keys(event), ['time', 'event', 'value']);
 
-      // Collecting the stage's gold is saved; the tab goes the moment that save is handed over.
-      // (The plain collect button takes touches 2 s after the popup opens.)
-      await pause(3000);
-      const saves = await page.evaluate(() => window.swingshotTimes.saves || 0);
-      const collect = await pagePoint(page, STAGE_COLLECT.x, STAGE_COLLECT.y);
-      await page.touchscreen.tap(collect.x, collect.y);
-      await page.waitForFunction((n) => (window.swingshotTimes.saves || 0) > n, {polling: 'raf', timeout: 5000}, saves);
+      // Collecting the stage's gold is saved (the plain collect button takes touches 2 s after the
+      // popup opens); the tab goes the moment that save is handed over.
+      await tapUntilSaved(page, await pagePoint(page, STAGE_COLLECT.x, STAGE_COLLECT.y));
       await page.close();
       assert.deepEqual(page.gameLog.errors, []);
 
@@ -166,10 +178,8 @@ describe('a new player in the browser', () => {
       await page.click('#notice');
       assert.equal(await page.evaluate(() => document.getElementById('notice').hidden), true);
       // Play goes on: frames keep coming.
-      const frame = await page.evaluate(() => window.swingshotTimes.battleReadyFrame);
-      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+      await waitForFrame(page, (await frameNow(page)) + 30);
       assert.deepEqual(page.gameLog.errors, []);
-      assert.ok(frame > 0);
     });
   });
 
@@ -275,12 +285,7 @@ describe('a new player in the browser', () => {
 
   test('a dense screen gets a sharp canvas, a landscape window a portrait one in the middle', async () => {
     await withBrowser(async (browser) => {
-      const page = await browser.newPage();
-      await page.setViewport({width: 414, height: 736, deviceScaleFactor: 2, hasTouch: true});
-      page.gameLog = {lines: [], errors: []};
-      page.on('console', (m) => page.gameLog.lines.push(m.text()));
-      page.on('pageerror', (e) => page.gameLog.errors.push(e.message));
-      await page.goto(gameUrl(`seed=${SEED}`));
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`), {deviceScaleFactor: 2});
       await waitForLine(page, /^swingshot: running \(webgl drawing, 828x1472\)$/);
       await page.setViewport({width: 1024, height: 640, deviceScaleFactor: 1, hasTouch: true});
       const box = await page.waitForFunction(() => {
@@ -298,29 +303,25 @@ describe('a new player in the browser', () => {
     await withBrowser(async (browser) => {
       const page = await openGame(browser, gameUrl(`seed=${SEED}`));
       await waitForLine(page, /^swingshot: battle ready/);
-      await page.evaluate(() => {
-        window.swingshotFrames = 0;
-        const previous = Module.onFrame;
-        Module.onFrame = (frame, ms) => {
-          window.swingshotFrames = frame;
-          if (previous) previous(frame, ms);
-        };
-      });
       const setHidden = (hidden) => page.evaluate((h) => {
         Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
         Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
         document.dispatchEvent(new Event('visibilitychange'));
       }, hidden);
-      const framesAfter = (ms) => page.evaluate((wait) => new Promise((resolve) => {
-        const start = window.swingshotFrames;
-        setTimeout(() => resolve(window.swingshotFrames - start), wait);
-      }), ms);
-      assert.ok(await framesAfter(300) > 5, 'frames run while shown');
+      // The game's frames over some of the browser's own (which go on: the page is only told it
+      // is hidden).
+      const gameFramesOver = (browserFrames) => page.evaluate((n) => new Promise((resolve) => {
+        const start = window.swingshotTimes.frame;
+        const next = (left) => (left === 0 ? resolve(window.swingshotTimes.frame - start)
+          : requestAnimationFrame(() => next(left - 1)));
+        next(n);
+      }), browserFrames);
+      assert.ok(await gameFramesOver(60) > 10, 'frames run while shown');
       await setHidden(true);
-      await framesAfter(100);
-      assert.equal(await framesAfter(400), 0, 'no frame runs while hidden');
+      await gameFramesOver(2);
+      assert.equal(await gameFramesOver(60), 0, 'no frame runs while hidden');
       await setHidden(false);
-      assert.ok(await framesAfter(400) > 5, 'frames run again once shown');
+      assert.ok(await gameFramesOver(60) > 10, 'frames run again once shown');
       assert.deepEqual(page.gameLog.errors, []);
     });
   });
