@@ -7,8 +7,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForFrame, waitForLine} from './browser.mjs';
+import {buildDir, canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForFrame, waitForLine} from './browser.mjs';
 import {comparePictures, parityTolerance, writeFailureImages} from './parity.mjs';
+import {serve} from './serve.mjs';
 
 // A new save opens on the daily reward (30 gold on the first day); its plain collect button, where
 // a finger holds the fire (low in the middle, clear of the buttons) and the won stage's plain
@@ -375,6 +376,66 @@ describe('a stored value that is not a save', () => {
       });
     });
   }
+});
+
+const OFFLINE = /^swingshot: kept for offline play$/;
+
+// A server of the test's own for a folder: its stop is the network cut.
+async function ownServer(folder) {
+  const own = await serve(folder);
+  own.cut = () => {
+    own.closeAllConnections();
+    return new Promise((resolve) => own.close(resolve));
+  };
+  return own;
+}
+
+describe('installed and offline', () => {
+  test('the page is installable: a manifest for a portrait game in full screen, with its icons', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, OFFLINE);
+      const client = await page.createCDPSession();
+      const manifest = await client.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+      const data = JSON.parse(manifest.data);
+      assert.deepEqual([data.display, data.orientation, data.start_url], ['fullscreen', 'portrait', './']);
+      assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      // Each icon is a PNG of the size it claims.
+      const {decodePng} = await import('./png.mjs');
+      for (const icon of data.icons) {
+        const png = decodePng(fs.readFileSync(path.join(buildDir, icon.src)));
+        assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+      }
+    });
+  });
+
+  test('after its first load the page reloads and reaches the battle with the network cut', async () => {
+    const own = await ownServer(buildDir);
+    try {
+      await withBrowser(async (browser) => {
+        const page = await openGame(browser, `${own.url}?seed=${SEED}`);
+        const first = await waitForLine(page, READY);
+        await waitForLine(page, OFFLINE);
+        await page.waitForFunction(() => (window.swingshotTimes.saves || 0) > 0, {polling: 'raf'});
+        await own.cut();
+
+        // A request that reached for the network would fail, and fail the wait.
+        const lines = page.gameLog.lines.length;
+        await page.reload();
+        const again = await waitForLine(page, READY, {after: lines});
+        assert.deepEqual([again[1], again[2]], [first[1], first[2]], 'the saved game, offline');
+        const state = await page.evaluate(() => ({
+          controlled: !!navigator.serviceWorker.controller,
+          notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+        }));
+        assert.deepEqual(state, {controlled: true, notice: ''});
+        assert.deepEqual(page.gameLog.errors, []);
+      });
+    } finally {
+      await own.cut();
+    }
+  });
 });
 
 describe('the picture', () => {

@@ -238,6 +238,29 @@
       two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
   }
 
+  // Offline play: a service worker keeps this build's files (worker.js, written by scripts/web) and
+  // serves them when the page loads again, with or without a network. Asked for once the battle is
+  // ready, so its download never slows the first one. Browsers allow it on https and on 127.0.0.1
+  // (and localhost).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) {
+      console.warn('swingshot: not kept for offline play (the page needs https, or 127.0.0.1)');
+      return;
+    }
+    var kept = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.register('worker.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function (registration) {
+      // Loaded from a kept build: look for a newer one (fetched while this one plays, taken at the
+      // next load) as well as the browser's own check.
+      if (kept) registration.update().catch(function () {});
+      times.offline = performance.now();
+      console.log('swingshot: kept for offline play');
+    }, function (e) {
+      console.warn('swingshot: not kept for offline play (' + (e && e.message ? e.message : e) + ')');
+    });
+  }
+
   // Fetches a file with progress; answers its bytes.
   function download(url, onProgress) {
     return new Promise(function (resolve, reject) {
@@ -338,6 +361,7 @@
       onBattleReady: function (frame) {
         times.battleReady = performance.now();
         times.battleReadyFrame = frame;
+        keepForOffline();
       },
       onAbort: function (what) {
         fail(String(what));
