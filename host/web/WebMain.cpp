@@ -123,6 +123,7 @@ int start(int argc, char** argv) {
     web_input::install([screen] { return screen->adShowing(); });
     auto* watch = new WebGameWatch(!options.autoplay.on);
     page.run->addFrameHook([watch, shown = &page](std::uint64_t frame) {
+        vibrateForFrame();
         web_save::afterFrame();
         watch->afterFrame(frame);
         swingshot_page_frame_done(static_cast<int>(frame), emscripten_get_now() - shown->frameStartMs);

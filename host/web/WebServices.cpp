@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "host/overlay/VibrationPace.h"
 #include "host/web/WebPage.h"
 
 namespace host {
@@ -12,6 +13,12 @@ namespace {
 // A short buzz for a shot, a longer one for a defeated enemy.
 constexpr int kShortVibrationMs = 30;
 constexpr int kStrongVibrationMs = 120;
+
+// The window's shake keeps the same pace.
+VibrationPace& pace() {
+    static VibrationPace p;
+    return p;
+}
 
 } // namespace
 
@@ -26,11 +33,16 @@ HostServiceOptions webServiceOptions(const ServiceChoice& choice) {
         std::fflush(stdout);
     };
     services.openUrl = [](const std::string& url) { return swingshot_page_open_url(url.c_str()) != 0; };
-    services.vibrate = [](bool strong) {
-        if (!swingshot_page_vibrate(strong ? kStrongVibrationMs : kShortVibrationMs))
-            engine::log::debug("vibrate", "%s (the browser cannot vibrate)", strong ? "strong" : "short");
-    };
+    services.vibrate = [](bool strong) { pace().request(strong); };
     return services;
+}
+
+void vibrateForFrame() {
+    const VibrationPace::Start start = pace().step();
+    if (start == VibrationPace::Start::None) return;
+    const bool strong = start == VibrationPace::Start::Strong;
+    if (!swingshot_page_vibrate(strong ? kStrongVibrationMs : kShortVibrationMs))
+        engine::log::debug("vibrate", "%s (the browser cannot vibrate)", strong ? "strong" : "short");
 }
 
 } // namespace host
