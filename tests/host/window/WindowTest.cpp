@@ -58,8 +58,7 @@ struct Screen {
     host::ScreenEffectsBackend effects;
     engine::Renderer renderer;
 
-    Screen(host::AdOverlaySource source, host::ScreenShake* shake)
-        : effects(&surface, &shown, shake) {
+    Screen(host::AdOverlaySource source, host::ScreenShake* shake) : effects(&surface, &shown, shake) {
         shown.ad = std::move(source);
         surface.setThreadCount(1);
         effects.setPixelsPerPoint(float(kW) / kDesign.width);
