@@ -62,18 +62,21 @@ bool isSaveFile(const std::string& path, const std::string& saveDir) {
 
 std::string refusedOutput(const Options& options, const std::string& saveDir) {
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"--screenshot", &options.screenshot}, {"--out", &options.outDir},
-        {"--record", &options.record},         {"--frame-log", &options.frameLog},
-        {"--analytics", &options.analytics},
+        {"--screenshot", &options.surface.pictures.screenshot},
+        {"--out", &options.surface.pictures.outDir},
+        {"--record", &options.record},
+        {"--frame-log", &options.frameLog},
+        {"--analytics", &options.services.analytics},
     };
     for (const auto& [option, path] : outputs)
         if (isSaveFile(*path, saveDir))
             return std::string(option) + " " + *path + " is the save's own file in " + saveDir +
                    ", which it would overwrite: give another path";
     // The picture is written whole when the run ends: a FIFO would hold the end until something reads.
-    const std::string kind = notAFile(options.screenshot);
+    const std::string kind = notAFile(options.surface.pictures.screenshot);
     if (!kind.empty() && kind != "a device")
-        return "--screenshot " + options.screenshot + " is " + kind + ", not a file for the picture";
+        return "--screenshot " + options.surface.pictures.screenshot + " is " + kind +
+               ", not a file for the picture";
     return std::string();
 }
 

@@ -35,7 +35,7 @@ bool soundDeviceLikely() {
 }
 } // namespace
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
+std::unique_ptr<AudioBackend> MixerAudioBackend::create() {
     if (!soundDeviceLikely()) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);

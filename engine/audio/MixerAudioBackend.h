@@ -14,7 +14,7 @@ namespace engine {
 // Plays through SDL2_mixer. create() answers null when no sound device can be opened.
 class MixerAudioBackend : public AudioBackend {
 public:
-    static std::unique_ptr<MixerAudioBackend> create();
+    static std::unique_ptr<AudioBackend> create();
     ~MixerAudioBackend() override;
 
     void preloadMusic(const std::string& file) override;

@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include "engine/media/JpegDecoder.h"
 #include "engine/media/PngDecoder.h"
 #include "engine/media/TiffDecoder.h"
@@ -93,16 +90,6 @@ void greyToCoverage(Image& image) {
         p[0] = p[1] = p[2] = 255;
     }
     image.grey = false;
-}
-
-bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
-    if (width <= 0 || height <= 0 || !rgba) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
-                                                        width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return false;
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    return rc == 0;
 }
 
 } // namespace engine

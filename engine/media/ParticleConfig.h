@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/BlendFunc.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
-#include "engine/render/Renderer.h"
 
 namespace engine {
 

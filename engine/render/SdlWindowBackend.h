@@ -19,7 +19,6 @@ public:
     ~SdlWindowBackend() override;
 
     bool isValid() const { return _renderer != nullptr; }
-    SDL_Renderer* getSdlRenderer() const { return _renderer; }
 
     void beginFrame() override;
     void drawBatch(const DrawBatch& batch) override;

@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "host/App.h"
+#include "host/GameRun.h"
 #include "host/autoplay/PopupAnswers.h"
 #include "host/autoplay/SceneProbe.h"
 #include "host/autoplay/ShopPolicy.h"
@@ -70,7 +70,7 @@ AutoPlayer::~AutoPlayer() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-void AutoPlayer::install(int stages, ShopStyle shopStyle) {
+void AutoPlayer::install(GameRun& run, int stages, ShopStyle shopStyle) {
     // One player for the whole process, like the game's own services.
     AutoPlayer* player = new AutoPlayer(stages, stdout, shopStyle);
     gCurrent = player;
@@ -81,13 +81,14 @@ void AutoPlayer::install(int stages, ShopStyle shopStyle) {
     bus->registerObserver(kMsgRewardAdShowFailed, player, &AutoPlayer::adFailed);
     bus->registerObserver(kMsgBattleCleared, player, &AutoPlayer::battleCleared);
     player->_subscribed = true;
-    addFrameHook([player](std::uint64_t frame) {
+    run.addFrameHook([player, &run](std::uint64_t frame) {
         bool goOn = player->tick(frame);
         std::fflush(player->_out);
+        if (player->hasStalled()) run.requestExit(1);
         return goOn;
     });
     // A run cut short (a frame limit, Ctrl-C, SIGTERM) still says what was played.
-    addEndHook([player] { player->finish(); });
+    run.addEndHook([player] { player->finish(); });
 }
 
 AutoPlayer* AutoPlayer::current() {
@@ -133,7 +134,7 @@ bool AutoPlayer::tick(std::uint64_t frame) {
         std::fprintf(stderr, "swingshot: autoplay: no stage result in %llu frames\n",
                      static_cast<unsigned long long>(kStallFrames));
         finish();
-        requestExit(1);
+        _stalled = true;
         return false;
     }
     // An advertisement (or the first one loading) takes the host real time unless it counts game

@@ -20,6 +20,8 @@ class WyButton;
 
 namespace host {
 
+class GameRun;
+
 // The built-in player: it plays the whole loop through touches only, tapping the centre of real
 // buttons it finds in the scene graph. It collects the login and offline rewards, holds the fire
 // while a stage is fought, taps the bird now and then, takes the advertisement offers when
@@ -39,14 +41,16 @@ public:
     explicit AutoPlayer(int stages = -1, std::FILE* out = stdout, ShopStyle shopStyle = ShopStyle::Saver);
     ~AutoPlayer() override;
 
-    // Creates the process's player and registers its frame hook with the run loop.
-    static void install(int stages, ShopStyle shopStyle = ShopStyle::Saver);
+    // Creates the process's player and registers its frame and end hooks with the run; a stalled
+    // player ends the run with status 1.
+    static void install(GameRun& run, int stages, ShopStyle shopStyle = ShopStyle::Saver);
     // The installed player, or null.
     static AutoPlayer* current();
 
-    // One frame. Answers false once the run should end (enough results, or none for far too
-    // long: then the exit status is 1).
+    // One frame. Answers false once the run should end: enough results, or none for far too long
+    // (then hasStalled).
     bool tick(std::uint64_t frame);
+    bool hasStalled() const { return _stalled; }
 
     // Message handlers: the battle was cleared, an advertisement is loaded, one failed.
     void battleCleared(engine::Ref* argument);
@@ -95,6 +99,7 @@ private:
     GameMainLayer* _battle = nullptr;
     bool _subscribed = false;
     bool _holding = false;
+    bool _stalled = false;
     int _heldBullets = 0;
     std::uint64_t _heldSince = 0;
     bool _adsLoaded = false;

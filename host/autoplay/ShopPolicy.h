@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Callback.h"
+#include "host/autoplay/AutoplayOptions.h"
 
 class GamePersistence;
 class GameStatic;
@@ -23,16 +24,6 @@ struct Upgrade {
 
     // "power level of 3001 for 36 gold". The price is part of it, so a bought level is a new choice.
     std::string describe() const;
-};
-
-// How the built-in player shops.
-enum class ShopStyle {
-    // Saves for a newer weapon while one is on sale, keeps the price of one about to unlock back
-    // from buffs, and after a lost boss spends its savings on the weapons it carries.
-    Saver,
-    // Buys a newer weapon on sale once it can afford it and otherwise the cheapest thing it can;
-    // it never saves, keeps nothing back and shops the same after a loss.
-    Plain,
 };
 
 // What the player knows besides the save and the tables when it shops.
@@ -57,8 +48,5 @@ struct ShopContext {
 // offered, and a weapon given up is not saved for.
 std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, const ShopContext& context,
                                      const std::set<std::string>& givenUp = {});
-
-// "saver" or "plain"; false for any other name.
-bool shopStyleNamed(const std::string& name, ShopStyle* style);
 
 } // namespace host

@@ -86,8 +86,7 @@ SessionRecorder::SessionRecorder(Setup setup) : _setup(std::move(setup)) {
 
 SessionRecorder::~SessionRecorder() {
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
-    windowRecordKey() = nullptr;
+    releaseScreen();
     if (_file) std::fclose(_file);
 }
 
@@ -140,7 +139,14 @@ void SessionRecorder::configureServices(HostServiceOptions& services) {
     };
 }
 
-void SessionRecorder::beforeStart() {
+void SessionRecorder::releaseScreen() {
+    if (!_screen) return;
+    _screen->mark = nullptr;
+    _screen->recordKey = nullptr;
+}
+
+void SessionRecorder::beforeStart(HostScreen& screen) {
+    _screen = &screen;
     engine::Clock::setFixedSeconds(frameClockSeconds(_setup.clockStart, 0));
     engine::Director::getInstance()->setInputObserver([this](const engine::Director::InputRecord& input) {
         using Kind = engine::Director::InputRecord::Kind;
@@ -164,11 +170,11 @@ void SessionRecorder::beforeStart() {
         note(std::move(e));
     });
     // The advertisement screen is read once a frame, so what is drawn is what is written.
-    _adSource = hostAdSource();
-    hostAdSource() = [this] { return _adState; };
+    _adSource = screen.ad;
+    screen.ad = [this] { return _adState; };
     if (_setup.window) {
-        hostRecordingMarkSource() = [this] { return _markShown; };
-        windowRecordKey() = [this] { toggle(); };
+        screen.mark = [this] { return _markShown; };
+        screen.recordKey = [this] { toggle(); };
     }
 }
 
@@ -273,8 +279,7 @@ void SessionRecorder::reachLimit() {
 bool SessionRecorder::finish(std::uint64_t frames, std::string* error) {
     _lastRun = frames;
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
-    windowRecordKey() = nullptr;
+    releaseScreen();
     engine::Clock::clearFixedTime();
     if (_file) {
         // What was noted in a frame that never ran is left out.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/overlay/AdOverlay.h"
+#include "host/overlay/HostScreen.h"
 #include "host/record/RecordingFile.h"
 #include "host/record/RunSession.h"
 
@@ -42,13 +42,13 @@ public:
     ~SessionRecorder() override;
 
     // Opens the --record file; false with one line when it cannot be written.
-    bool open(std::string* error);
+    bool open(std::string* error) override;
     // The window's size once it is open (the window manager may give another than asked for).
     void setStartSize(int width, int height);
 
     bool prepareStore(engine::SettingsStore* store, std::string* error) override;
     void configureServices(HostServiceOptions& services) override;
-    void beforeStart() override;
+    void beforeStart(HostScreen& screen) override;
     void startFrame(std::uint64_t frame) override;
     void beforeMainLoop(std::uint64_t frame) override;
     bool frameDone(std::uint64_t frame) override;
@@ -57,7 +57,6 @@ public:
     // F12: starts writing the session to a new file in the recordings folder, or stops and closes
     // the file being written.
     void toggle();
-    bool isWriting() const { return _file != nullptr; }
     const std::string& path() const { return _path; }
 
     // The start of a recording made now, seconds: the system time to the millisecond, as the file
@@ -66,6 +65,8 @@ public:
 
 private:
     void note(recording::Event event);
+    // The mark and F12 are the session's no more.
+    void releaseScreen();
     // The game's state after the frame that ran last, as a line.
     std::string stateLine() const;
     // Opens path for writing; false with the reason.
@@ -95,6 +96,7 @@ private:
     int _width = 0, _height = 0;
     bool _markShown = false, _markNoted = false;
     bool _full = false; // past the frame limit: nothing more is recorded
+    HostScreen* _screen = nullptr;
     AdOverlaySource _adSource;
     AdOverlayState _adState;
     int _adNoted = -1; // seconds noted last; -1 none showing

@@ -43,7 +43,7 @@ SessionReplay::SessionReplay(recording::Recording recording, std::string file, b
 
 SessionReplay::~SessionReplay() {
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
+    if (_screen) _screen->mark = nullptr;
 }
 
 bool SessionReplay::prepareStore(engine::SettingsStore* store, std::string* error) {
@@ -64,7 +64,8 @@ void SessionReplay::configureServices(HostServiceOptions& services) {
     if (_recording.window) services.vibrate = [](bool strong) { ScreenShake::shared().request(strong); };
 }
 
-void SessionReplay::beforeStart() {
+void SessionReplay::beforeStart(HostScreen& screen) {
+    _screen = &screen;
     engine::Clock::setFixedSeconds(frameClockSeconds(_recording.clockStart, 0));
     engine::Director::getInstance()->setInputObserver([this](const engine::Director::InputRecord& input) {
         using Kind = engine::Director::InputRecord::Kind;
@@ -79,8 +80,8 @@ void SessionReplay::beforeStart() {
         seen.y = input.view.y;
         onInput(seen);
     });
-    hostAdSource() = [this] { return _adState; };
-    hostRecordingMarkSource() = [this] { return _markShown; };
+    screen.ad = [this] { return _adState; };
+    screen.mark = [this] { return _markShown; };
     // The start-up's commands.
     for (; _next < _recording.events.size() && _recording.events[_next].frame == 0; ++_next)
         _commands.push_back(&_recording.events[_next]);
@@ -223,7 +224,7 @@ void SessionReplay::interrupted(std::uint64_t frames) {
 
 bool SessionReplay::finish(std::uint64_t, std::string* error) {
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
+    if (_screen) _screen->mark = nullptr;
     engine::Clock::clearFixedTime();
     if (!_interruption.empty()) {
         *error = _file + ": " + _interruption;

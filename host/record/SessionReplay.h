@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "host/overlay/AdOverlay.h"
+#include "host/overlay/HostScreen.h"
 #include "host/record/RecordingFile.h"
 #include "host/record/RunSession.h"
 
@@ -26,7 +26,7 @@ public:
 
     bool prepareStore(engine::SettingsStore* store, std::string* error) override;
     void configureServices(HostServiceOptions& services) override;
-    void beforeStart() override;
+    void beforeStart(HostScreen& screen) override;
     void startFrame(std::uint64_t frame) override;
     void beforeMainLoop(std::uint64_t frame) override;
     bool frameDone(std::uint64_t frame) override;
@@ -57,6 +57,7 @@ private:
     std::deque<const recording::Event*> _states;
     AdOverlayState _adState;
     bool _markShown = false;
+    HostScreen* _screen = nullptr;
     std::string _divergence;
     std::string _interruption;
 };

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
-#include "engine/platform/JavaBridge.h"
+#include "engine/base/Utf8.h"
 #include "host/OutsideFiles.h"
 
 namespace host {

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "host/CommandLine.h"
 #include "host/overlay/VibrationPace.h"
 #include "host/web/WebPage.h"
 
@@ -23,10 +22,10 @@ VibrationPace& pace() {
 
 } // namespace
 
-HostServiceOptions webServiceOptions(const Options& options) {
+HostServiceOptions webServiceOptions(const ServiceChoice& choice) {
     HostServiceOptions services;
-    if (!parseAdMode(options.ads, &services.ads)) services.ads = AdMode::Fill;
-    services.adSeconds = options.adSeconds;
+    if (!parseAdMode(choice.ads, &services.ads)) services.ads = AdMode::Fill;
+    services.adSeconds = choice.adSeconds;
     services.frameClock = true;
     services.threadless = true;
     services.analyticsSink = [](const std::string& line) {

@@ -43,8 +43,7 @@ struct Script {
 
 int playTaps(const host::Options& options, const std::vector<ButtonFinder>& taps) {
     auto script = std::make_shared<Script>(taps);
-    host::addFrameHook([script](std::uint64_t) { return script->frame(); });
-    return host::runApp(options, "swingshot");
+    return host::runApp(options, "swingshot", [script](std::uint64_t) { return script->frame(); });
 }
 
 } // namespace recording_test

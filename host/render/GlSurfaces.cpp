@@ -1,4 +1,4 @@
-#include "host/render/GlTargets.h"
+#include "host/render/GlSurfaces.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,13 +11,15 @@
 #include "engine/media/Image.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/runtime/Director.h"
-#include "host/CommandLine.h"
-#include "host/RenderTarget.h"
+#include "host/Surface.h"
 #include "host/overlay/ScreenEffectsBackend.h"
 #include "host/overlay/ScreenShake.h"
 #include "host/render/GlContextEgl.h"
-#include "host/render/MediaTargets.h"
+#include "host/render/ScreenshotPlan.h"
+#include "host/render/SdlWindowSurface.h"
+#include "host/render/SurfaceOptions.h"
 #include "host/render/WindowInput.h"
+#include "host/render/WindowSize.h"
 
 namespace host {
 
@@ -31,11 +33,11 @@ bool saveFrame(engine::GlesBackend& backend, const std::string& path) {
 }
 
 // Headless frames on an EGL pbuffer of --size, for screenshots.
-class GlOffscreenTarget : public RenderTarget {
+class GlOffscreenSurface : public Surface {
 public:
-    GlOffscreenTarget(const Options& o, std::unique_ptr<EglContext> context)
+    GlOffscreenSurface(const SurfaceOptions& o, const HostScreen& screen, std::unique_ptr<EglContext> context)
         : _context(std::move(context)),
-          _effects(&_backend, &hostAdOverlayState, o.asWindow ? &ScreenShake::shared() : nullptr), _shots(o) {
+          _effects(&_backend, &screen, o.asWindow ? &ScreenShake::shared() : nullptr), _shots(o.pictures) {
         _backend.setSurfaceSize(o.width, o.height);
     }
     bool start() { return _backend.initContext(); }
@@ -43,11 +45,11 @@ public:
     bool prepare(std::string* error) { return _shots.prepare(error); }
 
     engine::RenderBackend* backend() override { return &_effects; }
-    bool pumpEvents() override {
-        syncDesignSize(&_effects);
+    bool beginFrame() override {
+        followDesignSize(&_effects);
         return true;
     }
-    void afterFrame(std::uint64_t frame) override {
+    void endFrame(std::uint64_t frame) override {
         if (!_shots.dueAt(frame)) return;
         const std::string path = _shots.framePath(frame);
         if (!saveFrame(_backend, path)) _shots.noteFailure(path);
@@ -55,9 +57,7 @@ public:
     bool finish(std::string* error) override {
         if (_shots.wantsFinal() && !saveFrame(_backend, _shots.finalPath()))
             _shots.noteFailure(_shots.finalPath());
-        if (_shots.failure().empty()) return true;
-        if (error) *error = _shots.failure();
-        return false;
+        return _shots.finish(error);
     }
 
 private:
@@ -69,10 +69,14 @@ private:
 };
 
 // A window drawn through an ES 2 context: the same input, overlay and shake as the SDL window.
-class GlWindowTarget : public RenderTarget {
+class GlWindowSurface : public Surface {
 public:
-    explicit GlWindowTarget(const Options& o) : _input(&isHostAdShowing), _shots(o) {}
-    ~GlWindowTarget() override {
+    GlWindowSurface(const SurfaceOptions& o, const HostScreen& screen)
+        : _screen(&screen), _input(&screen),
+          _pictures(o.pictures, [this](int& w, int& h, std::vector<std::uint8_t>& px) {
+              return _backend->readPixels(w, h, px);
+          }) {}
+    ~GlWindowSurface() override {
         _effects.reset();
         _backend.reset();
         if (_context) SDL_GL_DeleteContext(_context);
@@ -80,11 +84,9 @@ public:
     }
 
     // Opens the window and its context; false with the reason.
-    bool open(const Options& o, std::string* why) {
-        int width = o.width, height = o.height;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            fitWindowSize(width, height, o.sizeGiven, usable.w, usable.h - 64);
+    bool open(const SurfaceOptions& o, std::string* why) {
+        int width = 0, height = 0;
+        openingWindowSize(o, &width, &height);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -102,31 +104,23 @@ public:
         SDL_GL_SetSwapInterval(1);
         _backend = std::make_unique<engine::GlesBackend>();
         if (!_backend->initContext()) return fail(why, "the GL backend cannot start");
-        SDL_SetWindowMinimumSize(_window, std::min(width, 180), std::min(height, 320));
-        SDL_GetWindowSize(_window, &width, &height);
-        if (width > 0 && height > 0) engine::Director::getInstance()->setFrameSize(width, height);
-        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState,
-                                                          &ScreenShake::shared());
+        settleWindow(_window, width, height);
+        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), _screen, &ScreenShake::shared());
         return true;
     }
     const std::string& contextName() const { return _backend->contextName(); }
-    bool prepare(std::string* error) { return _shots.prepare(error); }
+    bool prepare(std::string* error) { return _pictures.prepare(error); }
 
     engine::RenderBackend* backend() override { return _effects.get(); }
-    bool isWindow() const override { return true; }
-    bool pumpEvents() override {
-        syncDesignSize(_effects.get());
+    bool pacesFrames() const override { return true; }
+    bool beginFrame() override {
+        followDesignSize(_effects.get());
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(_window, &w, &h);
         _backend->setSurfaceSize(w, h);
-        _input.sync();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (!_input.handle(e)) return false;
-        }
-        return true;
+        return takeWindowEvents(_input);
     }
-    void afterFrame(std::uint64_t frame) override {
+    void endFrame(std::uint64_t frame) override {
         // In the background nothing was drawn: the picture on screen stays.
         const std::uint64_t drawn = engine::Director::getInstance()->getTotalFrames();
         if (drawn == _drawnFrames) return;
@@ -138,12 +132,8 @@ public:
         else
             _slowest = std::max(_slowest, std::chrono::duration<double>(now - _previous).count());
         _previous = now;
-        if (_shots.dueAt(frame)) {
-            const std::string path = _shots.framePath(frame);
-            if (!saveFrame(*_backend, path)) _shots.noteFailure(path);
-        }
-        // The final frame is not known in advance: keep the latest one's pixels before the swap.
-        if (_shots.wantsFinal()) _lastSaved = _backend->readPixels(_lastW, _lastH, _last);
+        // Before the swap, which leaves the back buffer undefined.
+        _pictures.drawn(frame);
         SDL_GL_SwapWindow(_window);
     }
     bool finish(std::string* error) override {
@@ -154,12 +144,7 @@ public:
                 static_cast<unsigned long long>(_presented), seconds, double(_presented - 1) / seconds,
                 _slowest * 1000.0, _backend->contextName().c_str());
         }
-        if (_shots.wantsFinal() &&
-            (!_lastSaved || !engine::writePng(_shots.finalPath(), _lastW, _lastH, _last.data())))
-            _shots.noteFailure(_shots.finalPath());
-        if (_shots.failure().empty()) return true;
-        if (error) *error = _shots.failure();
-        return false;
+        return _pictures.finish(error);
     }
 
 private:
@@ -168,35 +153,35 @@ private:
         return false;
     }
 
+    const HostScreen* _screen;
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::unique_ptr<engine::GlesBackend> _backend;
     std::unique_ptr<ScreenEffectsBackend> _effects;
     WindowInput _input;
-    ScreenshotPlan _shots;
+    WindowPictures _pictures;
     std::chrono::steady_clock::time_point _started;
     std::chrono::steady_clock::time_point _previous;
     double _slowest = 0.0;
     std::uint64_t _drawnFrames = 0;
     std::uint64_t _presented = 0;
-    bool _lastSaved = false;
-    int _lastW = 0, _lastH = 0;
-    std::vector<std::uint8_t> _last;
 };
 
 } // namespace
 
-std::unique_ptr<RenderTarget> createGlRenderTarget(const Options& options, std::string* error) {
+std::unique_ptr<Surface> createGlSurface(const SurfaceOptions& options, const HostScreen& screen,
+                                         std::string* error) {
     if (options.renderer == "sdl" || options.renderer == "software") return nullptr;
     if (options.headless && options.renderer != "gl") return nullptr;
-    if (options.width <= 0 || options.height <= 0 || options.width > 8192 || options.height > 8192)
+    if (options.width <= 0 || options.height <= 0 || options.width > kMaxSurfaceSide ||
+        options.height > kMaxSurfaceSide)
         return nullptr;
     std::string why;
     if (options.headless) {
         std::unique_ptr<EglContext> context =
             EglContext::create(options.width, options.height, &why, options.asWindow);
         if (context) {
-            auto target = std::make_unique<GlOffscreenTarget>(options, std::move(context));
+            auto target = std::make_unique<GlOffscreenSurface>(options, screen, std::move(context));
             if (target->start()) {
                 if (!target->prepare(error)) return nullptr;
                 engine::log::debug("render", "GL off screen on %s", target->contextName().c_str());
@@ -208,7 +193,7 @@ std::unique_ptr<RenderTarget> createGlRenderTarget(const Options& options, std::
         return nullptr;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    auto window = std::make_unique<GlWindowTarget>(options);
+    auto window = std::make_unique<GlWindowSurface>(options, screen);
     if (window->open(options, &why)) {
         if (!window->prepare(error)) return nullptr;
         engine::log::debug("render", "GL window on %s", window->contextName().c_str());

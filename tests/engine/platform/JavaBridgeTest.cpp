@@ -44,30 +44,4 @@ TEST(JavaBridge, NativeMayCallTheBridgeAgainAndRunsOnTheCallersThread) {
     JavaBridge::unregisterAllStaticMethods();
 }
 
-TEST(JavaBridge, Utf8AndUtf16RoundTripAndRepairMalformedInput) {
-    struct Case {
-        std::string utf8;
-        std::u16string utf16;
-        std::string back; // utf8 after a round trip
-    };
-    const Case cases[] = {
-        {"plain", u"plain", "plain"},
-        {"caf\xC3\xA9", u"caf\u00E9", "caf\xC3\xA9"},
-        {"\xE2\x82\xAC", u"\u20AC", "\xE2\x82\xAC"},
-        {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"}, // a surrogate pair, not six bytes
-        {std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
-        {"\xFF", u"\uFFFD", "\xEF\xBF\xBD"},
-        {"\xC3", u"\uFFFD", "\xEF\xBF\xBD"},                                             // cut short
-        {"\xC0\x80", u"\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},                       // overlong NUL
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // encoded surrogate
-        {"x\xE2\x82", u"x\uFFFD\uFFFD", "x\xEF\xBF\xBD\xEF\xBF\xBD"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(engine::utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
-        EXPECT_EQ(engine::utf16ToUtf8(engine::utf8ToUtf16(c.utf8)), c.back) << c.utf8;
-    }
-    EXPECT_EQ(engine::utf16ToUtf8(std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD")
-        << "a lone surrogate from Java";
-}
-
 } // namespace
