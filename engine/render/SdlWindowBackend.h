@@ -33,7 +33,6 @@ public:
     void present();
 
 private:
-    SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::vector<SDL_Vertex> _scratch;
     std::vector<int> _indices;

@@ -94,6 +94,11 @@ public:
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // The backend never tests depth or stencil. Without asking for none, the window gets a
+        // depth buffer the off-screen surface lacks, and a software GL then rounds a few blended
+        // pixels of some frames differently: a replay would not draw the window's picture.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         _window = SDL_CreateWindow("Swingshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
         if (!_window) return fail(why, "no GL window");

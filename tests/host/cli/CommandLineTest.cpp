@@ -302,6 +302,20 @@ TEST(Binary, HeadlessGlWithoutGlFallsBackWithOneLine) {
 
 namespace {
 
+// Whether this was built with the address checker: GCC says so with a macro, clang through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressChecked = true;
+#else
+constexpr bool kAddressChecked = false;
+#endif
+#else
+constexpr bool kAddressChecked = false;
+#endif
+
 // Headless GL frames are never presented: unless each frame is flushed, the driver keeps queueing
 // every frame's commands and streamed vertices (three stages: 1.2 GB at the peak instead of 0.3).
 TEST(Binary, HeadlessGlFramesDoNotPileUp) {
@@ -317,6 +331,11 @@ TEST(Binary, HeadlessGlFramesDoNotPileUp) {
         << err;
     struct rusage usage {};
     ::getrusage(RUSAGE_CHILDREN, &usage);
+    // Under the address checker the run above must still end cleanly, but its peak is as much the
+    // checker's shadow memory and quarantine as the game's.
+    if (kAddressChecked)
+        GTEST_SKIP() << "peak resident " << usage.ru_maxrss / 1024
+                     << " MB under the address checker, whose memory is not the game's";
     EXPECT_LT(usage.ru_maxrss / 1024, 600) << "peak resident MB of the run";
 }
 

@@ -44,6 +44,19 @@ std::size_t differingPixels(const engine::Image& a, const engine::Image& b) {
     return differing;
 }
 
+// Frames between the pictures both sides keep through the session.
+constexpr int kEvery = 15;
+
+// The names of the files in dir, sorted.
+std::vector<std::string> fileNames(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The middle of the mark's red dot in a picture of the design area shown whole.
 void markDot(int width, int height, int* x, int* y) {
     const engine::Size design(1242.f, 2208.f);
@@ -86,10 +99,11 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
         0);
 
     // Fire for four seconds of frames, stop the --record file with F12, start another, tap once more,
-    // then end the game as a terminal's Ctrl-C or a closed session would, once the screen has settled
-    // (GL in a window and off screen round a few blended pixels of hit sparks apart). Every wait is
-    // on what the game writes: the recording's lines (flushed every frame, a state line at least every
-    // half second, its frame first) and its line on stderr.
+    // then end the game as a terminal's Ctrl-C or a closed session would. The window keeps a picture
+    // every kEvery frames besides its last, so a difference anywhere in the session shows, not only one
+    // the last frame happens to draw. Every wait is on what the game writes: the recording's lines
+    // (flushed every frame, a state line at least every half second, its frame first) and its line on
+    // stderr.
     const std::string script = dir.file("drive.sh");
     // A real window, whatever video driver the suite asks for; under the leak checker, what the
     // system's D-Bus library keeps for the window's life is not the game's.
@@ -102,7 +116,8 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
         << "rec=" << shellWord(dir.file("window.rec")) << "\n"
         << "err=" << shellWord(dir.file("window.err")) << "\n"
         << recording_test::gameCommand() << " --size 414x736 --ad-seconds 0.5 --save-dir " << shellWord(save)
-        << " --record \"$rec\" --screenshot " << shellWord(dir.file("window.png")) << " 2>\"$err\" &\n"
+        << " --record \"$rec\" --screenshot " << shellWord(dir.file("window.png")) << " --screenshot-every "
+        << kEvery << " --out " << shellWord(dir.file("window-frames")) << " 2>\"$err\" &\n"
         << "game=$!\n"
         // Polls (at most two minutes each) for what the game has written.
         << "gone() { echo \"waited in vain for $1\"; kill $game; exit 1; }\n"
@@ -161,9 +176,10 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
     EXPECT_NE(second.find(" mark off\n"), std::string::npos) << second;
     EXPECT_NE(second.find(" mark on\n"), std::string::npos) << second;
 
-    const GameRun replayed =
-        runGame(dir.path(), "--replay " + shellWord(made[0]) + " --renderer gl --print-save" +
-                                " --screenshot " + shellWord(dir.file("replayed.png")));
+    const GameRun replayed = runGame(
+        dir.path(), "--replay " + shellWord(made[0]) + " --renderer gl --print-save" + " --screenshot " +
+                        shellWord(dir.file("replayed.png")) + " --screenshot-every " +
+                        std::to_string(kEvery) + " --out " + shellWord(dir.file("replayed-frames")));
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.out, left.out) << "the save the window left";
 
@@ -180,6 +196,18 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
         GTEST_SKIP() << "no GL on one side: " << windowErr << replayed.err;
     EXPECT_TRUE(slurp(dir.file("window.png")) == slurp(dir.file("replayed.png")))
         << "the window's last picture, byte for byte: " << differingPixels(shown, drawn) << " pixels differ";
+    const std::vector<std::string> windowFrames = fileNames(dir.file("window-frames")),
+                                   replayedFrames = fileNames(dir.file("replayed-frames"));
+    EXPECT_EQ(windowFrames, replayedFrames) << "the same frames kept on both sides";
+    ASSERT_FALSE(replayedFrames.empty());
+    std::string differing;
+    for (const std::string& name : replayedFrames) {
+        const std::string a = dir.file("window-frames/" + name), b = dir.file("replayed-frames/" + name);
+        if (slurp(a) != slurp(b))
+            differing +=
+                " " + name + " (" + std::to_string(differingPixels(decode(a), decode(b))) + " pixels)";
+    }
+    EXPECT_EQ(differing, "") << "the window's pictures through the session, byte for byte";
 }
 
 } // namespace
