@@ -134,6 +134,26 @@ void levelUpLockedRow(engine::Node* cell, const std::string& icon, const std::st
                 engine::Point(0.3f * c.width, 0.35f * c.height), leftMiddle);
 }
 
+engine::LabelBMFont* addFittedLabel(engine::Node* parent, const std::string& text, const engine::Point& pos,
+                                    float scale, float maxWidth) {
+    engine::LabelBMFont* label = addArtLabel(parent, text, pos, engine::Point(0.f, 0.5f));
+    if (!label) return nullptr;
+    const float width = label->getContentSize().width;
+    if (width * scale > maxWidth && width > 0.f) scale = maxWidth / width;
+    label->setScale(scale);
+    return label;
+}
+
+engine::Sprite* addMarkBeside(engine::Node* node, const char* frame) {
+    if (!node) return nullptr;
+    engine::Sprite* mark = addFrameSprite(node, frame, engine::Point());
+    if (!mark) return nullptr;
+    constexpr float kGap = 6.f;
+    mark->setPosition(
+        engine::Point(-0.5f * mark->getContentSize().width - kGap, 0.5f * node->getContentSize().height));
+    return mark;
+}
+
 void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos) {
     if (!parent) return;
     for (int i = 1; i <= 3; ++i) {

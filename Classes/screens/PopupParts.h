@@ -82,6 +82,12 @@ engine::Sprite* levelUpIconHolder(engine::Node* cell, const char* holder, const 
 // Fills cell as a row not yet unlocked: the grey background (which sets the cell's size), the icon in
 // the grey holder with a lock, the name and "unlock level: <unlockStage + 1>".
 void levelUpLockedRow(engine::Node* cell, const std::string& icon, const std::string& name, int unlockStage);
+// A label at pos in parent anchored at its left middle, at the scale (at most) that keeps it within
+// maxWidth; null when it cannot be made.
+engine::LabelBMFont* addFittedLabel(engine::Node* parent, const std::string& text, const engine::Point& pos,
+                                    float scale, float maxWidth);
+// The frame beside node (a row's control), left of it and at its half height: what the control is for.
+engine::Sprite* addMarkBeside(engine::Node* node, const char* frame);
 // Three particle effects (base + "_1.plist" to "_3.plist") at pos in parent, each removed after 1 s.
 void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos);
 // The text, or the empty text for null (lenient table reads answer null for a missing name).

@@ -18,8 +18,8 @@ void mixedSave(GamePersistence* save) {
     shop_test::setStage(save, 20);
     shop_test::setWeaponLevels(save, 3002, 5, 3);
     shop_test::setWeaponLevels(save, 3003, 40, 30);
+    // Bolt at the maximum, Twin for sale: "Buy" beside Captain Pip's "Level up".
     shop_test::setHeroLevel(save, 1002, 20);
-    shop_test::setHeroLevel(save, 1003, 5);
     save->addGold(1000);
     save->addDiamond(12);
 }
