@@ -7,6 +7,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
+#include "data/JsonRead.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
 #include "kit/MyScrollView.h"
@@ -116,6 +117,7 @@ void LevelUpLayer::makeWeaponList(bool scrollToCurrent) {
     if (!_weaponListView) return;
     // The rows and their buttons are about to go.
     _selectedWeaponBtn = nullptr;
+    _helpGlow = nullptr;
     forgetFreeOfferButtons(false);
     fillList(_weaponListView, weaponIds(), GamePersistence::getInstance()->getCurWeaponId(), scrollToCurrent,
              &LevelUpLayer::makeWeaponCell);
@@ -174,8 +176,13 @@ void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
         return;
     }
 
-    addWeaponStatControl(cell, id, kPowerStat, Point(0.8f * c.width, powerAt.y));
-    addWeaponStatControl(cell, id, kBulletStat, Point(0.8f * c.width, bulletAt.y));
+    bool powerTakeable = false;
+    bool bulletsTakeable = false;
+    engine::Node* power =
+        addWeaponStatControl(cell, id, kPowerStat, Point(0.8f * c.width, powerAt.y), &powerTakeable);
+    engine::Node* bullets =
+        addWeaponStatControl(cell, id, kBulletStat, Point(0.8f * c.width, bulletAt.y), &bulletsTakeable);
+    if (id == save->getCurWeaponId()) markMostHelpful(id, power, powerTakeable, bullets, bulletsTakeable);
 
     const int owner = _battle ? _battle->getWeaponOwnerId(id) : 0;
     if (owner > 0 && holder)
@@ -221,15 +228,17 @@ void LevelUpLayer::buyWeapon(engine::Ref* sender) {
     flurryRecord("buy_weapon", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
 }
 
-void LevelUpLayer::addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
-                                        const engine::Point& pos) {
+engine::Node* LevelUpLayer::addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
+                                                 const engine::Point& pos, bool* takeable) {
     GamePersistence* save = GamePersistence::getInstance();
     engine::Node* control = nullptr;
+    *takeable = false;
     if ((save->*stat.isMaxLevel)(id)) {
         control = addFrameSprite(cell, "weaponLvMax.png", pos);
     } else if ((save->*stat.isLevelUpFree)(id)) {
         control = addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{stat.offerKind, id},
                                      _weaponListView, stat.lvUpForFree, pos);
+        *takeable = control != nullptr;
     } else {
         const double price = (save->*stat.lvUpPrice)(id);
         WyButton* up =
@@ -237,8 +246,28 @@ void LevelUpLayer::addWeaponStatControl(engine::Node* cell, int id, const LevelU
                          _weaponListView, stat.lvUp, pos);
         addPrice(up, price, 0.38f, 0.55f, 1.f);
         control = up;
+        *takeable = up && save->enoughGold(price);
     }
     addMarkBeside(control, stat.mark);
+    return control;
+}
+
+void LevelUpLayer::markMostHelpful(int id, engine::Node* power, bool powerTakeable, engine::Node* bullets,
+                                   bool bulletsTakeable) {
+    if (!_afterLoss) return;
+    // A rebuild drops the last glow with its row.
+    _helpGlow = nullptr;
+    if (!powerTakeable && !bulletsTakeable) return;
+    // One more level, on the whole magazine: power adds its growth to every bullet, bullets add
+    // their growth at today's power. Five-bullet patterns multiply both alike.
+    GamePersistence* save = GamePersistence::getInstance();
+    const Json::Value& row = jsonread::byId(GameStatic::getInstance()->weaponTable, id);
+    const double powerGain =
+        save->getWeaponBullets(id) * jsonread::toDouble(jsonread::member(row, "powerGrowth"));
+    const double bulletGain =
+        jsonread::toInt(jsonread::member(row, "bulletGrowth")) * save->getWeaponPower(id);
+    const bool pickPower = powerTakeable && (!bulletsTakeable || powerGain >= bulletGain);
+    _helpGlow = addPulsingGlow(pickPower ? power : bullets, "levelUpHint.png");
 }
 
 void LevelUpLayer::lvUpWeaponStat(engine::Ref* sender, const LevelUpWeaponStat& stat) {

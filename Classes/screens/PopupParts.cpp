@@ -154,6 +154,18 @@ engine::Sprite* addMarkBeside(engine::Node* node, const char* frame) {
     return mark;
 }
 
+engine::Sprite* addPulsingGlow(engine::Node* node, const char* frame) {
+    if (!node) return nullptr;
+    engine::Sprite* glow = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!glow) return nullptr;
+    const engine::Size s = node->getContentSize();
+    glow->setPosition(engine::Point(0.5f * s.width, 0.5f * s.height));
+    node->addChild(glow, -1);
+    glow->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::FadeTo::create(0.6f, 110), engine::FadeTo::create(0.6f, 255)})));
+    return glow;
+}
+
 void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos) {
     if (!parent) return;
     for (int i = 1; i <= 3; ++i) {

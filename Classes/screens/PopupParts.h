@@ -88,6 +88,8 @@ engine::LabelBMFont* addFittedLabel(engine::Node* parent, const std::string& tex
                                     float scale, float maxWidth);
 // The frame beside node (a row's control), left of it and at its half height: what the control is for.
 engine::Sprite* addMarkBeside(engine::Node* node, const char* frame);
+// A glow of the frame behind node, at its centre, pulsing; answers it (null when it cannot be had).
+engine::Sprite* addPulsingGlow(engine::Node* node, const char* frame);
 // Three particle effects (base + "_1.plist" to "_3.plist") at pos in parent, each removed after 1 s.
 void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos);
 // The text, or the empty text for null (lenient table reads answer null for a missing name).

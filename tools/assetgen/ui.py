@@ -198,6 +198,8 @@ def frames(weapons, heroes):
     c.circle(60, 60, 12, "blue", lw=4)
     f["settingBtn.png"] = c.image()
     f["fight_win.png"] = title(720, 200, "Victory!", "orange")
+    # A boss stage's ribbon as it starts.
+    f["bossBanner.png"] = title(820, 210, "Boss stage!", "red")
     f["fight_btn_close.png"] = _close()
     # Also the frame of the shop's lists, whose 1092-wide rows start 0.06 W from the left: wide
     # enough to hold them.
@@ -247,6 +249,10 @@ def frames(weapons, heroes):
     # Which stat a weapon row's control raises, set beside it.
     f["levelUpMarkPower.png"] = _stat_mark(f["Weapons_power.png"])
     f["levelUpMarkBullet.png"] = _stat_mark(f["Weapons_danyao.png"])
+    # After a lost stage: the glow behind the upgrade that would help most, and behind the tab
+    # that shows it.
+    f["levelUpHint.png"] = _glow(340, 200)
+    f["levelUpTabHint.png"] = _glow(290, 160)
     f["roleLvMax.png"] = f["weaponLvMax.png"]
     f["roleLvUpFree.png"] = f["weaponLvUpFree.png"]
     for tier, wid in enumerate(sorted(weapons)):
@@ -316,6 +322,19 @@ def _price_button(color, caption, icon, grey=False):
     ic = icon(int(h * 0.3))
     c.cr.set_source_surface(art.to_surface(ic), 24, h * 0.63 - ic.height / 2)
     c.cr.paint()
+    return c.image()
+
+
+def _glow(w, h):
+    """A warm halo with a bright rim, drawn behind a button to point at it: it reads on the light
+    rows and on the selected yellow one."""
+    c = Canvas(w, h)
+    steps = 8
+    for i in range(steps):
+        inset = i * min(w, h) * 0.03
+        c.rrect(inset, inset, w - 2 * inset, h - 2 * inset, h * 0.4 - inset, "red", lw=0, alpha=0.12 + 0.06 * i)
+    inset = steps * min(w, h) * 0.03
+    c.rrect(inset, inset, w - 2 * inset, h - 2 * inset, h * 0.4 - inset, None, lw=8, stroke="white")
     return c.image()
 
 
