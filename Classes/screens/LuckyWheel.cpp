@@ -95,6 +95,7 @@ int LuckyWheelFlow::spin() {
     _animated = _model && _model->getTimeWithAnimationName(animation) > 0.f;
     if (_model) _model->playAnimation(0, animation, false);
     WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
+    _multiple = outcome.multiple;
     return outcome.multiple;
 }
 
@@ -106,6 +107,9 @@ WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::
     const engine::Point position = _button->getPosition();
     _button->removeFromParentAndCleanup(true);
     _button = addFrameButton(parent, "offlineRewardBtn.png", priority, target, collect, position);
+    // Between the wheel and the collect button: what the spin won.
+    if (_button)
+        showMultiple(parent, _multiple, position + engine::Point(0.f, _button->getContentSize().height));
     return _button;
 }
 

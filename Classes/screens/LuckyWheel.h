@@ -51,8 +51,9 @@ public:
     // or without that animation (an unreadable skeleton): then the popup finishes the spin at once.
     bool isSpinAnimated() const { return _animated; }
     // The spin is over: the spin button becomes a collect button "offlineRewardBtn.png" in its place
-    // calling target->collect, answered so the popup can label it; null when there is nothing to finish
-    // (no spin yet, or finished already) or when the button cannot be built.
+    // calling target->collect, answered so the popup can label it, and the multiple won shows above
+    // it; null when there is nothing to finish (no spin yet, or finished already) or when the button
+    // cannot be built.
     WyButton* finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect);
     // A collect button was pressed: true the first time only.
     bool collect();
@@ -69,6 +70,7 @@ private:
     WyButton* _button = nullptr;
     bool _waitingForAd = false;
     bool _spun = false;
+    int _multiple = 0;
     bool _animated = false;
     bool _spinOver = false;
     bool _paid = false;

@@ -9,6 +9,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "kit/WyButton.h"
+#include "kit/WyUtils.h"
 #include "shell/GameLayer.h"
 
 engine::Sprite* addFrameSprite(engine::Node* parent, const char* frame, const engine::Point& pos,
@@ -92,6 +93,39 @@ void slideAwayThen(engine::Node* node, float delay, engine::Ref* target, engine:
         node->runAction(engine::Sequence::create({engine::DelayTime::create(delay), away, then}));
     else
         node->runAction(engine::Sequence::createWithTwoActions(away, then));
+}
+
+namespace {
+const engine::Color3B kPayoutColor(250, 241, 0);
+const engine::Color3B kMultipleColor(255, 96, 64);
+
+void popUp(engine::Node* node, float scale) {
+    node->setScale(0.f);
+    node->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, scale)));
+}
+} // namespace
+
+engine::LabelBMFont* showPayout(engine::Node* holder, engine::Node* node, double amount) {
+    if (!holder || !node || !node->getParent()) return nullptr;
+    const engine::Size s = node->getContentSize();
+    const engine::Point world = node->getParent()->convertToWorldSpace(node->getPosition());
+    const engine::Point at = holder->convertToNodeSpace(world) + engine::Point(0.f, 0.5f * s.height);
+    engine::LabelBMFont* label = addArtLabel(holder, "+" + RkGetFormatNumber(amount), at);
+    if (!label) return nullptr;
+    label->setColor(kPayoutColor);
+    popUp(label, 1.4f);
+    label->runAction(engine::MoveBy::create(1.2f, engine::Point(0.f, 0.5f * s.height)));
+    return label;
+}
+
+engine::LabelBMFont* showMultiple(engine::Node* parent, int multiple, const engine::Point& pos) {
+    char text[16];
+    std::snprintf(text, sizeof text, "x%d!", multiple);
+    engine::LabelBMFont* label = addArtLabel(parent, text, pos);
+    if (!label) return nullptr;
+    label->setColor(kMultipleColor);
+    popUp(label, 1.8f);
+    return label;
 }
 
 void revealPopupButton(WyButton* button) {

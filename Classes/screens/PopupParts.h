@@ -68,6 +68,12 @@ struct RewardPage {
 RewardPage makeRewardPage(engine::Node* content, const char* title, int priority, engine::Ref* target,
                           engine::SEL_CallFuncN ad, engine::SEL_CallFuncN collect,
                           engine::SEL_CallFunc revealed);
+// What a reward paid, shown as it is paid: "+amount" in gold over the node that collected it, popping
+// up and rising, a child of holder (the popup itself, so it stays while its content slides away).
+// Null when holder or node is missing.
+engine::LabelBMFont* showPayout(engine::Node* holder, engine::Node* node, double amount);
+// The multiple a reward won, "x<multiple>!", popping up at pos in parent.
+engine::LabelBMFont* showMultiple(engine::Node* parent, int multiple, const engine::Point& pos);
 // Shows a hidden button, scaling it up to 1 with a bounce over 0.5 s; nothing for null.
 void revealPopupButton(WyButton* button);
 

@@ -27,6 +27,8 @@ struct Shot {
     // The stage the battle shows: past the first, whose "Hold to fire" a player has seen off by
     // the time these popups open.
     int stage = 2;
+    // Seconds from the opening to the picture: long enough for the popup to settle.
+    double wait = 3.5;
 };
 
 inline OfflineReward* openOffline(PopupGame& game) {
@@ -58,6 +60,25 @@ inline const std::vector<Shot>& popupShots() {
                  g.hostEvent("rewardAdsOver", "3");
              },
              true},
+        // The spin's end: what it won over the collect button.
+        Shot{"wheel_result",
+             [](PopupGame& g) {
+                 OfflineReward* p = openOffline(g);
+                 g.stepSeconds(0.6);
+                 g.press(p->getAdButton());
+                 g.hostEvent("rewardAdsOver", "3");
+                 g.press(p->getWheelButton());
+             },
+             true},
+        // The daily reward taken through the advertisement, as it pays.
+        Shot{"login_paid",
+             [](PopupGame& g) {
+                 LoginReward* p = LoginReward::show();
+                 g.stepSeconds(0.6);
+                 g.press(p->getAdButton());
+                 g.hostEvent("rewardAdsOver", "1");
+             },
+             false, 2, 0.4},
         Shot{"collection",
              [](PopupGame& g) {
                  CollectionLayer* p = CollectionLayer::create();

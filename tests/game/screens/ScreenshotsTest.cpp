@@ -17,7 +17,7 @@ TEST_P(PopupPictures, DrawsSomething) {
     backend.setDesignSize(engine::Director::getInstance()->getWinSize());
     GetParam().open(game);
     EXPECT_LE(ScreenUI::instance()->getGameLayerChildren().size(), 1u);
-    game.stepSeconds(3.5);
+    game.stepSeconds(GetParam().wait);
     backend.savePng(std::string(SWINGSHOT_BINARY_DIR) + "/popup_" + GetParam().name + ".png");
     int lit = 0;
     for (int y = 1; y < 10; ++y)

@@ -177,6 +177,7 @@ void GameMainLayer::makeBattle() {
 
     _dropTotal = 0;
     _floatingLabelCount = 0;
+    _floatingGold.clear();
     _battleState = Fighting;
     _stageGold = 0.0;
     _ammoLabel = nullptr;
