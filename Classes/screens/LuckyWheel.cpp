@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/platform/Random.h"
+#include "engine/scene/LabelBMFont.h"
 #include "kit/WyButton.h"
 #include "kit/WySound.h"
 #include "screens/PopupParts.h"
@@ -109,12 +110,14 @@ WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::
     _button = addFrameButton(parent, "offlineRewardBtn.png", priority, target, collect, position);
     // Between the wheel and the collect button: what the spin won.
     if (_button)
-        showMultiple(parent, _multiple, position + engine::Point(0.f, _button->getContentSize().height));
+        _multipleLabel =
+            showMultiple(parent, _multiple, position + engine::Point(0.f, _button->getContentSize().height));
     return _button;
 }
 
 bool LuckyWheelFlow::collect() {
     if (_paid) return false;
     _paid = true;
+    if (_multipleLabel) _multipleLabel->setVisible(false);
     return true;
 }

@@ -55,7 +55,8 @@ public:
     // it; null when there is nothing to finish (no spin yet, or finished already) or when the button
     // cannot be built.
     WyButton* finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect);
-    // A collect button was pressed: true the first time only.
+    // A collect button was pressed: true the first time only. The multiple won makes way for what is
+    // paid.
     bool collect();
 
     bool isPaid() const { return _paid; }
@@ -71,6 +72,7 @@ private:
     bool _waitingForAd = false;
     bool _spun = false;
     int _multiple = 0;
+    engine::Node* _multipleLabel = nullptr;
     bool _animated = false;
     bool _spinOver = false;
     bool _paid = false;

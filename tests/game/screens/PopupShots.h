@@ -93,6 +93,8 @@ inline const std::vector<Shot>& popupShots() {
         // No popup: a new player's first stage before the first touch, and a stage with the bird.
         Shot{"first_stage", [](PopupGame&) {}, false, 1},
         Shot{"bird_flight", [](PopupGame&) {}},
+        // A boss stage as it starts: its ribbon over the stage.
+        Shot{"boss_stage", [](PopupGame&) {}, false, 10, 1.5},
     };
     return shots;
 }
