@@ -24,12 +24,14 @@
 #include "host/CommandLine.h"
 #include "host/FrameLog.h"
 #include "host/GameStart.h"
+#include "host/OutputPaths.h"
 #include "host/RenderTarget.h"
 #include "host/TopScreen.h"
 #include "host/record/SessionRecorder.h"
 #include "host/record/SessionReplay.h"
 #include "host/services/HostServiceSetup.h"
 #include "host/services/HostServices.h"
+#include "host/services/LostSaveNotice.h"
 #include "host/services/SaveTools.h"
 
 namespace host {
@@ -40,7 +42,14 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-void onSignal(int) {
+// The first asks the loop to end after its frame; a second ends the process at once, whatever the
+// first one is waiting for.
+void onSignal(int signal) {
+    if (gInterrupted) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     gInterrupted = 1;
 }
 
@@ -110,7 +119,8 @@ bool prepareSaveDir(const std::string& dir, std::string* error) {
         }
     }
     fs::remove(probe, ec);
-    return true;
+    *error = storeFilesProblem(dir, true);
+    return error->empty();
 }
 
 namespace {
@@ -219,6 +229,12 @@ int runApp(const Options& given, const std::string& executablePath) {
         if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
         return resetSave(saveDir, options.yes, std::cout, std::cerr);
     }
+    // As a replay never overwrites a save, no picture or log does.
+    error = refusedOutput(options, saveDir);
+    if (!error.empty()) {
+        report(error);
+        return 1;
+    }
     if (!prepareSaveDir(saveDir, &error)) {
         report(error);
         return 1;
@@ -234,6 +250,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         report(store->getOpenError());
         return 1;
     }
+    LostSaveNotice lostSave(store, options.quiet);
 
     // A window is always ready to record (F12), so it runs as a recording does: seeded, its clock
     // counted in frames.
@@ -333,6 +350,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         target->afterFrame(frame);
         if (frameLog.isOpen()) frameLog.frameDone(frame, std::chrono::steady_clock::now(), topScreenName());
         if (session && !session->frameDone(frame)) goOn = false;
+        lostSave.check();
         if (!runFrameHooks(frame, nullptr)) goOn = false;
         if (paced) {
             nextFrame += interval;
@@ -347,6 +365,7 @@ int runApp(const Options& given, const std::string& executablePath) {
     runEndHooks();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    if (gInterrupted && session) session->interrupted(frame);
 
     int status = exitStatus();
     if (session && !session->finish(frame, &error)) {
@@ -362,6 +381,7 @@ int runApp(const Options& given, const std::string& executablePath) {
         if (status == 0) status = 1;
     }
     endSession();
+    lostSave.check();
     if (store->getWriteFailures() > 0 && status == 0) status = 1;
     // What the replay left: its save directory may be a temporary one, gone after this.
     if (!options.replay.empty() && options.printSave) {

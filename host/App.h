@@ -26,8 +26,8 @@ std::vector<std::string> assetSearchPaths(const Options& options, const std::str
 // none can be determined.
 std::string resolveSaveDir(const Options& options);
 
-// Creates the directory (and parents) and checks that a file can be written in it. Answers
-// false with the reason.
+// Creates the directory (and parents) and checks that a file can be written in it and that the
+// store's files in it are files. Answers false with the reason.
 bool prepareSaveDir(const std::string& dir, std::string* error);
 
 } // namespace host

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/actions/Actions.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/skeleton/AnimationState.h"
 #include "kit/WyButton.h"
 #include "kit/WySound.h"
 #include "screens/PopupParts.h"
@@ -98,6 +100,23 @@ int LuckyWheelFlow::spin() {
     WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
     _multiple = outcome.multiple;
     return outcome.multiple;
+}
+
+void LuckyWheelFlow::settleSpin(std::function<void()> settle) {
+    if (!settle) return;
+    if (!_animated || !_model) {
+        settle();
+        return;
+    }
+    SpineModel* model = _model;
+    // On the model: the action goes with it when the popup's content is cleared or closed.
+    model->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kSpinSecondsAtMost), engine::CallFunc::create([model, settle] {
+             engine::SkeletonNode* skeleton = model->getSkeleton();
+             engine::TrackEntry* spin = skeleton ? skeleton->getCurrent(0) : nullptr;
+             if (spin && spin->time < spin->endTime) spin->time = spin->endTime;
+             settle();
+         })}));
 }
 
 WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect) {

@@ -90,8 +90,8 @@ void OfflineReward::bigWheelRoll(engine::Ref* sender) {
     if (multiple == 0) return;
     _rewardAmount *= multiple;
     flurryRecord("OffLineReward_roll", RkStringFromInteger(multiple));
-    // Without the outcome's animation nothing would end the spin: it settles at once.
-    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
+    // Settles at once without the outcome's animation, and at the wheel's time limit at the latest.
+    _wheel.settleSpin([this] { rollOver(nullptr, std::string()); });
 }
 
 void OfflineReward::rollOver(SpineModel*, const std::string&) {

@@ -1,17 +1,14 @@
 #include "host/record/RecordingFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <json/json.h>
-#include <sstream>
 #include <type_traits>
 
 #include "data/JsonRead.h"
+#include "host/OutsideFiles.h"
 
 namespace host {
 namespace recording {
@@ -21,7 +18,6 @@ namespace {
 // Far beyond a long session (an hour of dragging is a few megabytes); a larger file is refused
 // before it fills the memory.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
-constexpr std::uint64_t kMaxFrame = 1000000000000ULL;
 constexpr float kMaxCoordinate = 1e6f;
 constexpr int kMaxSide = 8192;
 constexpr std::size_t kMaxNameLength = 200;
@@ -345,9 +341,9 @@ private:
             _error = in.error();
             return false;
         }
-        if (format != kFormat)
-            return fail(in, "format " + std::to_string(format) + " is not the one this build reads (" +
-                                std::to_string(kFormat) + ")");
+        if (format < kOldestFormat || format > kFormat)
+            return fail(in, "format " + std::to_string(format) + " is not one this build reads (" +
+                                std::to_string(kOldestFormat) + " to " + std::to_string(kFormat) + ")");
         _sawMagic = true;
         return true;
     }
@@ -439,7 +435,7 @@ private:
         Event e;
         e.line = number;
         std::string kind;
-        if (!in.integer<std::uint64_t>(&e.frame, 0, kMaxFrame, "the frame") ||
+        if (!in.integer<std::uint64_t>(&e.frame, 0, kMaxFrames, "the frame") ||
             !in.word(&kind, "what happened"))
             return false;
         if (e.frame < _lastFrame)
@@ -517,6 +513,11 @@ private:
             return in.quoted(&e->name, kind == "host" ? "the event name" : "the command") &&
                    in.quoted(&e->text, kind == "reply" ? "the reply" : "the argument") && in.expectEnd();
         }
+        if (kind == "state") {
+            e->kind = EventKind::State;
+            std::string why;
+            return parseState(in.rest(), &e->state, &why) || in.fail(why);
+        }
         if (kind == "ad-screen") {
             e->kind = EventKind::AdScreen;
             if (in.atEnd()) return in.fail("ad-screen needs the seconds shown or off");
@@ -541,6 +542,14 @@ private:
 };
 
 } // namespace
+
+std::string numberText(double value) {
+    return realText(value);
+}
+
+bool readNumber(const std::string& text, double* out) {
+    return parseReal(text, out);
+}
 
 bool isSaveKey(const std::string& key) {
     for (const char* known : kSaveKeys)
@@ -567,7 +576,8 @@ std::string quote(const std::string& text) {
 
 std::string headerText(const Recording& r) {
     std::string text = std::string(kMagic) + " " + std::to_string(kFormat) + "\n";
-    text += "# What reached the game from outside, one event a line, led by its frame (1 is the first).\n";
+    text += "# What reached the game from outside, and the game's state; one a line, led by its frame (from "
+            "1).\n";
     text += "version " + r.version + "\n";
     text += "seed " + std::to_string(r.seed) + "\n";
     text += "clock " + realText(r.clockStart) + " " + realText(r.clockOffset) + "\n";
@@ -613,6 +623,9 @@ std::string eventLine(const Event& e) {
     case EventKind::Mark:
         text += e.on ? "mark on" : "mark off";
         break;
+    case EventKind::State:
+        text += "state " + stateText(e.state);
+        break;
     }
     return text + "\n";
 }
@@ -651,24 +664,11 @@ bool parse(const std::string& text, Recording* out, std::string* error) {
 }
 
 bool readFile(const std::string& path, Recording* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot read: " + std::strerror(errno);
+    std::string text, why;
+    if (!readRegularFile(path, kMaxFileBytes, &text, &why)) {
+        *error = path + ": cannot read: " + why;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || std::uintmax_t(size) > kMaxFileBytes) {
-        *error = path + ": cannot read: larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(&text[0], size)) {
-        *error = path + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    std::string why;
     if (!parse(text, out, &why)) {
         *error = path + ": " + why;
         return false;

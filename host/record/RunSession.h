@@ -30,6 +30,8 @@ public:
     virtual void beforeMainLoop(std::uint64_t frame) = 0;
     // The frame has run and been drawn; false ends the run.
     virtual bool frameDone(std::uint64_t frame) = 0;
+    // A signal ended the run after this many frames (finish follows).
+    virtual void interrupted(std::uint64_t frames) { (void)frames; }
     // The run ended after this many frames. False with one line when the session failed (the run's
     // status is then 1).
     virtual bool finish(std::uint64_t frames, std::string* error) = 0;

@@ -81,6 +81,7 @@ void tick() {
     web_input::sync();
     HostServices::advanceFrame(r.frame);
     engine::Director::getInstance()->mainLoop();
+    vibrateForFrame();
     ++r.frame;
     r.canvas->present();
     web_save::afterFrame();

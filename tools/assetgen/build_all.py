@@ -58,7 +58,7 @@ def build(out, key, preview):
     for name in sorted(common):
         if name.startswith(("weapon_icon_", "role_icon_")):
             frames_bullets[name] = common.pop(name)
-        elif name.endswith("Title.png") or name.startswith(("fight_win", "Weapons_di2")):
+        elif name.endswith("Title.png") or name.startswith(("fight_win", "fight_lose", "Weapons_di2")):
             frames_obstacle[name] = common.pop(name)
     sheets.build_sheet(out, "Bullets", frames_bullets, key, preview)
     sheets.build_sheet(out, "Obstacle", frames_obstacle, key, preview)

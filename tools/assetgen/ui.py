@@ -200,6 +200,8 @@ def frames(weapons, heroes):
     f["fight_win.png"] = title(720, 200, "Victory!", "orange")
     # A boss stage's ribbon as it starts.
     f["bossBanner.png"] = title(820, 210, "Boss stage!", "red")
+    # The same collection follows a lost stage; its title must not call it won.
+    f["fight_lose.png"] = title(720, 200, "Stage Failed", "navy")
     f["fight_btn_close.png"] = _close()
     # Also the frame of the shop's lists, whose 1092-wide rows start 0.06 W from the left: wide
     # enough to hold them.

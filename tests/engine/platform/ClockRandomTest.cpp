@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "TimeZone.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 
@@ -59,9 +60,9 @@ TEST(ClockTest, LocalCalendarFollowsTz) {
         const char* tz;
         int hour;
     } cases[] = {{"UTC", 23}, {"UTC-3", 2}, {"UTC+5", 18}};
+    testing_support::TimeZone zone;
     for (const Case& c : cases) {
-        setenv("TZ", c.tz, 1);
-        tzset();
+        zone.set(c.tz);
         std::tm local = Clock::localTime(1798070400 - 1800); // 2026-12-23 23:30 UTC
         EXPECT_EQ(local.tm_hour, c.hour) << c.tz;
         EXPECT_EQ(Clock::fromLocalTime(local), 1798070400 - 1800) << c.tz;

@@ -61,7 +61,7 @@ TEST(ShopFreeOffers, RewardAfterARebuildGrantsWhatWasOffered) {
     EXPECT_TRUE(game.shop()->getPendingFreeOffer().isNone());
 }
 
-// One game per process: each case is a test of its own.
+// One game per case: each case is a test of its own.
 class ShopFreeOfferFailure : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShopFreeOfferFailure, SwitchesOnTheButtonThatNowStandsForTheOffer) {

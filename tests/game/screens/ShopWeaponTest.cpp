@@ -1,7 +1,13 @@
 // The weapon list, played through touches on the shop's buttons.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ShopHarness.h"
+#include "TempDir.h"
+#include "data/GameStatic.h"
+#include "engine/platform/FileUtils.h"
 
 using shop_test::MessageProbe;
 using shop_test::ShopHarness;
@@ -252,4 +258,40 @@ TEST(ShopWeapons, RowsSitInsideTheListFrame) {
             EXPECT_LE(row.getMaxX(), box.getMaxX()) << tab << " row " << cell->getTag();
         }
     }
+}
+
+namespace {
+// The shipped weapon and hero tables with weapon 3003 and hero 1002 locked at the largest int.
+std::string lockedForEver(const testing_support::TempDir& dir) {
+    std::filesystem::create_directories(dir.file("json"));
+    for (const char* table : {"weapon", "hero"}) {
+        const std::string name = std::string("json/") + table + ".json";
+        Json::Value rows;
+        std::ifstream in(std::string(SWINGSHOT_ASSETS_DIR) + "/" + name);
+        EXPECT_TRUE(Json::Reader().parse(in, rows, false)) << name;
+        rows[std::string(table) == "weapon" ? "3003" : "1002"]["lockLevel"] = 2147483647;
+        std::ofstream(dir.file(name)) << rows.toStyledString();
+    }
+    return dir.path();
+}
+} // namespace
+
+// A lock level past the last stage, read through the real loader: the rows say a level after the
+// last stage (the shop adds one to the lock level) and stay locked.
+TEST(ShopWeapons, ALockLevelOfTheLargestIntReadsAsPastTheLastStage) {
+    testing_support::TempDir dir;
+    const std::string tables = lockedForEver(dir);
+    ShopHarness game([&tables](GamePersistence*) {
+        engine::FileUtils::getInstance()->setSearchPaths({tables, SWINGSHOT_ASSETS_DIR});
+        ASSERT_TRUE(GameStatic::getInstance()->loadConfigs());
+    });
+    openUpgrades(game);
+    EXPECT_EQ(game.texts(game.weaponRow(3003)),
+              (std::vector<std::string>{"Thunder Tube", "unlock level: 152"}));
+    EXPECT_EQ(ShopHarness::rowBackground(game.weaponRow(3003)), nullptr);
+    game.chooseTab(kLevelUpTabRole);
+    const std::vector<std::string> hero = game.texts(game.heroRow(1002));
+    ASSERT_FALSE(hero.empty());
+    EXPECT_EQ(hero.back(), "unlock level: 152");
+    EXPECT_EQ(ShopHarness::rowBackground(game.heroRow(1002)), nullptr);
 }

@@ -1,13 +1,19 @@
 // The window backend (on the headless video driver) and the host's off-screen target.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "TempDir.h"
+#include "engine/render/GlesBackend.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SdlWindowBackend.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "host/CommandLine.h"
+#include "host/RenderTarget.h"
+#include "host/overlay/ScreenEffectsBackend.h"
 #include "host/render/MediaTargets.h"
 
 using namespace engine;
@@ -140,4 +146,61 @@ TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     plain.renderer.clear();
     plain.width = 0;
     EXPECT_EQ(host::createMediaRenderTarget(plain, &error), nullptr);
+}
+
+// A frame dimmed by a translucent layer, as every popup dims the screen behind it, is written as
+// an opaque picture by either headless renderer, as a window shows it.
+TEST(HeadlessScreenshots, ADimmedFrameIsOpaqueWithEitherRenderer) {
+    testing_support::TempDir dir;
+    for (const char* renderer : {"software", "gl"}) {
+        SCOPED_TRACE(renderer);
+        host::Options o;
+        o.headless = true;
+        o.renderer = renderer;
+        o.width = 60;
+        o.height = 80;
+        o.screenshot = dir.file(std::string(renderer) + ".png");
+        std::string error;
+        std::unique_ptr<host::RenderTarget> t = host::createRenderTarget(o, &error);
+        ASSERT_NE(t, nullptr) << error;
+        auto* effects = dynamic_cast<host::ScreenEffectsBackend*>(t->backend());
+        ASSERT_NE(effects, nullptr);
+        if (o.renderer == "gl" && !dynamic_cast<engine::GlesBackend*>(effects->inner())) {
+            std::printf("no GL on this machine: the GL half is left out\n");
+            continue;
+        }
+        t->pumpEvents();
+        t->backend()->setDesignSize(Size(60, 80));
+        Node* root = Node::create();
+        root->retain();
+        Sprite* white = Sprite::createWithTexture(texture(solid(4, 4, kWhite)));
+        white->setAnchorPoint(Point(0, 0));
+        white->setScale(20.f);
+        root->addChild(white);
+        root->addChild(LayerColor::create(Color4B(0, 0, 0, 150), 30, 80));
+        Renderer frame;
+        frame.setBackend(t->backend());
+        frame.beginFrame();
+        root->visit(&frame, AffineTransform::identity());
+        frame.endFrame();
+        t->afterFrame(1);
+        ASSERT_TRUE(t->finish(&error)) << error;
+        root->release();
+        AutoreleasePool::getInstance()->clear();
+
+        const std::vector<std::uint8_t> png = readBytes(o.screenshot);
+        Image shot;
+        ASSERT_TRUE(decodeImage(png.data(), png.size(), shot));
+        int translucent = 0;
+        for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
+            translucent += shot.pixels[i] != 255;
+        EXPECT_EQ(translucent, 0) << "of " << shot.pixels.size() / 4 << " pixels";
+        auto at = [&](int x, int y) {
+            const std::uint8_t* p = &shot.pixels[(std::size_t(y) * shot.width + x) * 4];
+            return Color4B(p[0], p[1], p[2], p[3]);
+        };
+        // White under the layer keeps 105 of 255; beside it, white.
+        EXPECT_TRUE(near(at(10, 40), Color4B(105, 105, 105, 255))) << str(at(10, 40));
+        EXPECT_TRUE(near(at(50, 40), kWhite)) << str(at(50, 40));
+    }
 }
