@@ -170,7 +170,10 @@ void CollectionLayer::collection(engine::Ref* sender) {
     setButtonLive(button, false);
     if (!_content || !_wheel.collect()) return;
     setButtonLive(_adBtn, false);
-    if (button) showCollectEffect(button);
+    if (button) {
+        showCollectEffect(button);
+        showPayout(this, button, _baseAmount + _bonusAmount);
+    }
     GamePersistence::getInstance()->addGold(_baseAmount + _bonusAmount);
     slideAwayThen(_content, 0.6f, this, &CollectionLayer::collectionOver);
     const bool afterWheel = _wheel.isSpinOver() && button == _wheel.button();

@@ -4,6 +4,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/platform/Random.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/skeleton/AnimationState.h"
 #include "kit/WyButton.h"
 #include "kit/WySound.h"
@@ -97,6 +98,7 @@ int LuckyWheelFlow::spin() {
     _animated = _model && _model->getTimeWithAnimationName(animation) > 0.f;
     if (_model) _model->playAnimation(0, animation, false);
     WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
+    _multiple = outcome.multiple;
     return outcome.multiple;
 }
 
@@ -125,11 +127,16 @@ WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::
     const engine::Point position = _button->getPosition();
     _button->removeFromParentAndCleanup(true);
     _button = addFrameButton(parent, "offlineRewardBtn.png", priority, target, collect, position);
+    // Between the wheel and the collect button: what the spin won.
+    if (_button)
+        _multipleLabel =
+            showMultiple(parent, _multiple, position + engine::Point(0.f, _button->getContentSize().height));
     return _button;
 }
 
 bool LuckyWheelFlow::collect() {
     if (_paid) return false;
     _paid = true;
+    if (_multipleLabel) _multipleLabel->setVisible(false);
     return true;
 }

@@ -58,10 +58,12 @@ public:
     // The longest a spin is watched before its collect button shows (the shipped spins last 3 s).
     static constexpr float kSpinSecondsAtMost = 5.f;
     // The spin is over: the spin button becomes a collect button "offlineRewardBtn.png" in its place
-    // calling target->collect, answered so the popup can label it; null when there is nothing to finish
-    // (no spin yet, or finished already) or when the button cannot be built.
+    // calling target->collect, answered so the popup can label it, and the multiple won shows above
+    // it; null when there is nothing to finish (no spin yet, or finished already) or when the button
+    // cannot be built.
     WyButton* finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect);
-    // A collect button was pressed: true the first time only.
+    // A collect button was pressed: true the first time only. The multiple won makes way for what is
+    // paid.
     bool collect();
 
     bool isPaid() const { return _paid; }
@@ -76,6 +78,8 @@ private:
     WyButton* _button = nullptr;
     bool _waitingForAd = false;
     bool _spun = false;
+    int _multiple = 0;
+    engine::Node* _multipleLabel = nullptr;
     bool _animated = false;
     bool _spinOver = false;
     bool _paid = false;

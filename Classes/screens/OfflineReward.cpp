@@ -108,7 +108,10 @@ void OfflineReward::collection(engine::Ref* sender) {
     setButtonLive(button, false);
     if (!_wheel.collect()) return;
     setButtonLive(_adBtn, false);
-    if (button) showCollectEffect(button);
+    if (button) {
+        showCollectEffect(button);
+        showPayout(this, button, _rewardAmount);
+    }
     // Stamped with the payment: the clock only starts after the slide, and a game killed meanwhile
     // would pay again at its next start.
     GamePersistence::getInstance()->payOfflineReward(_rewardAmount);

@@ -89,6 +89,9 @@ private:
     // A line about the player's decisions, shown with --verbose.
     void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void handleBattle();
+    // Traces how far an attempt came when the stage ends: the enemy's hit points left and the
+    // bullets left, so a loss reads as a near miss or not.
+    void traceEnd(GameMainLayer* battle, int state);
     // Taps the button once it has stood still for a few frames.
     bool tapWhenSteady(WyButton* button);
     bool adsWantedFor(const engine::Ref* popup) const;
@@ -107,6 +110,9 @@ private:
     const engine::Ref* _adFailedFor = nullptr;
     const engine::Ref* _activePopup = nullptr;
     int _fightingStage = 0;
+    // The battle state last seen, and the magazine at the stage's start (a supply adds to it).
+    int _lastState = -1;
+    int _magazine = 0;
     std::uint64_t _lastResultFrame = 0;
     std::uint64_t _frame = 0;
     std::uint64_t _stageStartFrame = 0;
@@ -127,8 +133,8 @@ private:
     std::set<std::string> _shopGivenUp;
     std::string _shopLastChoice;
     ShopStyle _shopStyle;
-    // The last result was a lost boss stage: the next shop visit spends for the retry.
-    bool _lostBoss = false;
+    // The last result was a loss: the next shop visit spends for the retry.
+    bool _lost = false;
 };
 
 } // namespace host

@@ -6,11 +6,12 @@ namespace host {
 
 // How the built-in player shops.
 enum class ShopStyle {
-    // Saves for a newer weapon while one is on sale, keeps the price of one about to unlock back
-    // from buffs, and after a lost boss spends its savings on the weapons it carries.
+    // Saves for a newer weapon while one is on sale (the newest it can afford, else the nearest one
+    // up), keeps the price of one about to unlock back from buffs, and after a lost stage spends its
+    // savings on the weapons it carries.
     Saver,
-    // Buys a newer weapon on sale once it can afford it and otherwise the cheapest thing it can;
-    // it never saves, keeps nothing back and shops the same after a loss.
+    // Buys the newest weapon on sale newer than the one in use that it can afford, and otherwise the
+    // cheapest thing it can; it never saves, keeps nothing back and shops the same after a loss.
     Plain,
 };
 

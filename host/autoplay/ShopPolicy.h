@@ -28,8 +28,8 @@ struct Upgrade {
 
 // What the player knows besides the save and the tables when it shops.
 struct ShopContext {
-    bool adsOn = false;         // it takes free levels (an advertisement each)
-    bool afterLostBoss = false; // the stage just played is a boss, and it was lost
+    bool adsOn = false;     // it takes free levels (an advertisement each)
+    bool afterLoss = false; // the stage just played was lost
     ShopStyle style = ShopStyle::Saver;
 };
 
@@ -37,12 +37,13 @@ struct ShopContext {
 // A pure choice: it reads the save and the tables and changes neither.
 //
 // Free levels (offered with advertisements on) come first, then what diamonds buy (heroes and their
-// levels), then a newer weapon on sale once affordable. While one is on sale a saver spends no
-// other gold, except after a lost boss: then it buys neither that weapon nor a buff, and the gold
-// goes into the weapons carried, for the retry. Otherwise the cheapest affordable gold upgrade, for a saver a
-// buff only when it leaves the price of a weapon unlocking within three won stages. Weapons are levelled only
-// while someone in the battle carries them. Among equal prices weapons win over heroes, heroes over
-// buffs.
+// levels), then a newer weapon on sale once affordable (the newest affordable one; else a saver saves
+// for the nearest one up). While one is on sale a saver spends no other gold, except after a lost
+// stage: then it buys no buff, and the gold goes into the weapons carried, for the retry (into the
+// weapon saved for only when nothing carried can be levelled). Otherwise the cheapest affordable gold
+// upgrade, for a saver a buff only when it leaves the price of a weapon unlocking within three won
+// stages. Weapons are levelled only while someone in the battle carries them. Among equal prices
+// weapons win over heroes, heroes over buffs.
 //
 // givenUp holds the descriptions of choices that went nowhere in this shop visit: they are not
 // offered, and a weapon given up is not saved for.

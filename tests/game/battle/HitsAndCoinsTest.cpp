@@ -203,20 +203,48 @@ TEST(BattleCoins, PickupValueByDropTag) {
     EXPECT_EQ(battle->getGoldLabel()->getString(), RkGetFormatNumber(battle->getStageGold()));
 }
 
-// At most ten floating labels: further pickups still pay, silently.
+// At most ten floating labels: further pickups still pay, silently. The coins are picked up a
+// label's width apart, so that none adds to another's label.
 TEST(BattleCoins, FloatingLabelsAreCappedAtTen) {
     BattleHarness game;
     GameMainLayer* battle = game.battle();
     const double value = GameStatic::getInstance()->getWeaponDropValue(3001);
     const std::size_t soundsBefore = game.audio()->count("playEffect", "sound/eatGold.wav");
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
+        battle->getHero()->setPositionX(60.f + 105.f * static_cast<float>(i));
         coinOnHero(battle, kDropEnemyHit);
-    battle->update(0.f);
+        battle->update(0.f);
+    }
     EXPECT_EQ(battle->getFloatingLabelCount(), 10);
     EXPECT_EQ(game.audio()->count("playEffect", "sound/eatGold.wav") - soundsBefore, 10u);
     EXPECT_NEAR(battle->getStageGold(), 12 * value, 1e-6);
     game.stepSeconds(1.2);
     EXPECT_EQ(battle->getFloatingLabelCount(), 0);
+}
+
+// A pile-up of coins at one place reads as one label with their sum, heard once; a coin there
+// once that label is no longer fresh gets a label of its own.
+TEST(BattleCoins, APileUpOfPickupsShowsOneSum) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    const double value = GameStatic::getInstance()->getWeaponDropValue(3001);
+    const std::size_t soundsBefore = game.audio()->count("playEffect", "sound/eatGold.wav");
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 0; i < 3; ++i)
+            coinOnHero(battle, kDropEnemyHit);
+        battle->update(0.f);
+    }
+    ASSERT_EQ(battle->getFloatingLabelCount(), 1);
+    EXPECT_EQ(battle->getFloatingGoldTexts(), std::vector<std::string>{"+" + RkGetFormatNumber(12 * value)});
+    EXPECT_EQ(game.audio()->count("playEffect", "sound/eatGold.wav") - soundsBefore, 1u);
+    EXPECT_NEAR(battle->getStageGold(), 12 * value, 1e-6);
+    battle->getHero()->setSpeed(0.f);
+    for (int i = 0; i < 30; ++i)
+        battle->update(0.f);
+    coinOnHero(battle, kDropEnemyHit);
+    battle->update(0.f);
+    EXPECT_EQ(battle->getFloatingLabelCount(), 2);
+    EXPECT_EQ(game.audio()->count("playEffect", "sound/eatGold.wav") - soundsBefore, 2u);
 }
 
 // Showers by the stage's hit drops: none at 0, 6 coins at 10, the cap of 50 at 100.

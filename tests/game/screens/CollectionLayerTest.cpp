@@ -84,8 +84,16 @@ TEST(CollectionLayer, TheWheelMultipliesBothAmountsAndAsksForNoInterstitial) {
     game.stepSeconds(3.2);
     WyButton* collect = popup->getWheelButton();
     EXPECT_EQ(game.texts(collect), pair(10 * kBase, 10 * kBonus));
+    // The spin's end says what it won, and the collection what it paid, as the popup slides away.
+    auto shows = [&](const std::string& text) {
+        const std::vector<std::string> texts = game.texts(popup);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows("x10!"));
     game.press(collect);
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * (kBase + kBonus));
+    game.stepSeconds(0.8);
+    EXPECT_TRUE(shows("+" + RkGetFormatNumber(10 * (kBase + kBonus))));
     EXPECT_EQ(game.commandCount("showInterstitialAds"), 0u);
     // Another answer for the wheel pays nothing more.
     game.hostEvent("rewardAdsOver", "3");

@@ -49,7 +49,7 @@ TEST_P(PopupPictures, DrawsSomething) {
     PopupGame game(shotStart(shot));
     shot.open(game);
     EXPECT_LE(openOverTheBattle(), 1u);
-    game.step(static_cast<int>(std::lround(3.5 * 60)) - 2);
+    game.step(static_cast<int>(std::lround(shot.wait * 60)) - 2);
     ASSERT_EQ(openOverTheBattle(), shot.opens ? 1u : 0u)
         << (shot.opens ? "it never opened" : "something opened");
 

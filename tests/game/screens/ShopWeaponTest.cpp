@@ -14,7 +14,7 @@ using shop_test::ShopHarness;
 
 namespace {
 
-// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 162 gold, 3003
+// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 169 gold, 3003
 // (unlocked after stage 17) is still locked.
 ShopHarness::SaveEdit forSale(double gold) {
     return [gold](GamePersistence* save) {
@@ -32,13 +32,13 @@ void openUpgrades(ShopHarness& game) {
 } // namespace
 
 TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
-    ShopHarness game(forSale(162));
+    ShopHarness game(forSale(169));
     openUpgrades(game);
     engine::Node* row = game.weaponRow(3002);
     ASSERT_NE(row, nullptr);
     engine::Node* buy = ShopHarness::rowChildAt(row, 0.8f, 0.5f);
     EXPECT_TRUE(ShopHarness::shows(buy, "weaponCanGet.png"));
-    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"162"}));
+    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"169"}));
     EXPECT_FALSE(ShopHarness::touchable(ShopHarness::rowBackground(row)))
         << "a row for sale cannot be selected";
 
@@ -60,7 +60,7 @@ TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
 }
 
 TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
-    ShopHarness game(forSale(161));
+    ShopHarness game(forSale(168));
     MessageProbe notEnough(kMsgNotEnoughGold);
     openUpgrades(game);
     ShopHarness::Kept row(game.weaponRow(3002));
@@ -72,7 +72,7 @@ TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
     EXPECT_EQ(notEnough.count, 1);
     EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
     EXPECT_FALSE(game.save()->weaponOwned(3002));
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 161.0);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 168.0);
     EXPECT_EQ(game.weaponRow(3002), row.get()) << "nothing is rebuilt";
     EXPECT_EQ(game.analyticsCount("buy_weapon", "Star Shuriken"), 0);
 }
