@@ -129,7 +129,9 @@ int start(int argc, char** argv) {
         swingshot_page_frame_done(static_cast<int>(frame), emscripten_get_now() - shown->frameStartMs);
         return true;
     });
-    if (options.autoplay.on) AutoPlayer::install(*page.run, options.autoplay.stages, options.autoplay.shop);
+    if (options.autoplay.on)
+        AutoPlayer::install(*page.run, options.autoplay.stages, options.autoplay.shop,
+                            options.seedGiven ? options.seed : 0);
     if (!page.run->start(*page.surface, &error)) {
         say(error, "The game failed to start: " + error);
         return 1;
