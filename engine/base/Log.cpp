@@ -31,7 +31,9 @@ std::string format(const char* tag, const char* fmt, va_list args) {
     return line;
 }
 
-void emit(const std::string& line, bool once, bool isDebug) {
+enum class Kind { Warning, Always, Debug };
+
+void emit(const std::string& line, bool once, Kind kind) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (once && !s.written.insert(line).second) return;
@@ -39,7 +41,7 @@ void emit(const std::string& line, bool once, bool isDebug) {
         s.sink(line);
         return;
     }
-    if (s.quiet || (isDebug && !s.verbose)) return;
+    if ((s.quiet && kind != Kind::Always) || (kind == Kind::Debug && !s.verbose)) return;
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -50,7 +52,7 @@ void warn(const char* tag, const char* fmt, ...) {
     va_start(args, fmt);
     std::string line = format(tag, fmt, args);
     va_end(args);
-    emit(line, false, false);
+    emit(line, false, Kind::Warning);
 }
 
 void warnOnce(const char* tag, const char* fmt, ...) {
@@ -58,7 +60,15 @@ void warnOnce(const char* tag, const char* fmt, ...) {
     va_start(args, fmt);
     std::string line = format(tag, fmt, args);
     va_end(args);
-    emit(line, true, false);
+    emit(line, true, Kind::Warning);
+}
+
+void warnAlways(const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(tag, fmt, args);
+    va_end(args);
+    emit(line, false, Kind::Always);
 }
 
 void debug(const char* tag, const char* fmt, ...) {
@@ -66,7 +76,7 @@ void debug(const char* tag, const char* fmt, ...) {
     va_start(args, fmt);
     std::string line = format(tag, fmt, args);
     va_end(args);
-    emit(line, false, true);
+    emit(line, false, Kind::Debug);
 }
 
 void setQuiet(bool quiet) {

@@ -81,7 +81,6 @@ RunConfig pageConfig(const Options& options) {
     if (options.seedGiven) config.seed = options.seed;
     config.services = webServiceOptions(options.services);
     config.frameLimit = options.frames;
-    config.quiet = options.quiet;
     return config;
 }
 

@@ -80,7 +80,6 @@ host::RunConfig config(const std::string& dir, long long frames, bool threadless
     config.seed = kSeed;
     config.services = services(dir, threadless);
     config.frameLimit = frames;
-    config.quiet = true;
     return config;
 }
 
