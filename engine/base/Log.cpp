@@ -50,33 +50,29 @@ void emit(const std::string& line, bool once, Kind kind) {
 void warn(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = format(tag, fmt, args);
+    emit(format(tag, fmt, args), false, Kind::Warning);
     va_end(args);
-    emit(line, false, Kind::Warning);
 }
 
 void warnOnce(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = format(tag, fmt, args);
+    emit(format(tag, fmt, args), true, Kind::Warning);
     va_end(args);
-    emit(line, true, Kind::Warning);
 }
 
 void warnAlways(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = format(tag, fmt, args);
+    emit(format(tag, fmt, args), false, Kind::Always);
     va_end(args);
-    emit(line, false, Kind::Always);
 }
 
 void debug(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = format(tag, fmt, args);
+    emit(format(tag, fmt, args), false, Kind::Debug);
     va_end(args);
-    emit(line, false, Kind::Debug);
 }
 
 void setQuiet(bool quiet) {
