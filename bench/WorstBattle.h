@@ -94,26 +94,30 @@ inline void startWorstStage(int type) {
     g.touchDown(g.firePoint());
 }
 
-// Tops the stage up to the bullet and coin counts; extra coins go with the next frame, as expired
-// coins do. Keeps the hero below the floor so the coins stay.
-inline void topUp() {
+// Tops the stage up to the bullet and coin counts (scale times the worst case's); extra coins go
+// with the next frame, as expired coins do. Keeps the hero below the floor so the coins stay.
+// Bullets stand in rows of 30 over the lower screen, the rows closer together at a larger scale.
+inline void topUp(std::size_t scale = 1) {
     battle_test::BattleHarness& g = game();
     GameMainLayer* battle = g.battle();
     const float w = g.w();
     const float h = g.h();
+    const std::size_t bullets = kBullets * scale;
+    const std::size_t coinCount = kCoins * scale;
+    const float rowStep = 0.06f / static_cast<float>(scale);
     battle->getHero()->setPositionY(-5000.f);
     std::size_t n = 0;
-    while (battle->getBullets().size() < kBullets) {
+    while (battle->getBullets().size() < bullets) {
         battle->makeBullet(battle->getHero(), 0.f);
         battle->getBullets().back()->setPosition(w * (0.1f + 0.8f * static_cast<float>(n % 30) / 30.f),
-                                                 h * (0.15f + 0.06f * static_cast<float>(n / 30)));
+                                                 h * (0.15f + rowStep * static_cast<float>(n / 30)));
         ++n;
     }
     const auto& coins = battle->getGoldDrops();
-    for (std::size_t i = kCoins; i < coins.size(); ++i)
+    for (std::size_t i = coinCount; i < coins.size(); ++i)
         coins[i]->setTag(kDropExpired);
-    if (coins.size() < kCoins) {
-        battle->makeGoldDrops(static_cast<int>(kCoins - coins.size()), kDropEnemyHit, battle->getEnemy());
+    if (coins.size() < coinCount) {
+        battle->makeGoldDrops(static_cast<int>(coinCount - coins.size()), kDropEnemyHit, battle->getEnemy());
         // A coin finds its texture when first drawn: that belongs to the frame that made it.
         drawRunningScene();
     }
