@@ -40,6 +40,8 @@ def build(out, key, preview):
         if effect and effect[0] == 0:
             for i, name in enumerate(effect[1], 1):
                 frames[name] = art.hit_frame(tier, i)
+    # The trails' dot, so that bullets and their trails draw in one batch.
+    frames[extras.DOT_FRAME] = extras.dot_image()
     frames_bullets = frames
     frames = {}
     for oid in balance.OBSTACLE_IDS:
