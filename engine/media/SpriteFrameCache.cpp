@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/media/Plist.h"
 #include "engine/media/TextureCache.h"
-#include "engine/media/TextureDecodeQueue.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -162,7 +161,7 @@ void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
         // Its frames hold the texture already: only the decode is wanted.
         for (const std::string& name : loaded->second) {
             if (SpriteFrame* frame = findSpriteFrame(name)) {
-                TextureDecodeQueue::getInstance()->enqueue(frame->getTexture());
+                TextureCache::getInstance()->prefetchTexture(frame->getTexture());
                 return;
             }
         }
