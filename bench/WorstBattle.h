@@ -10,6 +10,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "data/JsonRead.h"
 #include "engine/media/TextureDecodeQueue.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/BattleHarness.h"
@@ -27,6 +28,16 @@ inline int obstacleCount(const Json::Value& ids) {
     for (Json::ArrayIndex i = 0; i < ids.size(); ++i)
         n += ids[i].isArray() ? static_cast<int>(ids[i].size()) : 1;
     return n;
+}
+
+// The first stage of the table with the obstacle arrangement.
+inline int firstStageOfType(int type) {
+    const Json::Value& stages = GameStatic::getInstance()->stageTable;
+    for (int stage = 1; stage <= 150; ++stage) {
+        if (jsonread::toInt(jsonread::member(jsonread::byId(stages, stage), "obstacleType")) == type)
+            return stage;
+    }
+    return 1;
 }
 
 // The stage of the arrangement with the most obstacles (the later one on a tie: more hit points).
@@ -80,18 +91,25 @@ inline void drawRunningScene(engine::RenderBackend* into = nullptr) {
 }
 
 // Builds the stage the way the shop starts the next one, slides the panels in and holds a
-// finger down, so the hero fires every 0.2 s and the followers fire on their own.
-inline void startWorstStage(int type) {
+// finger down, so the hero fires every 0.2 s and the followers fire on their own. The random
+// source starts over, so that the same stage plays the same every time.
+inline void startStage(int stage) {
     battle_test::BattleHarness& g = game();
     GameMainLayer* battle = g.battle();
     g.touchUp(g.firePoint());
     battle->clearBattle();
-    g.save()->baseInfo["curStage"] = worstStageOfType(type);
+    engine::Random::seed(7);
+    g.save()->baseInfo["curStage"] = stage;
     battle->newStage();
-    g.stepSeconds(1.1);
+    // Before the followers' first shots: the stage is not won meanwhile.
     battle->getEnemy()->setHp(1e15);
     battle->getHero()->setBulletsCnt(1 << 30);
+    g.stepSeconds(1.1);
     g.touchDown(g.firePoint());
+}
+
+inline void startWorstStage(int type) {
+    startStage(worstStageOfType(type));
 }
 
 // Tops the stage up to the bullet and coin counts (scale times the worst case's); extra coins go
