@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -78,6 +79,12 @@ void battle() {
 
 void prefetchStart() {
     GamePersistence* save = GamePersistence::getInstance();
+    // The battle is built with the game scene and keeps every sheet: their files are read now,
+    // while the logo shows, and decoded only for the screens that draw them.
+    for (const char* plist : GameMainLayer::getSheetNames())
+        engine::SpriteFrameCache::getInstance()->preloadSheetTexture(plist);
+    if (const char* background = GameStatic::getInstance()->getStageBgName(save->getCurStage()))
+        engine::TextureCache::getInstance()->preloadImage(background);
     if (save->isShowLoginReward()) {
         loginReward();
         return;

@@ -172,6 +172,18 @@ void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
         TextureCache::getInstance()->prefetchImage(sheetTextureName(sheet, plist));
 }
 
+void SpriteFrameCache::preloadSheetTexture(const std::string& plist) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (full.empty()) {
+        log::warnOnce("sprites", "cannot find %s", plist.c_str());
+        return;
+    }
+    if (_sheets.count(full)) return;
+    SheetDescription sheet;
+    if (readSheet(full, plist, sheet))
+        TextureCache::getInstance()->preloadImage(sheetTextureName(sheet, plist));
+}
+
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
     frame->retain();

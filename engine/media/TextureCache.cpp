@@ -246,8 +246,31 @@ void TextureCache::prefetchTexture(Texture2D* texture) {
     TextureDecodeQueue::getInstance()->enqueue(texture);
 }
 
+Texture2D* TextureCache::preloadImage(const std::string& name) {
+    Texture2D* texture = add(name, false);
+    if (!texture) return nullptr;
+    auto kept = std::find_if(_preloaded.begin(), _preloaded.end(),
+                             [texture](const auto& entry) { return entry.first == texture; });
+    if (kept != _preloaded.end()) {
+        kept->second = Texture2D::frameClock();
+    } else {
+        texture->retain();
+        _preloaded.emplace_back(texture, Texture2D::frameClock());
+    }
+    return texture;
+}
+
 std::size_t TextureCache::releaseIdleTextures() {
     const std::uint64_t now = Texture2D::frameClock();
+    // A preloaded texture is kept until a screen holds it (the cache and the preload are two).
+    for (auto it = _preloaded.begin(); it != _preloaded.end();) {
+        if (it->first->getReferenceCount() <= 2 && now - it->second <= kWantedFrames) {
+            ++it;
+            continue;
+        }
+        it->first->release();
+        it = _preloaded.erase(it);
+    }
     // Asked for and not yet drawn anew: a screen that draws it now may be the one before the
     // screen that asked (a stage's banner, asked for the next stage), so only a run of draws that
     // began after the asking ends the wait.
@@ -292,6 +315,9 @@ void TextureCache::removeAllTextures() {
     for (Texture2D* texture : _prefetched)
         texture->release();
     _prefetched.clear();
+    for (auto& entry : _preloaded)
+        entry.first->release();
+    _preloaded.clear();
     for (auto& kv : _textures)
         kv.second->release();
     _textures.clear();
@@ -302,6 +328,12 @@ void TextureCache::removeTexture(Texture2D* texture) {
     auto prefetched = std::find(_prefetched.begin(), _prefetched.end(), texture);
     if (prefetched != _prefetched.end()) {
         _prefetched.erase(prefetched);
+        texture->release();
+    }
+    auto preloaded = std::find_if(_preloaded.begin(), _preloaded.end(),
+                                  [texture](const auto& entry) { return entry.first == texture; });
+    if (preloaded != _preloaded.end()) {
+        _preloaded.erase(preloaded);
         texture->release();
     }
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/media/Texture2D.h"
@@ -41,6 +42,10 @@ public:
     Texture2D* prefetchImage(const std::string& name, bool coverage = false);
     // The same for a texture already loaded (a sheet's page).
     void prefetchTexture(Texture2D* texture);
+    // Loads a texture as addImage does (the file is read now; the pixels stay encoded) for a screen
+    // to be built later, so that building it reads no file. Kept until something else holds it, or
+    // for kWantedFrames. Null as addImage answers null.
+    Texture2D* preloadImage(const std::string& name);
     // Textures kept because they were prefetched and not drawn yet.
     std::size_t getPrefetchedCount() const { return _prefetched.size(); }
 
@@ -74,6 +79,8 @@ private:
     std::set<std::string> _greyFiles;
     // Prefetched, each with a reference of its own that keeps it.
     std::vector<Texture2D*> _prefetched;
+    // Preloaded, each with a reference of its own, and the frame it was asked for in.
+    std::vector<std::pair<Texture2D*, std::uint64_t>> _preloaded;
 };
 
 } // namespace engine

@@ -163,3 +163,24 @@ TEST_F(Residency, WhatABackendHoldsIsNotDecodedAgainAhead) {
     EXPECT_FALSE(t->isDecoded());
     t->backendHoldsAll = false;
 }
+
+// A picture loaded ahead for a screen built later stays loaded (still encoded) through the layer
+// clean-ups in between, until the screen holds it; then it is the screen's to keep.
+TEST_F(Residency, APreloadedPictureWaitsEncodedForTheScreenThatHoldsIt) {
+    picture("later.png", 4, 4);
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* later = cache->preloadImage("later.png");
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->isDecoded());
+    EXPECT_EQ(cache->preloadImage("later.png"), later);
+    cache->removeUnusedTextures();
+    cache->releaseIdleTextures();
+    EXPECT_EQ(cache->textureForKey("later.png"), later) << "kept through the clean-ups";
+    EXPECT_FALSE(later->isDecoded()) << "not decoded for it";
+    EXPECT_EQ(cache->addImage("later.png"), later) << "the screen finds it, no file read again";
+    later->retain(); // the screen's node
+    cache->releaseIdleTextures();
+    later->release();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->textureForKey("later.png"), nullptr) << "once the screen let go, nothing keeps it";
+}
