@@ -67,9 +67,8 @@ void Renderer::startRun(Texture2D* texture, const BlendFunc& blend) {
 void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices,
                             std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount) {
     if (vertexCount == 0 || indexCount == 0) return;
-    // Drawn now (seen or not): the texture cache keeps what is drawn and lets idle copies go.
+    // Drawn now: the texture cache keeps what is drawn and lets idle copies go.
     if (texture) texture->markDrawn();
-    if (outOfSight(vertices, vertexCount)) return;
     // Indices are 16-bit: flush before the vertex buffer outgrows them.
     if (_vertices.size() + vertexCount > std::numeric_limits<std::uint16_t>::max()) flush();
     startRun(texture, blend);
@@ -79,22 +78,6 @@ void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const Ve
         _indices.push_back(static_cast<std::uint16_t>(base + indices[i]));
     }
     _runs.back().indexCount += indexCount;
-}
-
-bool Renderer::outOfSight(const Vertex* vertices, std::size_t count) const {
-    if (!(_designSize.width > 0 && _designSize.height > 0)) return false;
-    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
-    for (std::size_t i = 1; i < count; ++i) {
-        x0 = std::fmin(x0, vertices[i].position.x);
-        x1 = std::fmax(x1, vertices[i].position.x);
-        y0 = std::fmin(y0, vertices[i].position.y);
-        y1 = std::fmax(y1, vertices[i].position.y);
-    }
-    // What lies wholly beyond the design area (or the clip) draws no pixel: the backends cut every
-    // batch to the letter-boxed design area.
-    Rect sight(0.f, 0.f, _designSize.width, _designSize.height);
-    if (isClipping()) sight = sight.intersection(_clipStack.back().rect);
-    return x1 < sight.getMinX() || x0 > sight.getMaxX() || y1 < sight.getMinY() || y0 > sight.getMaxY();
 }
 
 void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const Vertex corners[4]) {

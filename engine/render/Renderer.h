@@ -56,8 +56,7 @@ public:
     ~Renderer();
 
     // Queues triangles. The indices refer to the given vertices. A texture of null draws
-    // vertex colours only. Triangles wholly outside the design area (or the clip) are dropped:
-    // the backends would cut them away.
+    // vertex colours only.
     void addTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices,
                       std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount);
     // Queues a quad given as bottom-left, bottom-right, top-left, top-right.
@@ -103,8 +102,6 @@ private:
         std::size_t indexCount;
     };
     void startRun(Texture2D* texture, const BlendFunc& blend);
-    // The vertices' bounds lie wholly outside what the backends draw.
-    bool outOfSight(const Vertex* vertices, std::size_t count) const;
 
     RenderBackend* _backend = nullptr;
     Size _designSize;

@@ -63,43 +63,6 @@ TEST_F(RenderTest, ClippingRegionsIntersectAndRendererStatesReplace) {
     renderer.endFrame();
 }
 
-// What lies wholly outside the design area or the clip never reaches the backend (it would draw no
-// pixel); touching the edge is inside. Its texture still counts as drawn, for the cache's keeping.
-TEST_F(RenderTest, TrianglesOutOfSightAreDroppedButTheirTexturesCountAsDrawn) {
-    struct Case {
-        const char* what;
-        float x, y;
-        bool clipped;
-        bool drawn;
-    };
-    const Case cases[] = {
-        {"inside", 40, 40, false, true},
-        {"overlapping the left edge", -5, 40, false, true},
-        {"touching the top edge", 40, 100, false, true},
-        {"beyond the right edge", 101, 40, false, false},
-        {"below the bottom edge", 40, -11, false, false},
-        {"inside the area, outside the clip", 70, 70, true, false},
-        {"inside the clip", 12, 12, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        root->removeAllChildren();
-        Sprite* s = block(10, 10, kRed, c.x, c.y);
-        if (c.clipped) {
-            ClippingRegion* clip = ClippingRegion::create(Rect(0, 0, 30, 30));
-            clip->addChild(s);
-            root->addChild(clip);
-        } else {
-            root->addChild(s);
-        }
-        const std::uint64_t before = s->getTexture()->lastDrawnFrame;
-        Texture2D::advanceFrameClock();
-        draw();
-        EXPECT_EQ(renderer.lastFrameDrawCalls(), c.drawn ? 1u : 0u);
-        EXPECT_GT(s->getTexture()->lastDrawnFrame, before);
-    }
-}
-
 TEST_F(RenderTest, RenderTextureReadsBackBottomRowFirst) {
     RenderTexture* rt = RenderTexture::create(16, 8);
     ASSERT_NE(rt, nullptr);
