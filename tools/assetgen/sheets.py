@@ -112,8 +112,9 @@ def pack(frames, pad=2):
     """Answers (page size, {name: (x, y, rotated)}) on the smallest page that holds the frames.
 
     Page widths are powers of two and heights multiples of 32 (a screen keeps the whole page in
-    memory, so a page is cut to what it holds); frames are placed by maximal rectangles, largest
-    first, turned only as they always were unless no page holds them otherwise.
+    memory, so a page is cut to what it holds), the widest of those within a tenth of the least
+    area; frames are placed by maximal rectangles, largest first, turned only as they always were
+    unless no page holds them otherwise.
     """
     items = []
     for name, img in frames.items():
@@ -123,19 +124,20 @@ def pack(frames, pad=2):
     items.sort(key=lambda it: (-max(it[1]), -it[1][0] * it[1][1], it[0]))
     area = sum((w + pad) * (h + pad) for _, (w, h), _ in items)
     for turn in (False, True):
-        best = None
-        for width in (256, 512, 1024, 2048):
+        # The smallest page of each width; then the widest within a tenth of the smallest of all,
+        # since wide pages compress better (long rows of clear pixels) for the download.
+        fits = []
+        for width in (2048, 1024, 512, 256):
             height = max(32, (area // width + 31) // 32 * 32)
             while height <= 2048:
-                if best and width * height >= best[0][0] * best[0][1]:
-                    break
                 places = _fits(items, width, height, pad, turn)
                 if places is not None:
-                    best = ((width, height), places)
+                    fits.append(((width, height), places))
                     break
                 height += 32
-        if best:
-            return best
+        if fits:
+            least = min(w * h for (w, h), _ in fits)
+            return next(fit for fit in fits if fit[0][0] * fit[0][1] <= least * 11 // 10)
     raise ValueError("sheet of %d frames (%d pixels with padding) does not fit one 2048 x 2048 page: %s" % (
         len(items), area, ", ".join("%s %dx%d" % (n, w, h) for n, (w, h), _ in items[:12])))
 
