@@ -4,19 +4,6 @@
 
 namespace engine {
 
-namespace {
-// From 1: a stamp of 0 is never.
-std::uint64_t g_frameClock = 1;
-} // namespace
-
-std::uint64_t Texture2D::frameClock() {
-    return g_frameClock;
-}
-
-void Texture2D::advanceFrameClock() {
-    ++g_frameClock;
-}
-
 Texture2D* Texture2D::createWithImage(const Image& image, bool premultiply) {
     Texture2D* t = newWithImage(image, premultiply);
     if (t) t->autorelease();

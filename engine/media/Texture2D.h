@@ -99,10 +99,13 @@ public:
         lastDrawnFrame = now;
     }
     // The frames drawn so far, from 1; the director advances it once a frame.
-    static std::uint64_t frameClock();
-    static void advanceFrameClock();
+    static std::uint64_t frameClock() { return _frameClock; }
+    static void advanceFrameClock() { ++_frameClock; }
 
 private:
+    // From 1: a stamp of 0 is never. Main loop only.
+    inline static std::uint64_t _frameClock = 1;
+
     Texture2D() = default;
     void decodeNow() const;
     // Takes new pixels (or none) and keeps the memory count.
