@@ -13,7 +13,6 @@
 // ((decoded + uploaded) / drawn).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "BattleProbe.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "engine/media/Texture2D.h"
 #include "engine/media/TextureMemory.h"
@@ -36,6 +36,9 @@
 
 namespace {
 
+using battle_probe::battleIsInteractive;
+using battle_probe::peakResidentMegabytes;
+
 constexpr double kMiB = 1024.0 * 1024.0;
 
 double residentMegabytes() {
@@ -43,21 +46,6 @@ double residentMegabytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / kMiB;
-}
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-bool battleIsInteractive(engine::Node* node) {
-    if (!node) return false;
-    if (auto* battle = dynamic_cast<GameMainLayer*>(node))
-        return battle->isRunning() && battle->isTouchEnabled();
-    for (engine::Node* child : node->getChildren())
-        if (battleIsInteractive(child)) return true;
-    return false;
 }
 
 // Passes every call on and notes the distinct textures of each frame.

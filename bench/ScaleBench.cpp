@@ -25,8 +25,8 @@ struct FrameSplit {
 };
 
 // One frame at the scale: topped up, the physics step first (where the scheduler runs it), then
-// the rest of the frame.
-void frameAt(std::size_t scale, FrameSplit& split) {
+// the rest of the frame. Kept out of line so a profiler can collect exactly this.
+__attribute__((noinline)) void frameAt(std::size_t scale, FrameSplit& split) {
     ZoPhysics* physics = ZoPhysics::sharedPhysics();
     worst_battle::topUp(scale);
     const Clock::time_point begin = Clock::now();
