@@ -31,7 +31,6 @@
 #include "engine/scene/Scene.h"
 #include "host/App.h"
 #include "host/CommandLine.h"
-#include "host/RunHooks.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,15 +81,15 @@ private:
 
 host::Options runOptions(const std::string& renderer, const std::string& saveDir) {
     host::Options o;
-    o.headless = renderer != "window";
-    if (renderer != "window") o.renderer = renderer;
-    o.saveDir = saveDir;
-    o.autoplay = true;
+    o.surface.headless = renderer != "window";
+    if (renderer != "window") o.surface.renderer = renderer;
+    o.save.dir = saveDir;
+    o.autoplay.on = true;
     o.seedGiven = true;
     o.seed = 7;
-    o.ads = "fill";
-    o.adSeconds = 0.0;
-    o.adSecondsGiven = true;
+    o.services.ads = "fill";
+    o.services.adSeconds = 0.0;
+    o.services.adSecondsGiven = true;
     o.quiet = true;
     return o;
 }
@@ -100,13 +99,13 @@ host::Options runOptions(const std::string& renderer, const std::string& saveDir
 void runGame(benchmark::State& state, const std::string& renderer, int stages) {
     testing_support::TempDir save;
     host::Options options = runOptions(renderer, save.path());
-    options.stages = stages;
+    options.autoplay.stages = stages;
     if (stages < 0) options.frames = 6000;
     engine::Director* director = engine::Director::getInstance();
     DrawnTextures* drawn = nullptr;
     bool first = false;
     double maxDecoded = 0, maxUploaded = 0, maxHeld = 0, maxDrawn = 0;
-    host::addFrameHook([&](std::uint64_t) {
+    const host::FrameHook sample = [&](std::uint64_t) {
         const double decoded = double(engine::TextureMemory::decodedBytes());
         const double uploaded = double(engine::TextureMemory::uploadedBytes());
         maxDecoded = std::max(maxDecoded, decoded);
@@ -139,15 +138,11 @@ void runGame(benchmark::State& state, const std::string& renderer, int stages) {
             if (stages < 0) return false;
         }
         return true;
-    });
-    host::addEndHook([&] {
-        // The run's backend goes with it.
-        if (drawn) director->setRenderBackend(drawn->inner());
-    });
+    };
     int status = 0;
     for (auto _ : state)
-        status = host::runApp(options, "MemoryBench");
-    host::clearFrameHooks();
+        status = host::runApp(options, "MemoryBench", sample);
+    // The run's backend went with it; the director no longer draws through the wrapper.
     delete drawn;
     if (status != 0) state.SkipWithError("the run failed");
     if (!first) state.SkipWithError("no battle frame");
