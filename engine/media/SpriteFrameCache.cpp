@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/media/Plist.h"
 #include "engine/media/TextureCache.h"
-#include "engine/media/TextureDecodeQueue.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -166,7 +165,7 @@ void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
         // Its frames hold the texture already: only the decode is wanted.
         for (const std::string& name : loaded->second) {
             if (SpriteFrame* frame = findSpriteFrame(name)) {
-                TextureDecodeQueue::getInstance()->enqueue(frame->getTexture());
+                TextureCache::getInstance()->prefetchTexture(frame->getTexture());
                 return;
             }
         }
@@ -175,6 +174,18 @@ void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
     SheetDescription sheet;
     if (readSheet(full, plist, sheet))
         TextureCache::getInstance()->prefetchImage(sheetTextureName(sheet, plist));
+}
+
+void SpriteFrameCache::preloadSheetTexture(const std::string& plist) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (full.empty()) {
+        log::warnOnce("sprites", "cannot find %s", plist.c_str());
+        return;
+    }
+    if (_sheets.count(full)) return;
+    SheetDescription sheet;
+    if (readSheet(full, plist, sheet))
+        TextureCache::getInstance()->preloadImage(sheetTextureName(sheet, plist));
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

@@ -50,6 +50,9 @@ public:
     // TextureCache::prefetchImage); the frames themselves are not added. Bad files are reported
     // once on stderr.
     void prefetchSheetTexture(const std::string& plist);
+    // Loads the sheet's texture without decoding it (TextureCache::preloadImage), so that loading
+    // the sheet later reads no picture file. Bad files are reported once on stderr.
+    void preloadSheetTexture(const std::string& plist);
     // Adds or replaces one frame under a name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 

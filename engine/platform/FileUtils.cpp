@@ -65,9 +65,13 @@ bool FileUtils::isFileExist(const std::string& filename) {
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) {
-    std::vector<std::uint8_t> data;
     std::string path = fullPathForFilename(filename);
-    if (path.empty()) return data;
+    if (path.empty()) return {};
+    return readFile(path);
+}
+
+std::vector<std::uint8_t> FileUtils::readFile(const std::string& path) {
+    std::vector<std::uint8_t> data;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return data;
     std::uint8_t buffer[65536];

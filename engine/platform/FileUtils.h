@@ -24,6 +24,8 @@ public:
 
     // Whole file in binary; empty when missing or unreadable.
     std::vector<std::uint8_t> getDataFromFile(const std::string& filename);
+    // The same for a path already found (no search, no cache): safe from any thread.
+    static std::vector<std::uint8_t> readFile(const std::string& fullPath);
     std::string getStringFromFile(const std::string& filename);
 
     // A name relative to the folder of another file ("TP/x.plist" + "x.png" -> "TP/x.png").

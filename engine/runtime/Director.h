@@ -28,7 +28,9 @@ class TouchDispatcher;
 // One frame (mainLoop): queued touches and keys are dispatched; the scheduler runs with
 // dt = the frame interval (updates, actions, timers); a pending scene replacement takes effect;
 // the running scene is visited, then the notification node; textures decoded ahead
-// (TextureDecodeQueue) go to the backend to prepare, two megabytes a frame; the autorelease pool
+// (TextureDecodeQueue) go to the backend to prepare, four megabytes a frame in bands of one;
+// textures no screen
+// drew for a while let their copies go (TextureCache::releaseIdleTextures); the autorelease pool
 // is drained; the host presents the frame. While animation is stopped only input and the pool are
 // handled.
 class Director {

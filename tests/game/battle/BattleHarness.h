@@ -99,14 +99,9 @@ public:
         }
     }
 
-    static int bodyCount() { return ZoPhysics::sharedPhysics()->getWorld()->GetBodyCount(); }
+    static int bodyCount() { return ZoPhysics::sharedPhysics()->getBodyCount(); }
     // Bodies taking part in the physics: not those parked with kept coins.
-    static int bodiesInPlay() {
-        int n = 0;
-        for (b2Body* b = ZoPhysics::sharedPhysics()->getWorld()->GetBodyList(); b; b = b->GetNext())
-            n += b->IsEnabled() ? 1 : 0;
-        return n;
-    }
+    static int bodiesInPlay() { return ZoPhysics::sharedPhysics()->getBodyCount(true); }
 
 private:
     static Setup setup(unsigned seed) {

@@ -27,7 +27,7 @@ TEST(BattlePicture, SeededBattleMatchesRecordedPicture) {
     ASSERT_FALSE(game.battle()->getBullets().empty());
     ASSERT_FALSE(game.battle()->getGoldDrops().empty());
     const std::uint64_t hash = testing_support::pixelHash(surface.getPixels());
-    const std::uint64_t recorded = 0x71294981b4a4a708ull;
+    const std::uint64_t recorded = 0x2cce4443671a606full;
     if (hash != recorded) surface.savePng(std::string(SWINGSHOT_BINARY_DIR) + "/battle_picture.png");
     EXPECT_EQ(hash, recorded) << "new hash 0x" << std::hex << hash;
     engine::Director::getInstance()->setRenderBackend(nullptr);
