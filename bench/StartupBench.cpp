@@ -15,13 +15,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "host/CommandLine.h"
-#include "host/GameStart.h"
+#include "host/GameRun.h"
+#include "host/Surface.h"
 #include "host/services/HostServiceSetup.h"
-#include "host/services/HostServices.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,31 +29,30 @@ using battle_probe::peakResidentMegabytes;
 
 void BM_ColdStartToBattle(benchmark::State& state) {
     testing_support::TempDir save;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setSearchPaths({SWINGSHOT_ASSETS_DIR});
-    files->setWritablePath(save.path());
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(414, 736);
     engine::AudioEngine::getInstance()->useRecordingBackend();
 
-    host::Options options;
-    options.headless = true;
-    options.saveDir = save.path();
-    options.adSeconds = 0.0;
-    options.adSecondsGiven = true;
+    host::RunConfig config;
+    config.assetPaths = {SWINGSHOT_ASSETS_DIR};
+    config.saveDir = save.path();
+    host::ServiceChoice services;
+    services.adSeconds = 0.0;
+    config.services = host::hostServiceOptionsFor(services, true);
+    host::GameRun run(std::move(config));
+    host::BlankSurface surface;
 
     int frames = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        host::installHostServices(options);
         std::string error;
-        if (!host::startGame(options, &error)) {
+        if (!run.openSave(&error) || !run.start(surface, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
         // Headless frames are not paced: the logo's short load delay costs only its frames.
         while (!battleIsInteractive(director->getRunningScene()) && frames < 6000) {
-            director->mainLoop();
+            run.step();
             ++frames;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
@@ -76,7 +73,6 @@ void BM_ColdStartToBattle(benchmark::State& state) {
     }
     state.counters["sheets"] = sheets;
     state.counters["peakMB"] = peakResidentMegabytes();
-    host::HostServices::shutdown();
 }
 BENCHMARK(BM_ColdStartToBattle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -39,9 +39,10 @@ set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES
 
 swingshot_web_import(swingshot_web_png libpng16.a)
 swingshot_web_import(swingshot_web_tiff libtiff.a)
+swingshot_web_import(swingshot_web_jpeg libjpeg.a)
 add_library(PkgConfig::IMAGE_CODECS INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::IMAGE_CODECS PROPERTIES INTERFACE_LINK_LIBRARIES
-  "swingshot_web_png;swingshot_web_tiff;ZLIB::ZLIB")
+  "swingshot_web_png;swingshot_web_jpeg;swingshot_web_tiff;ZLIB::ZLIB")
 
 # GL ES 2 is the browser's WebGL 1, and EGL its emulation: both come with emscripten.
 add_library(PkgConfig::GLESV2 INTERFACE IMPORTED GLOBAL)

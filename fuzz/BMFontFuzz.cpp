@@ -1,12 +1,15 @@
-// Bitmap-font descriptions, then laying out text with whatever was read.
+// Bitmap-font descriptions in their three forms (text, XML, binary: the corpus has each), then
+// laying out text with whatever was read.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/media/BMFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::BMFontConfiguration font;
-    if (engine::parseBMFont(data, size, font)) {
+    std::string error;
+    if (engine::parseBMFont(data, size, font, &error)) {
         for (const auto& g : font.glyphs)
             (void)font.kerning(g.first, g.first + 1);
     }

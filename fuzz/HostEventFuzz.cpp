@@ -1,5 +1,11 @@
 // Host events with arbitrary names and arguments (NUL-separated pairs) through the event entry, into a
 // running game: the logo, then the battle screen with its popups answering what reaches them.
+//
+// The game is started once. Every event the game answers gets a frame of its own, as on a phone (one
+// host task a frame); one it does not answer runs through the same entry and task without a frame,
+// since it changes nothing a frame would show. Whatever popups an input opened are closed after it,
+// so every input meets the battle screen at rest however many came before (left open, the notices of
+// a few thousand inputs slowed every frame tenfold).
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,8 +24,10 @@
 #include "engine/platform/Random.h"
 #include "engine/runtime/Director.h"
 #include "shell/AppDelegate.h"
+#include "shell/ScreenUI.h"
 #include "shell/WyAsync.h"
 #include "shell/WyPlatform.h"
+#include "shell/WyPlatformDelegate.h"
 
 namespace {
 
@@ -71,18 +79,30 @@ void bootOnce() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bootOnce();
     std::vector<std::string> fields = fuzzing::splitAtNul(data, size);
-    // At most 64 events an input: each takes a frame, and short runs keep the search fast.
+    int frames = 0;
+    bool answered = false;
+    // At most 64 events an input, and as many frames as the game's answers take, so short runs keep
+    // the search fast.
     for (std::size_t i = 0; i < fields.size() && i < 128; i += 2) {
         const std::string& name = fields[i];
         const std::string argument = i + 1 < fields.size() ? fields[i + 1] : std::string();
+        const bool posts = WyPlatformDelegate::messageForEvent(name, argument) >= 0;
         WyPlatformCallC(name, argument);
+        if (!posts && WyAsync::pendingTaskCount() <= 1) {
+            WyAsync::sharedAsync()->_RunTaskInQueue();
+            continue;
+        }
+        answered = true;
+        // One task per frame, and what the answer queued in turn.
+        while (WyAsync::pendingTaskCount() > 0 && frames < 4096) {
+            stepFrames(1);
+            ++frames;
+        }
     }
-    // One task per frame; a few frames more for what the events set off.
-    int frames = 0;
-    while (WyAsync::pendingTaskCount() > 0 && frames < 4096) {
-        stepFrames(1);
-        ++frames;
-    }
+    if (!answered) return 0;
+    // A few frames more for what the events set off, then back to rest.
     stepFrames(3);
+    ScreenUI::instance()->removeAllGameLayerChildren();
+    stepFrames(1);
     return 0;
 }

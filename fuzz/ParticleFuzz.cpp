@@ -1,6 +1,7 @@
 // Particle files, including embedded base64 gzip textures and the pictures inside them.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/media/Image.h"
@@ -8,7 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::ParticleConfig config;
-    if (engine::parseParticleConfig(data, size, config) && !config.textureImageData.empty()) {
+    std::string error, remark;
+    if (engine::parseParticleConfig(data, size, config, &error, &remark) &&
+        !config.textureImageData.empty()) {
         std::vector<std::uint8_t> picture;
         engine::Image image;
         if (engine::decodeEmbeddedTexture(config.textureImageData, picture))

@@ -1,11 +1,13 @@
-// Sprite-sheet property lists from arbitrary bytes.
+// Sprite-sheet property lists from arbitrary bytes, with whatever follows a closing </plist>.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/media/SpriteFrameCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::SheetDescription sheet;
-    engine::parseSpriteSheet(data, size, sheet);
+    std::string error, remark;
+    engine::parseSpriteSheet(data, size, sheet, &error, &remark);
     return 0;
 }

@@ -21,7 +21,7 @@ bool sameEvent(const rec::Event& a, const rec::Event& b) {
     return a.frame == b.frame && a.kind == b.kind && a.id == b.id && a.phase == b.phase && a.x == b.x &&
            a.y == b.y && a.screen == b.screen && a.key == b.key && a.width == b.width &&
            a.height == b.height && a.name == b.name && a.text == b.text && a.seconds == b.seconds &&
-           a.on == b.on;
+           a.on == b.on && a.state == b.state;
 }
 
 } // namespace

@@ -15,21 +15,19 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/CommandLine.h"
 #include "host/FrameLog.h"
-#include "host/GameStart.h"
-#include "host/RenderTarget.h"
-#include "host/TopScreen.h"
+#include "host/OutputPaths.h"
+#include "host/Surface.h"
+#include "host/autoplay/AutoPlayer.h"
 #include "host/record/SessionRecorder.h"
 #include "host/record/SessionReplay.h"
+#include "host/render/DesktopSurface.h"
 #include "host/services/HostServiceSetup.h"
-#include "host/services/HostServices.h"
 #include "host/services/SaveTools.h"
 
 namespace host {
@@ -40,7 +38,14 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-void onSignal(int) {
+// The first asks the loop to end after its frame; a second ends the process at once, whatever the
+// first one is waiting for.
+void onSignal(int signal) {
+    if (gInterrupted) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     gInterrupted = 1;
 }
 
@@ -62,13 +67,13 @@ std::string executableDir(const std::string& executablePath) {
 
 } // namespace
 
-std::vector<std::string> assetSearchPaths(const Options& options, const std::string& executablePath) {
+std::vector<std::string> assetSearchPaths(const std::string& assetsDir, const std::string& executablePath) {
     std::vector<std::string> paths;
     // Absolute, because the readers resolve an already found path through the search paths again.
-    if (!options.assetsDir.empty()) {
+    if (!assetsDir.empty()) {
         std::error_code ec;
-        fs::path dir = fs::absolute(options.assetsDir, ec);
-        paths.push_back(ec ? options.assetsDir : dir.lexically_normal().string());
+        fs::path dir = fs::absolute(assetsDir, ec);
+        paths.push_back(ec ? assetsDir : dir.lexically_normal().string());
     }
     std::string besideExe = executableDir(executablePath) + "/assets";
     if (isDirectory(besideExe)) paths.push_back(besideExe);
@@ -76,8 +81,8 @@ std::vector<std::string> assetSearchPaths(const Options& options, const std::str
     return paths;
 }
 
-std::string resolveSaveDir(const Options& options) {
-    if (!options.saveDir.empty()) return options.saveDir;
+std::string resolveSaveDir(const std::string& saveDir) {
+    if (!saveDir.empty()) return saveDir;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // A relative XDG_DATA_HOME is invalid and ignored.
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/swingshot";
@@ -110,7 +115,8 @@ bool prepareSaveDir(const std::string& dir, std::string* error) {
         }
     }
     fs::remove(probe, ec);
-    return true;
+    *error = storeFilesProblem(dir, true);
+    return error->empty();
 }
 
 namespace {
@@ -146,20 +152,20 @@ private:
 std::unique_ptr<SessionReplay> loadReplay(Options& options, TemporaryDir& temporary, std::string* error) {
     recording::Recording recorded;
     if (!recording::readFile(options.replay, &recorded, error)) return nullptr;
-    if (!options.sizeGiven) {
-        options.width = recorded.width;
-        options.height = recorded.height;
+    if (!options.surface.sizeGiven) {
+        options.surface.width = recorded.width;
+        options.surface.height = recorded.height;
     }
     if (options.frames < 0 || static_cast<std::uint64_t>(options.frames) > recorded.endFrame)
         options.frames = static_cast<long long>(recorded.endFrame);
-    options.asWindow = recorded.window;
-    if (options.saveDir.empty()) {
+    options.surface.asWindow = recorded.window;
+    if (options.save.dir.empty()) {
         if (!temporary.make(error)) return nullptr;
-        options.saveDir = temporary.path();
+        options.save.dir = temporary.path();
     } else {
         std::error_code ec;
-        if (fs::exists(fs::path(options.saveDir) / "settings.db", ec)) {
-            *error = "the save directory " + options.saveDir +
+        if (fs::exists(fs::path(options.save.dir) / "settings.db", ec)) {
+            *error = "the save directory " + options.save.dir +
                      " already holds a save, which a replay would overwrite: give a new one, or none for a "
                      "temporary one";
             return nullptr;
@@ -169,12 +175,11 @@ std::unique_ptr<SessionReplay> loadReplay(Options& options, TemporaryDir& tempor
 }
 
 // The recorder of a --record run or of a window (always ready for F12): it picks the seed when none
-// was given, and the options take it.
-std::unique_ptr<SessionRecorder> makeRecorder(Options& options, const std::string& saveDir,
-                                              std::string* error) {
+// was given, and the options take it. Its file is made once the save is open.
+std::unique_ptr<SessionRecorder> makeRecorder(Options& options, const std::string& saveDir) {
     SessionRecorder::Setup setup;
     setup.file = options.record;
-    setup.window = !options.headless;
+    setup.window = !options.surface.headless;
     setup.recordingsDir = saveDir + "/recordings";
     setup.seed = options.seedGiven ? options.seed : engine::Random::next32();
     setup.clockStart = SessionRecorder::clockStartNow();
@@ -182,189 +187,143 @@ std::unique_ptr<SessionRecorder> makeRecorder(Options& options, const std::strin
     setup.quiet = options.quiet;
     options.seedGiven = true;
     options.seed = setup.seed;
-    auto recorder = std::make_unique<SessionRecorder>(setup);
-    if (!recorder->open(error)) return nullptr;
-    return recorder;
+    return std::make_unique<SessionRecorder>(setup);
 }
+
+// What the run core needs from the command line. A replay brings its clock, seed and session; a
+// window is always ready to record (F12), so it runs as a recording does: seeded, its clock counted
+// in frames.
+RunConfig desktopConfig(Options& options, const std::string& saveDir, const std::string& executablePath,
+                        std::unique_ptr<SessionReplay> replay, SessionRecorder** recorder,
+                        FrameLog* frameLog) {
+    RunConfig config;
+    config.assetPaths = assetSearchPaths(options.assetsDir, executablePath);
+    config.saveDir = saveDir;
+    config.services = hostServiceOptionsFor(options.services, options.surface.headless);
+    config.frameLimit = options.frames;
+    config.frameLog = frameLog;
+    config.quiet = options.quiet;
+    if (replay) {
+        config.clockOffset = replay->recording().clockOffset;
+        config.seed = replay->recording().seed;
+        config.session = std::move(replay);
+        return config;
+    }
+    config.clockOffset = options.clockOffset;
+    if (!options.record.empty() || !options.surface.headless) {
+        std::unique_ptr<SessionRecorder> made = makeRecorder(options, saveDir);
+        *recorder = made.get();
+        config.session = std::move(made);
+    }
+    if (options.seedGiven) config.seed = options.seed;
+    return config;
+}
+
+// Touches are where they were in the recorded window, whatever size the picture is drawn at; a
+// window may have been given another size than asked for.
+void fitSessionSize(const SessionReplay* replay, SessionRecorder* recorder) {
+    engine::Director* director = engine::Director::getInstance();
+    if (replay) {
+        director->setFrameSize(replay->recording().width, replay->recording().height);
+    } else if (recorder) {
+        recorder->setStartSize(int(director->getFrameSize().width), int(director->getFrameSize().height));
+    }
+}
+
+// --print-save and --reset-save; neither creates the directory.
+int runSaveTool(const SaveOptions& save, const std::string& saveDir) {
+    if (saveDir.empty()) {
+        report("no save directory: set HOME or give --save-dir DIR");
+        return 1;
+    }
+    if (save.print) return printSave(saveDir, std::cout, std::cerr);
+    return resetSave(saveDir, save.yes, std::cout, std::cerr);
+}
+
+int failed(const std::string& error) {
+    report(error);
+    return 1;
+}
+
+// A window keeps the display's rate; a headless run steps as fast as it can unless asked to keep it.
+class Pacer {
+public:
+    explicit Pacer(bool paced)
+        : _paced(paced),
+          _interval(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(engine::Director::getInstance()->getAnimationInterval()))),
+          _next(std::chrono::steady_clock::now()) {}
+
+    // After a frame: waits for the next one's time.
+    void wait() {
+        if (!_paced) return;
+        _next += _interval;
+        const auto now = std::chrono::steady_clock::now();
+        if (_next > now) {
+            std::this_thread::sleep_until(_next);
+        } else if (now - _next > _interval * 4) {
+            _next = now; // fell far behind (a stall): do not race to catch up
+        }
+    }
+
+private:
+    bool _paced;
+    std::chrono::steady_clock::duration _interval;
+    std::chrono::steady_clock::time_point _next;
+};
 
 } // namespace
 
-int runApp(const Options& given, const std::string& executablePath) {
+int runApp(const Options& given, const std::string& executablePath, FrameHook scripted) {
     Options options = given;
     engine::log::setQuiet(options.quiet);
     engine::log::setVerbose(options.verbose);
-
-    if (!options.assetsDir.empty() && !isDirectory(options.assetsDir)) {
-        report("asset directory not found: '" + options.assetsDir + "'");
-        return 1;
-    }
+    if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
+        return failed("asset directory not found: '" + options.assetsDir + "'");
     std::string error;
     // Read before anything is touched: a bad recording changes nothing.
     TemporaryDir temporarySave;
     std::unique_ptr<SessionReplay> replay;
-    if (!options.replay.empty()) {
-        replay = loadReplay(options, temporarySave, &error);
-        if (!replay) {
-            report(error);
-            return 1;
-        }
-    }
-    std::string saveDir = resolveSaveDir(options);
-    if (!replay && (options.printSave || options.resetSave)) {
-        if (saveDir.empty()) {
-            report("no save directory: set HOME or give --save-dir DIR");
-            return 1;
-        }
-        // Neither creates the directory.
-        if (options.printSave) return printSave(saveDir, std::cout, std::cerr);
-        return resetSave(saveDir, options.yes, std::cout, std::cerr);
-    }
-    if (!prepareSaveDir(saveDir, &error)) {
-        report(error);
-        return 1;
-    }
-
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setSearchPaths(assetSearchPaths(options, executablePath));
-    files->setWritablePath(saveDir);
-    engine::SettingsStore* store = engine::SettingsStore::getInstance();
-    // Playing on without the store would show a new player and save nothing: stop instead. Held
-    // until the end, so a second copy on the same directory stops here too.
-    if (!store->open(saveDir)) {
-        report(store->getOpenError());
-        return 1;
-    }
-
-    // A window is always ready to record (F12), so it runs as a recording does: seeded, its clock
-    // counted in frames.
-    std::unique_ptr<RunSession> session;
-    SessionRecorder* recorder = nullptr;
-    if (replay) {
-        engine::Clock::setOffset(replay->recording().clockOffset);
-        engine::Random::seed(replay->recording().seed);
-        session = std::move(replay);
-    } else {
-        engine::Clock::setOffset(options.clockOffset);
-        if (!options.record.empty() || !options.headless) {
-            std::unique_ptr<SessionRecorder> made = makeRecorder(options, saveDir, &error);
-            if (!made) {
-                report(error);
-                store->close();
-                return 1;
-            }
-            recorder = made.get();
-            session = std::move(made);
-        }
-        if (options.seedGiven) engine::Random::seed(options.seed);
-    }
-
-    engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(options.width, options.height);
-    director->setAnimationInterval(1.0 / 60.0);
+    if (!options.replay.empty() && !(replay = loadReplay(options, temporarySave, &error)))
+        return failed(error);
+    const std::string saveDir = resolveSaveDir(options.save.dir);
+    if (!replay && (options.save.print || options.save.reset)) return runSaveTool(options.save, saveDir);
+    // As a replay never overwrites a save, no picture or log does.
+    error = refusedOutput(options, saveDir);
+    if (!error.empty() || !prepareSaveDir(saveDir, &error)) return failed(error);
 
     FrameLog frameLog;
-    if (!options.frameLog.empty() && !frameLog.open(options.frameLog, &error)) {
-        report(error);
-        store->close();
-        return 1;
-    }
-    std::unique_ptr<RenderTarget> target = createRenderTarget(options, &error);
-    if (!target) {
-        report(error);
-        store->close();
-        return 1;
-    }
-    director->setRenderBackend(target->backend());
+    const SessionReplay* replayed = replay.get();
+    SessionRecorder* recorder = nullptr;
+    GameRun run(desktopConfig(options, saveDir, executablePath, std::move(replay), &recorder, &frameLog));
+    // Stops here when another copy holds the save.
+    if (!run.openSave(&error)) return failed(error);
+    if (!options.frameLog.empty() && !frameLog.open(options.frameLog, &error)) return failed(error);
+    std::unique_ptr<Surface> surface = createDesktopSurface(options.surface, run.screen(), &error);
+    if (!surface) return failed(error);
     // Headless runs are silent: no sound device is opened (a server has none, and probing it is noisy).
-    if (options.headless) engine::AudioEngine::getInstance()->useRecordingBackend();
-    if (auto* asReplay = dynamic_cast<SessionReplay*>(session.get())) {
-        // Touches are where they were in the recorded window, whatever size the picture is drawn at.
-        director->setFrameSize(asReplay->recording().width, asReplay->recording().height);
-    } else if (recorder) {
-        // The window may have been given another size than asked for.
-        recorder->setStartSize(int(director->getFrameSize().width), int(director->getFrameSize().height));
-    }
+    if (options.surface.headless)
+        engine::AudioEngine::getInstance()->useRecordingBackend();
+    else
+        engine::AudioEngine::getInstance()->setDeviceOpener(&engine::MixerAudioBackend::create);
+    fitSessionSize(replayed, recorder);
+    if (scripted) run.addFrameHook(std::move(scripted));
+    if (options.autoplay.on) AutoPlayer::install(run, options.autoplay.stages, options.autoplay.shop);
+    if (!run.start(*surface, &error)) return failed(error);
 
-    // The services' threads end before the session they deliver to.
-    auto endSession = [&] {
-        HostServices::shutdown();
-        session.reset();
-        director->setRenderBackend(nullptr);
-        store->close();
-    };
-    if (session && !session->prepareStore(store, &error)) {
-        report(error);
-        endSession();
-        return 1;
-    }
-    // Before the start, so the first advertisement announcement reaches the logo scene.
-    HostServiceOptions services = hostServiceOptionsFor(options);
-    if (session) session->configureServices(services);
-    HostServices::install(services);
-    if (session) session->beforeStart();
-    if (!startGame(options, &error)) {
-        report(error);
-        if (session) session->finish(0, &error);
-        endSession();
-        return 1;
-    }
-
-    startRun();
     gInterrupted = 0;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-
-    // A window keeps the display's rate; a headless run steps as fast as it can unless asked to keep it.
-    const bool paced = target->isWindow() || options.paced;
-    const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(director->getAnimationInterval()));
-    auto nextFrame = std::chrono::steady_clock::now();
-    std::uint64_t frame = 0;
-    bool goOn = true;
-    while (goOn && !gInterrupted) {
-        if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
-        frameLog.frameStarted(std::chrono::steady_clock::now());
-        if (session) session->startFrame(frame + 1);
-        if (!target->pumpEvents()) break;
-        HostServices::advanceFrame(frame);
-        if (session) session->beforeMainLoop(frame + 1);
-        director->mainLoop();
-        ++frame;
-        target->afterFrame(frame);
-        if (frameLog.isOpen()) frameLog.frameDone(frame, std::chrono::steady_clock::now(), topScreenName());
-        if (session && !session->frameDone(frame)) goOn = false;
-        if (!runFrameHooks(frame, nullptr)) goOn = false;
-        if (paced) {
-            nextFrame += interval;
-            auto now = std::chrono::steady_clock::now();
-            if (nextFrame > now) {
-                std::this_thread::sleep_until(nextFrame);
-            } else if (now - nextFrame > interval * 4) {
-                nextFrame = now; // fell far behind (a stall): do not race to catch up
-            }
-        }
-    }
-    runEndHooks();
+    Pacer pacer(surface->pacesFrames() || options.paced);
+    while (!gInterrupted && run.step())
+        pacer.wait();
+    run.stopFrames();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-
-    int status = exitStatus();
-    if (session && !session->finish(frame, &error)) {
-        report(error);
-        if (status == 0) status = 1;
-    }
-    if (!target->finish(&error)) {
-        report(error);
-        if (status == 0) status = 1;
-    }
-    if (!frameLog.close(&error)) {
-        report(error);
-        if (status == 0) status = 1;
-    }
-    endSession();
-    if (store->getWriteFailures() > 0 && status == 0) status = 1;
+    if (gInterrupted) run.interrupted();
+    int status = run.finish(report);
     // What the replay left: its save directory may be a temporary one, gone after this.
-    if (!options.replay.empty() && options.printSave) {
+    if (!options.replay.empty() && options.save.print) {
         const int printed = printSave(saveDir, std::cout, std::cerr);
         if (status == 0) status = printed;
     }

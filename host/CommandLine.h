@@ -3,50 +3,39 @@
 #include <cstdint>
 #include <string>
 
-#include "host/autoplay/ShopPolicy.h"
+#include "host/autoplay/AutoplayOptions.h"
+#include "host/render/SurfaceOptions.h"
+#include "host/services/ServiceChoice.h"
 
 namespace host {
 
-// The largest window or off-screen side, in pixels.
-constexpr int kMaxSurfaceSide = 8192;
+// The save tools of the command line.
+struct SaveOptions {
+    std::string dir; // --save-dir; empty: the default writable directory
+    bool print = false;
+    bool reset = false;
+    bool yes = false; // confirms reset
+};
 
-// What the command line asks for. Defaults are those of a plain start in a window.
+// What the command line asks for, in the pieces the parts of the host take. Defaults are those of a
+// plain start in a window.
 struct Options {
-    bool headless = false;
-    int width = 414; // window or off-screen surface, pixels
-    int height = 736;
-    bool sizeGiven = false;
-    long long frames = -1; // -1: until the window closes (or the run ends)
-    bool autoplay = false;
-    ShopStyle shopStyle = ShopStyle::Saver; // how the built-in player shops
-    int stages = -1;                        // -1: no limit
+    SurfaceOptions surface;   // --headless --size --renderer --screenshot --screenshot-every --out
+    ServiceChoice services;   // --ads --ad-seconds --analytics
+    AutoplayOptions autoplay; // --autoplay --stages --shop
+    SaveOptions save;         // --save-dir --print-save --reset-save --yes
+    long long frames = -1;    // -1: until the window closes (or the run ends)
     bool seedGiven = false;
     std::uint32_t seed = 0;
-    std::string saveDir; // empty: the default writable directory
     std::string assetsDir;
     double clockOffset = 0.0; // seconds added to the system time
-    std::string ads = "fill"; // fill, none or fail
-    double adSeconds = 1.5;
-    bool adSecondsGiven = false;
-    std::string screenshot;
-    int screenshotEvery = 0; // 0: off
-    std::string outDir;
-    std::string analytics;
-    bool printSave = false;
-    bool resetSave = false;
-    bool yes = false;
+    std::string frameLog;     // one line per frame; empty: none
+    bool paced = false;       // headless frames at the frame rate, as a window's
+    std::string record;       // write the session to this file; empty: none
+    std::string replay;       // replay this recording headless; empty: none
     bool quiet = false;
     bool verbose = false;
     bool help = false;
-    // gl, sdl or software; empty: GL in a window (SDL's renderer without GL), software headless.
-    std::string renderer;
-    std::string frameLog; // one line per frame; empty: none
-    bool paced = false;   // headless frames at the frame rate, as a window's
-    std::string record;   // write the session to this file; empty: none
-    std::string replay;   // replay this recording headless; empty: none
-    // Not an option: a headless picture is drawn as a window's is, shaken on a vibration and, with
-    // GL, opaque (a replay of a recording made in a window shows what the window showed).
-    bool asWindow = false;
 };
 
 enum class ParseStatus {
@@ -61,11 +50,12 @@ struct ParseResult {
 };
 
 // Parses argv[1..argc-1]. Values follow their option as the next argument or after '='
-// (--frames=10); a value never starts with "--". -h is --help. Unknown options, missing or
-// malformed values, stray arguments and options that only qualify an absent one (--yes without
-// --reset-save, --out without --screenshot-every) are errors; so are options a replay takes from
-// its recording (--seed, --clock-offset, --ads, --ad-seconds, --autoplay, --stages). --replay
-// implies --headless. Nothing is acted upon here.
+// (--frames=10); a value never starts with "--"; a repeated option takes its last value. -h is
+// --help. Unknown options, missing or malformed values, stray arguments and options that only
+// qualify an absent one (--yes without --reset-save, --out without --screenshot-every) are errors;
+// so are options a replay takes from its recording (--seed, --clock-offset, --ads, --ad-seconds,
+// --autoplay, --stages). --replay implies --headless. Nothing is acted upon here; a refused command
+// line leaves options as they were.
 ParseResult parseCommandLine(int argc, const char* const* argv, Options& options);
 
 // Every option with one line each.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/OutsideFiles.h"
+
 namespace host {
 
 namespace {
@@ -19,9 +21,10 @@ FrameLog::~FrameLog() {
 
 bool FrameLog::open(const std::string& path, std::string* error) {
     close(nullptr);
-    _file = std::fopen(path.c_str(), "w");
+    std::string why;
+    _file = openOutputStream(path, false, &why);
     if (!_file) {
-        if (error) *error = "cannot write the frame log " + path + ": " + std::strerror(errno);
+        if (error) *error = "cannot write the frame log " + path + ": " + why;
         return false;
     }
     _path = path;

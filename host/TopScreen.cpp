@@ -37,15 +37,21 @@ template <class T> T* childOfType(const engine::Node* parent) {
 
 } // namespace
 
+ScreenUI* runningScreenManager() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    GameLayer* game = scene ? childOfType<GameLayer>(scene) : nullptr;
+    return game ? childOfType<ScreenUI>(game) : nullptr;
+}
+
 std::string topScreenName() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return "none";
-    GameLayer* game = childOfType<GameLayer>(scene);
-    ScreenUI* screens = game ? childOfType<ScreenUI>(game) : nullptr;
+    ScreenUI* screens = runningScreenManager();
     if (!screens) {
         const auto& children = scene->getChildren();
         return children.empty() ? className(scene) : className(children.back());
     }
+    GameLayer* game = static_cast<GameLayer*>(screens->getParent());
     const auto& popups = screens->getGameLayerChildren();
     for (std::size_t i = popups.size(); i-- > 0;)
         if (popups.at(i)->getParent()) return className(popups.at(i));
@@ -53,6 +59,18 @@ std::string topScreenName() {
     if (!stack.empty()) return className(stack.back());
     if (screens->getCurrentScreen()) return className(screens->getCurrentScreen());
     return className(game);
+}
+
+std::string screenStackText() {
+    ScreenUI* screens = runningScreenManager();
+    if (!screens) return topScreenName();
+    std::string text;
+    for (engine::Layer* screen : screens->getScreenStack())
+        text += (text.empty() ? "" : ">") + className(screen);
+    if (text.empty() && screens->getCurrentScreen()) text = className(screens->getCurrentScreen());
+    for (engine::Layer* popup : screens->getGameLayerChildren())
+        if (popup->getParent()) text += "+" + className(popup);
+    return text.empty() ? "-" : text;
 }
 
 } // namespace host

@@ -56,19 +56,12 @@ Json::Value& entryFor(Json::Value& doc, int id) {
     return entry;
 }
 
-// Keeps a stored integer within [low, high] (it reads as the nearest bound); values in range, of
-// whatever JSON type, are left as they are, and so are absent keys (they read leniently as 0).
-void clampMember(Json::Value& doc, const char* key, int low, int high) {
-    if (!doc.isObject() || !doc.isMember(key)) return;
-    const int read = jsonread::toInt(member(doc, key));
-    const int kept = std::min(std::max(read, low), high);
-    if (kept != read) doc[key] = kept;
-}
+using jsonread::clampMember;
 
-// The table's maximum level of a row; a row without one leaves the level unbounded above.
+// The table's maximum level of a row; a row without one bounds the level as the tables do.
 int tableMaxLevel(const Json::Value& table, int id, const char* field) {
     const int max = jsonread::toInt(member(jsonread::byId(table, id), field));
-    return max > 0 ? max : std::numeric_limits<int>::max();
+    return max > 0 ? max : kTableMaxLevel;
 }
 
 } // namespace

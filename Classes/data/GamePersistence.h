@@ -27,7 +27,7 @@ public:
     // the tables are loaded. A returning player's document that is missing or unreadable starts from
     // the new player's values (saved with the next change), reported once on the log. Stored values out
     // of their ranges are brought back in: stage 1 to 150, login index 0 to 15, buff levels 0 to 50,
-    // weapon and hero levels 1 to the table's maximum.
+    // weapon and hero levels 1 to the table's maximum (1000 for a row without one).
     void initLoad();
 
     // Settings.

@@ -35,7 +35,44 @@ bool GameStatic::loadConfigs() {
     spineCacheNames = Json::Value(Json::arrayValue);
     for (const char* name : kSpineNames)
         spineCacheNames.append(name);
+    clampLoadedTables();
     return ok;
+}
+
+void GameStatic::clampLoadedTables() {
+    // The formulas and screens add to and multiply these; like the save's values, they are brought
+    // into their ranges once, as they are read.
+    using jsonread::clampMember;
+    if (weaponTable.isObject()) {
+        for (const std::string& key : weaponTable.getMemberNames()) {
+            Json::Value& row = weaponTable[key];
+            clampMember(row, "lockLevel", 0, kTableNeverStage);
+            for (const char* field : {"powerMaxLevel", "bulletMaxLevel"})
+                clampMember(row, field, 0, kTableMaxLevel);
+            for (const char* field : {"bulletBase", "bulletGrowth"})
+                clampMember(row, field, 0, kTableMaxBullets);
+            for (const char* field : {"dropBase", "dropGrowth", "dropMax"})
+                clampMember(row, field, 0, kTableMaxCoinsPerHit);
+        }
+    }
+    if (heroTable.isObject()) {
+        for (const std::string& key : heroTable.getMemberNames()) {
+            Json::Value& row = heroTable[key];
+            clampMember(row, "lockLevel", 0, kTableNeverStage);
+            clampMember(row, "maxLevel", 0, kTableMaxLevel);
+            for (const char* field : {"base", "growth"})
+                clampMember(row, field, -kTableMaxBuffValue, kTableMaxBuffValue);
+        }
+    }
+    if (stageTable.isObject()) {
+        for (const std::string& key : stageTable.getMemberNames()) {
+            Json::Value& row = stageTable[key];
+            if (!row.isObject() || !jsonread::member(row, "obstacleSpeeds").isArray()) continue;
+            Json::Value& speeds = row["obstacleSpeeds"];
+            for (Json::ArrayIndex i = 0; i < speeds.size(); ++i)
+                jsonread::clampValue(speeds[i], -kTableMaxObstacleSpeed, kTableMaxObstacleSpeed);
+        }
+    }
 }
 
 bool GameStatic::parseStaticJson(Json::Value& target, const char* file) {

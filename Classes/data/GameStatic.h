@@ -4,6 +4,18 @@
 
 #include <json/json.h>
 
+// The bounds within which the tables' integers that take part in arithmetic are read (a value
+// outside reads as the nearest bound), so that nothing computed from them runs past the ends of an
+// int: lock levels 0 to 151 (one past the last stage: never reached), maximum levels 0 to 1000,
+// bullet and coin counts 0 to 1000000 and 0 to 100 a hit, hero buff values -1000000 to 1000000,
+// obstacle speeds -1000 to 1000 points a frame.
+constexpr int kTableNeverStage = 151;
+constexpr int kTableMaxLevel = 1000;
+constexpr int kTableMaxBullets = 1000000;
+constexpr int kTableMaxCoinsPerHit = 100;
+constexpr int kTableMaxBuffValue = 1000000;
+constexpr int kTableMaxObstacleSpeed = 1000;
+
 // The design tables read once at start: stages, heroes, weapons, plus the skeletons to preload.
 // Lookups are lenient: a missing id, field or a value of another type reads as 0, 0.0, false or null text.
 class GameStatic {
@@ -14,8 +26,9 @@ public:
     virtual bool init();
     virtual ~GameStatic() = default;
 
-    // Reads "json/hero.json", "json/stage.json", "json/weapon.json" and fills spineCacheNames.
-    // Answers false when a table cannot be read at all; getLoadError() then names it.
+    // Reads "json/hero.json", "json/stage.json", "json/weapon.json" (their integers brought within
+    // the bounds above) and fills spineCacheNames. Answers false when a table cannot be read at all;
+    // getLoadError() then names it.
     bool loadConfigs();
     // Reads one asset file into target; a missing or unparsable file leaves target null (or partial),
     // reported once. Answers false, silently, when the reader gives up on the file (nested too deeply).
@@ -47,6 +60,7 @@ public:
 
 private:
     GameStatic() = default;
+    void clampLoadedTables();
     std::string _loadError;
 };
 

@@ -1,5 +1,6 @@
 #include "data/JsonRead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -74,6 +75,17 @@ bool toBool(const Json::Value& v) {
 
 const char* toCString(const Json::Value& v) {
     return v.isString() ? v.asCString() : nullptr;
+}
+
+void clampValue(Json::Value& value, int low, int high) {
+    const int read = toInt(value);
+    const int kept = std::min(std::max(read, low), high);
+    if (kept != read) value = kept;
+}
+
+void clampMember(Json::Value& doc, const char* key, int low, int high) {
+    if (!doc.isObject() || !doc.isMember(key)) return;
+    clampValue(doc[key], low, high);
 }
 
 } // namespace jsonread

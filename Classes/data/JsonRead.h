@@ -32,4 +32,11 @@ bool toBool(const Json::Value& v);
 // The text of a string value, or null.
 const char* toCString(const Json::Value& v);
 
+// Keeps an integer within [low, high]: one that reads (as toInt) outside is written as the nearest
+// bound. Values in range, of whatever JSON type, are left as they are.
+void clampValue(Json::Value& value, int low, int high);
+// clampValue on the member key of doc; nothing for an absent key (it reads leniently as 0) or a doc
+// that is not an object.
+void clampMember(Json::Value& doc, const char* key, int low, int high);
+
 } // namespace jsonread

@@ -14,6 +14,11 @@ WyResource* WyResource::getInstance() {
     return _shared;
 }
 
+void WyResource::destroyInstance() {
+    if (_shared) _shared->release();
+    _shared = nullptr;
+}
+
 WyResource::~WyResource() {
     clearResources();
 }

@@ -17,6 +17,9 @@ class WyResource : public engine::Ref {
 public:
     // The shared instance (created and initialised on first call).
     static WyResource* getInstance();
+    // Ends the instance and its counts (the sprite-frame cache keeps its frames); the next call makes a new
+    // one. For tests that run many cases in one process.
+    static void destroyInstance();
 
     bool init();
     // Records the writable directory as the cache directory and creates it when missing.

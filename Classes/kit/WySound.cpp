@@ -21,6 +21,11 @@ WySound* WySound::getInstance() {
     return _shared;
 }
 
+void WySound::destroyInstance() {
+    if (_shared) _shared->release();
+    _shared = nullptr;
+}
+
 WySound::~WySound() {
     for (MusicHandler* handler : _musicStack)
         delete handler;

@@ -16,6 +16,9 @@ struct MusicHandler {
 class WySound : public engine::Ref {
 public:
     static WySound* getInstance();
+    // Ends the instance and what it holds; the next call makes a new one. For tests that run many
+    // cases in one process.
+    static void destroyInstance();
 
     // Empty stack; volumes from the save, applied to the audio service.
     bool init();

@@ -98,10 +98,14 @@ void CollectionLayer::makeContentWithGold(GameMainLayer* battle, double stageGol
     _content->setPosition(Point(0, GameLayer::getScreenSize().height));
     addChild(_content);
 
-    const RewardPage page = makeRewardPage(_content, "fight_win.png", getTouchPriority(), this,
-                                           engine::callfuncN_selector(&CollectionLayer::adCollection),
-                                           engine::callfuncN_selector(&CollectionLayer::collection),
-                                           engine::callfunc_selector(&CollectionLayer::showColletionBtn));
+    // The same popup follows a lost stage (given up, or out of bullets with the supply used); its
+    // title must not call that stage won.
+    const bool lost = battle && battle->getBattleState() == Lost;
+    const RewardPage page =
+        makeRewardPage(_content, lost ? "fight_lose.png" : "fight_win.png", getTouchPriority(), this,
+                       engine::callfuncN_selector(&CollectionLayer::adCollection),
+                       engine::callfuncN_selector(&CollectionLayer::collection),
+                       engine::callfunc_selector(&CollectionLayer::showColletionBtn));
     _adBtn = page.adButton;
     _collectBtn = page.collectButton;
     addPair(_adBtn, _baseAmount, _bonusAmount, kAdButtonPair);
@@ -148,8 +152,8 @@ void CollectionLayer::bigWheelRoll(engine::Ref* sender) {
     _baseAmount *= multiple;
     _bonusAmount *= multiple;
     flurryRecord("StageCollection_roll", RkStringFromInteger(multiple));
-    // Without the outcome's animation nothing would end the spin: it settles at once.
-    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
+    // Settles at once without the outcome's animation, and at the wheel's time limit at the latest.
+    _wheel.settleSpin([this] { rollOver(nullptr, std::string()); });
 }
 
 void CollectionLayer::rollOver(SpineModel*, const std::string&) {
@@ -166,7 +170,10 @@ void CollectionLayer::collection(engine::Ref* sender) {
     setButtonLive(button, false);
     if (!_content || !_wheel.collect()) return;
     setButtonLive(_adBtn, false);
-    if (button) showCollectEffect(button);
+    if (button) {
+        showCollectEffect(button);
+        showPayout(this, button, _baseAmount + _bonusAmount);
+    }
     GamePersistence::getInstance()->addGold(_baseAmount + _bonusAmount);
     slideAwayThen(_content, 0.6f, this, &CollectionLayer::collectionOver);
     const bool afterWheel = _wheel.isSpinOver() && button == _wheel.button();

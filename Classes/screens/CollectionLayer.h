@@ -8,10 +8,11 @@
 class GameMainLayer;
 class WyButton;
 
-// The stage collection after a stage: pays the stage's gold plus the gold bonus, plainly (the
-// button shows after 2 s) or multiplied by the lucky wheel after a rewarded advertisement
-// (placement 3), then opens the upgrade shop. A plain collection on an interstitial stage asks for
-// an interstitial. Acts on message 2 only after asking for it itself, spins once and pays once.
+// The stage collection after a stage, titled "fight_win.png" after a win and "fight_lose.png" after
+// a loss: pays the stage's gold plus the gold bonus, plainly (the button shows after 2 s) or
+// multiplied by the lucky wheel after a rewarded advertisement (placement 3), then opens the upgrade
+// shop. A plain collection on an interstitial stage asks for an interstitial. Acts on message 2 only
+// after asking for it itself, spins once and pays once.
 class CollectionLayer : public UIPopup {
 public:
     // A popup after init (no content yet); autoreleased, or null.

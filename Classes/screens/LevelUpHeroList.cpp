@@ -43,10 +43,17 @@ std::string heroText(int id, const char* key) {
     return text ? text : "";
 }
 
+// The price on the lower line of a captioned button, small enough to stay on it.
+constexpr float kPriceScale = 0.75f;
+// The name and level stop this short of the control's left edge.
+constexpr float kControlHalfWidth = 130.f;
+constexpr float kGap = 16.f;
+
 void addPrice(WyButton* button, double price) {
     if (!button) return;
     const Size b = button->getContentSize();
-    addArtLabel(button, RkGetFormatNumber(price), Point(0.4f * b.width, 0.35f * b.height), kLeftMiddle);
+    addFittedLabel(button, RkGetFormatNumber(price), Point(0.4f * b.width, 0.35f * b.height), kPriceScale,
+                   0.55f * b.width);
 }
 
 } // namespace
@@ -88,16 +95,26 @@ void LevelUpLayer::makeRoleCell(engine::Node* cell) {
     cell->addChild(info);
     const Point nameAt(0.3f * c.width, 0.8f * c.height);
     engine::LabelBMFont* name = addArtLabel(info, heroText(id, "name"), nameAt, kLeftMiddle);
+    engine::LabelBMFont* level =
+        addArtLabel(info, levelUpFrameName("lvl %d", save->getRoleLevel(id)), nameAt, kLeftMiddle);
+    if (level) level->setColor(kLevelColor);
+    // Name and level together, shrunk when they would reach the control.
     const float nameW = name ? name->getContentSize().width : 0.f;
-    if (engine::LabelBMFont* level = addArtLabel(info, levelUpFrameName("lvl %d", save->getRoleLevel(id)),
-                                                 Point(nameAt.x + nameW + 10.f, nameAt.y), kLeftMiddle))
-        level->setColor(kLevelColor);
+    const float levelW = level ? level->getContentSize().width : 0.f;
+    const float room = 0.8f * c.width - kControlHalfWidth - kGap - nameAt.x;
+    const float scale = nameW + 10.f + levelW > room ? room / (nameW + 10.f + levelW) : 1.f;
+    if (name) name->setScale(scale);
+    if (level) {
+        level->setScale(scale);
+        level->setPositionX(nameAt.x + (nameW + 10.f) * scale);
+    }
     const std::string des = heroText(id, "des");
     const char* text = WyStringFromFormat(des.c_str(), save->getRoleGrowthStr(id), nullptr);
-    if (engine::LabelTTF* description =
-            engine::LabelTTF::create(text ? text : "", "FZYHJW.ttf", 30.f, Size(0.35f * c.width, c.height),
-                                     engine::TextHAlignment::Center, engine::TextVAlignment::Center)) {
-        description->setPosition(Point(0.43f * c.width, 0.4f * c.height));
+    // The description's box stays under the name line.
+    if (engine::LabelTTF* description = engine::LabelTTF::create(
+            text ? text : "", "FZYHJW.ttf", 30.f, Size(0.35f * c.width, 0.5f * c.height),
+            engine::TextHAlignment::Center, engine::TextVAlignment::Center)) {
+        description->setPosition(Point(0.43f * c.width, 0.35f * c.height));
         description->setColor(kDescriptionColor);
         info->addChild(description);
     }

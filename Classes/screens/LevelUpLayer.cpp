@@ -86,6 +86,7 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
     GamePersistence* save = GamePersistence::getInstance();
 
     _battle = battle;
+    _afterLoss = battle && battle->getBattleState() == Lost;
     _upgradePanel = engine::Node::create();
     _upgradePanel->setPosition(Point(0, H));
     _currencyBar = engine::Node::create();
@@ -176,6 +177,8 @@ void LevelUpLayer::makeContent(GameMainLayer* battle) {
     }
     for (WyButton* tab : _downMenuBtns) {
         if (tab->getTag() == kLevelUpTabSpeedBuff) downMenuBtnDown(tab);
+        // The help after a loss is in the upgrades: their tab points at it too.
+        if (tab->getTag() == kLevelUpTabShowUpgrades && _helpGlow) addPulsingGlow(tab, "levelUpTabHint.png");
     }
 
     _bottomPanel->runAction(engine::EaseBounceOut::create(engine::MoveTo::create(0.8f, Point(0, 0))));

@@ -145,6 +145,8 @@ public:
     MyScrollView* getWeaponListView() const { return _weaponListView; }
     MyScrollView* getRoleListView() const { return _roleListView; }
     WyButton* getRestartButton() const { return _restartBtn; }
+    // The glow of the best help after a lost stage, or null.
+    engine::Node* getHelpGlow() const { return _helpGlow; }
     bool isPanelMoving() const { return _isPanelMoving; }
     // The oldest free level-up still waiting for its advertisement, or none.
     LevelUpFreeOffer getPendingFreeOffer() const;
@@ -179,8 +181,13 @@ private:
     // Refreshes what shows a price after the discount hero changed.
     void afterDiscountChange();
     // A weapon row's control for the stat at pos: the max mark, the free offer or the paid level-up.
-    void addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
-                              const engine::Point& pos);
+    // Answers it, and whether it can be taken now (free, or a price the gold covers).
+    engine::Node* addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
+                                       const engine::Point& pos, bool* takeable);
+    // After a lost stage: the glow on the weapon in use's control that adds the most damage to its
+    // magazine among those that can be taken now, if any. Only a picture.
+    void markMostHelpful(int id, engine::Node* power, bool powerTakeable, engine::Node* bullets,
+                         bool bulletsTakeable);
     // Paid level-up of the stat for the row button's weapon (tag), in gold.
     void lvUpWeaponStat(engine::Ref* sender, const LevelUpWeaponStat& stat);
     // Asks for the stat's free level-up advertisement.
@@ -215,4 +222,8 @@ private:
     std::vector<FreeOfferButton> _freeOfferButtons;
     bool _leaving = false;
     bool _stageStarted = false;
+    // The shop follows a lost stage; a row's control glows as the best help (then the upgrades tab
+    // does too).
+    bool _afterLoss = false;
+    engine::Node* _helpGlow = nullptr;
 };

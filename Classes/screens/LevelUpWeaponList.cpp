@@ -1,4 +1,5 @@
 // The weapon tab of the shop: one row per weapon of the weapon table, paid in gold.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
+#include "data/JsonRead.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
 #include "kit/MyScrollView.h"
@@ -21,8 +23,17 @@ using engine::Size;
 
 namespace {
 
+// The controls' frames are this wide; their marks need this much room left of them.
+constexpr float kControlWidth = 260.f;
+constexpr float kMarkRoom = 90.f;
 const engine::Color3B kForSaleTint(209, 203, 217);
 const Point kLeftMiddle(0.f, 0.5f);
+// The stat values sit right of the wider of the two icons, so no digit meets an icon.
+constexpr float kValueGap = 16.f;
+constexpr float kValueScale = 0.75f;
+// The name over the icon, small enough to leave the power value below it.
+constexpr float kNameScale = 0.6f;
+constexpr float kNameHeight = 0.905f;
 
 std::vector<int> weaponIds() {
     std::vector<int> ids;
@@ -36,10 +47,11 @@ void tint(engine::Node* node) {
 }
 
 // A paid level-up or purchase button's price, anchored at its left middle.
-void addPrice(WyButton* button, double price, float x, float y) {
+void addPrice(WyButton* button, double price, float x, float y, float scale) {
     if (!button) return;
     const Size b = button->getContentSize();
-    addArtLabel(button, RkGetFormatNumber(price), Point(x * b.width, y * b.height), kLeftMiddle);
+    addFittedLabel(button, RkGetFormatNumber(price), Point(x * b.width, y * b.height), scale,
+                   (0.96f - x) * b.width);
 }
 
 } // namespace
@@ -49,6 +61,8 @@ struct LevelUpWeaponStat {
     bool (GamePersistence::*isLevelUpFree)(int);
     double (GamePersistence::*lvUpPrice)(int);
     void (GamePersistence::*levelUp)(int);
+    // The mark beside the stat's control: what it raises.
+    const char* mark;
     // The free offer's kind (its message) and advertisement placement.
     int offerKind;
     int placement;
@@ -66,6 +80,7 @@ const LevelUpWeaponStat kPowerStat{&GamePersistence::isPowerMaxLevel,
                                    &GamePersistence::isPoweLevelUpFree,
                                    &GamePersistence::getPowerLvUpPrice,
                                    &GamePersistence::levelUpPower,
+                                   "levelUpMarkPower.png",
                                    kMsgAdRewardPowerLevelUp,
                                    4,
                                    -0.5f,
@@ -77,6 +92,7 @@ const LevelUpWeaponStat kBulletStat{&GamePersistence::isBulletMaxLevel,
                                     &GamePersistence::isBulletLevelUpFree,
                                     &GamePersistence::getBulletLvUpPrice,
                                     &GamePersistence::levelUpBullet,
+                                    "levelUpMarkBullet.png",
                                     kMsgAdRewardBulletLevelUp,
                                     5,
                                     0.5f,
@@ -101,6 +117,7 @@ void LevelUpLayer::makeWeaponList(bool scrollToCurrent) {
     if (!_weaponListView) return;
     // The rows and their buttons are about to go.
     _selectedWeaponBtn = nullptr;
+    _helpGlow = nullptr;
     forgetFreeOfferButtons(false);
     fillList(_weaponListView, weaponIds(), GamePersistence::getInstance()->getCurWeaponId(), scrollToCurrent,
              &LevelUpLayer::makeWeaponCell);
@@ -128,13 +145,21 @@ void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
     const Point powerAt(1.2f * hs.width, 0.7f * c.height);
     const Point bulletAt(powerAt.x, 0.3f * c.height);
     engine::Sprite* powerIcon = addFrameSprite(stats, "Weapons_power.png", powerAt, kLeftMiddle);
-    const float powerIconW = powerIcon ? powerIcon->getContentSize().width : 0.f;
-    engine::LabelBMFont* powerValue = addArtLabel(stats, RkGetFormatNumber(save->getWeaponPower(id)),
-                                                  Point(powerAt.x + 1.5f * powerIconW, powerAt.y));
     engine::Sprite* bulletIcon = addFrameSprite(stats, "Weapons_danyao.png", bulletAt, kLeftMiddle);
-    const float bulletIconW = bulletIcon ? bulletIcon->getContentSize().width : 0.f;
-    engine::LabelBMFont* bulletValue = addArtLabel(stats, RkGetFormatNumber(save->getWeaponBullets(id)),
-                                                   Point(bulletAt.x + 1.5f * bulletIconW, bulletAt.y));
+    const float iconW = std::max(powerIcon ? powerIcon->getContentSize().width : 0.f,
+                                 bulletIcon ? bulletIcon->getContentSize().width : 0.f);
+    // Values and the name stop short of the controls and the marks beside them.
+    const float valueX = powerAt.x + iconW + kValueGap;
+    const float textEnd = 0.8f * c.width - 0.5f * kControlWidth - kMarkRoom;
+    engine::LabelBMFont* powerValue = addFittedLabel(stats, RkGetFormatNumber(save->getWeaponPower(id)),
+                                                     Point(valueX, powerAt.y), kValueScale, textEnd - valueX);
+    engine::LabelBMFont* bulletValue =
+        addFittedLabel(stats, RkGetFormatNumber(save->getWeaponBullets(id)), Point(valueX, bulletAt.y),
+                       kValueScale, textEnd - valueX);
+    // The name over the icon, so the row says which weapon it is.
+    const float nameX = holder ? holder->getPositionX() - 0.5f * hs.width : 0.f;
+    addFittedLabel(cell, levelUpText(tables->getWeaponName(id)), Point(nameX, kNameHeight * c.height),
+                   kNameScale, textEnd - nameX);
 
     if (!save->weaponOwned(id)) {
         if (background) background->setTouchEnabled(false);
@@ -146,12 +171,18 @@ void LevelUpLayer::makeWeaponCell(engine::Node* cell) {
         WyButton* buy =
             addRowButton(cell, save->enoughGold(price) ? "weaponCanGet.png" : "weaponCanNotGet.png", id,
                          _weaponListView, &LevelUpLayer::buyWeapon, Point(0.8f * c.width, 0.5f * c.height));
-        addPrice(buy, price, 0.38f, 0.34f);
+        // The buy button's caption takes its top line: the price is smaller, on the lower one.
+        addPrice(buy, price, 0.38f, 0.34f, 0.75f);
         return;
     }
 
-    addWeaponStatControl(cell, id, kPowerStat, Point(0.8f * c.width, powerAt.y));
-    addWeaponStatControl(cell, id, kBulletStat, Point(0.8f * c.width, bulletAt.y));
+    bool powerTakeable = false;
+    bool bulletsTakeable = false;
+    engine::Node* power =
+        addWeaponStatControl(cell, id, kPowerStat, Point(0.8f * c.width, powerAt.y), &powerTakeable);
+    engine::Node* bullets =
+        addWeaponStatControl(cell, id, kBulletStat, Point(0.8f * c.width, bulletAt.y), &bulletsTakeable);
+    if (id == save->getCurWeaponId()) markMostHelpful(id, power, powerTakeable, bullets, bulletsTakeable);
 
     const int owner = _battle ? _battle->getWeaponOwnerId(id) : 0;
     if (owner > 0 && holder)
@@ -197,21 +228,46 @@ void LevelUpLayer::buyWeapon(engine::Ref* sender) {
     flurryRecord("buy_weapon", levelUpText(GameStatic::getInstance()->getWeaponName(id)));
 }
 
-void LevelUpLayer::addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
-                                        const engine::Point& pos) {
+engine::Node* LevelUpLayer::addWeaponStatControl(engine::Node* cell, int id, const LevelUpWeaponStat& stat,
+                                                 const engine::Point& pos, bool* takeable) {
     GamePersistence* save = GamePersistence::getInstance();
+    engine::Node* control = nullptr;
+    *takeable = false;
     if ((save->*stat.isMaxLevel)(id)) {
-        addFrameSprite(cell, "weaponLvMax.png", pos);
+        control = addFrameSprite(cell, "weaponLvMax.png", pos);
     } else if ((save->*stat.isLevelUpFree)(id)) {
-        addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{stat.offerKind, id}, _weaponListView,
-                           stat.lvUpForFree, pos);
+        control = addFreeOfferButton(cell, "weaponLvUpFree.png", LevelUpFreeOffer{stat.offerKind, id},
+                                     _weaponListView, stat.lvUpForFree, pos);
+        *takeable = control != nullptr;
     } else {
         const double price = (save->*stat.lvUpPrice)(id);
         WyButton* up =
             addRowButton(cell, save->enoughGold(price) ? "weaponCanLvUp.png" : "weaponCanNotLvUp.png", id,
                          _weaponListView, stat.lvUp, pos);
-        addPrice(up, price, 0.38f, 0.55f);
+        addPrice(up, price, 0.38f, 0.55f, 1.f);
+        control = up;
+        *takeable = up && save->enoughGold(price);
     }
+    addMarkBeside(control, stat.mark);
+    return control;
+}
+
+void LevelUpLayer::markMostHelpful(int id, engine::Node* power, bool powerTakeable, engine::Node* bullets,
+                                   bool bulletsTakeable) {
+    if (!_afterLoss) return;
+    // A rebuild drops the last glow with its row.
+    _helpGlow = nullptr;
+    if (!powerTakeable && !bulletsTakeable) return;
+    // One more level, on the whole magazine: power adds its growth to every bullet, bullets add
+    // their growth at today's power. Five-bullet patterns multiply both alike.
+    GamePersistence* save = GamePersistence::getInstance();
+    const Json::Value& row = jsonread::byId(GameStatic::getInstance()->weaponTable, id);
+    const double powerGain =
+        save->getWeaponBullets(id) * jsonread::toDouble(jsonread::member(row, "powerGrowth"));
+    const double bulletGain =
+        jsonread::toInt(jsonread::member(row, "bulletGrowth")) * save->getWeaponPower(id);
+    const bool pickPower = powerTakeable && (!bulletsTakeable || powerGain >= bulletGain);
+    _helpGlow = addPulsingGlow(pickPower ? power : bullets, "levelUpHint.png");
 }
 
 void LevelUpLayer::lvUpWeaponStat(engine::Ref* sender, const LevelUpWeaponStat& stat) {

@@ -25,6 +25,8 @@ using engine::Point;
 namespace {
 constexpr int kCalendarDays = 16;
 constexpr float kCloseDelay = 0.5f;
+// A multiplied payment stays long enough to be read.
+constexpr float kMultipliedCloseDelay = 1.6f;
 const engine::Color3B kCheckedGreen(0, 255, 0);
 const engine::Color3B kTitleColor(104, 92, 155);
 
@@ -105,10 +107,10 @@ void LoginReward::makeContent() {
 
     const std::string amountText = RkGetFormatNumber(_rewardAmount);
     float buttonY = bg.height * 0.06f;
-    if (engine::Sprite* icon =
-            addFrameSprite(_bg, "loginRewardIcon.png", Point(bg.width * 0.25f, bg.height * 0.17f))) {
-        const engine::Size s = icon->getContentSize();
-        addArtLabel(icon, amountText, Point(s.width / 2, s.height * 0.16f));
+    _fetchIcon = addFrameSprite(_bg, "loginRewardIcon.png", Point(bg.width * 0.25f, bg.height * 0.17f));
+    if (_fetchIcon) {
+        const engine::Size s = _fetchIcon->getContentSize();
+        addArtLabel(_fetchIcon, amountText, Point(s.width / 2, s.height * 0.16f));
     }
     _fetchBtn = addFrameButton(_bg, "loginRewardFetchBtn.png", getTouchPriority(), this,
                                &LoginReward::rewardBtnDown, Point(bg.width * 0.25f, buttonY));
@@ -116,9 +118,8 @@ void LoginReward::makeContent() {
             addFrameSprite(_bg, "loginRewardIcon.png", Point(bg.width * 0.75f, bg.height * 0.17f))) {
         const engine::Size s = icon->getContentSize();
         _adAmountLabel = addArtLabel(icon, amountText, Point(s.width / 2, s.height * 0.16f));
-        if (engine::Sprite* badge =
-                addFrameSprite(icon, "loginRewardTimes.png", Point(s.width * 0.55f, s.height * 0.35f)))
-            badge->setAnchorPoint(Point(0.5f, 0.f));
+        _adBadge = addFrameSprite(icon, "loginRewardTimes.png", Point(s.width * 0.55f, s.height * 0.35f));
+        if (_adBadge) _adBadge->setAnchorPoint(Point(0.5f, 0.f));
     }
     _adBtn = addFrameButton(_bg, "loginRewardAdFetchBtn.png", getTouchPriority(), this,
                             &LoginReward::rewardBtnDown, Point(bg.width * 0.75f, buttonY));
@@ -158,13 +159,20 @@ void LoginReward::rewardTimes(engine::Ref*) {
     // Only the answer to our own request pays, and only once.
     if (!_waitingForAd || _paid) return;
     _waitingForAd = false;
-    _rewardAmount *= loginRewardMultipleOf(engine::Random::next32());
-    // The amount paid shows where the plain one does, with a pop.
+    const int multiple = loginRewardMultipleOf(engine::Random::next32());
+    _rewardAmount *= multiple;
+    // The amount paid shows where the plain one does, with a pop, and the multiple over its icon.
     if (_adAmountLabel) {
         _adAmountLabel->setString(RkGetFormatNumber(_rewardAmount));
         _adAmountLabel->runAction(engine::Sequence::create(
             {engine::ScaleTo::create(0.15f, 1.4f), engine::ScaleTo::create(0.2f, 1.f)}));
+        // The multiple won takes the place of the badge that promised it.
+        if (_adBadge) _adBadge->setVisible(false);
+        if (engine::Node* icon = _adAmountLabel->getParent())
+            showMultiple(icon, multiple,
+                         Point(0.55f * icon->getContentSize().width, 0.62f * icon->getContentSize().height));
     }
+    _multiplied = true;
     getReward(_adBtn);
 }
 
@@ -182,8 +190,13 @@ void LoginReward::getReward(engine::Node* node) {
     GamePersistence* save = GamePersistence::getInstance();
     save->addGold(_rewardAmount);
     save->updateLoginRewardInfo();
-    if (node) showCollectEffect(node);
-    scheduleOnce(&LoginReward::checkOffLineReward, kCloseDelay);
+    if (node) {
+        showCollectEffect(node);
+        // Over the icon of the side that paid.
+        engine::Node* icon = node == _adBtn && _adAmountLabel ? _adAmountLabel->getParent() : _fetchIcon;
+        showPayout(this, icon ? icon : node, _rewardAmount);
+    }
+    scheduleOnce(&LoginReward::checkOffLineReward, _multiplied ? kMultipliedCloseDelay : kCloseDelay);
 }
 
 void LoginReward::checkOffLineReward(float) {

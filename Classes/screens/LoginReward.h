@@ -66,4 +66,9 @@ private:
     bool _waitingForAd = false;
     // Today's reward was paid: no button or message pays again.
     bool _paid = false;
+    // The advertisement multiplied the payment: the panel shows it a little longer before closing.
+    bool _multiplied = false;
+    // The plain side's icon and the advertisement side's "x2 to x10" badge.
+    engine::Sprite* _fetchIcon = nullptr;
+    engine::Sprite* _adBadge = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/actions/Actions.h"
 #include "engine/platform/Random.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/skeleton/AnimationState.h"
 #include "kit/WyButton.h"
 #include "kit/WySound.h"
 #include "screens/PopupParts.h"
@@ -95,7 +98,25 @@ int LuckyWheelFlow::spin() {
     _animated = _model && _model->getTimeWithAnimationName(animation) > 0.f;
     if (_model) _model->playAnimation(0, animation, false);
     WySound::getInstance()->playEffect("sound/bigWheel.wav", false);
+    _multiple = outcome.multiple;
     return outcome.multiple;
+}
+
+void LuckyWheelFlow::settleSpin(std::function<void()> settle) {
+    if (!settle) return;
+    if (!_animated || !_model) {
+        settle();
+        return;
+    }
+    SpineModel* model = _model;
+    // On the model: the action goes with it when the popup's content is cleared or closed.
+    model->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kSpinSecondsAtMost), engine::CallFunc::create([model, settle] {
+             engine::SkeletonNode* skeleton = model->getSkeleton();
+             engine::TrackEntry* spin = skeleton ? skeleton->getCurrent(0) : nullptr;
+             if (spin && spin->time < spin->endTime) spin->time = spin->endTime;
+             settle();
+         })}));
 }
 
 WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect) {
@@ -106,11 +127,16 @@ WyButton* LuckyWheelFlow::finishSpin(int priority, engine::Ref* target, engine::
     const engine::Point position = _button->getPosition();
     _button->removeFromParentAndCleanup(true);
     _button = addFrameButton(parent, "offlineRewardBtn.png", priority, target, collect, position);
+    // Between the wheel and the collect button: what the spin won.
+    if (_button)
+        _multipleLabel =
+            showMultiple(parent, _multiple, position + engine::Point(0.f, _button->getContentSize().height));
     return _button;
 }
 
 bool LuckyWheelFlow::collect() {
     if (_paid) return false;
     _paid = true;
+    if (_multipleLabel) _multipleLabel->setVisible(false);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
@@ -48,13 +49,21 @@ public:
     // answers its multiple; later presses answer 0.
     int spin();
     // The drawn outcome's animation is playing: its end will finish the spin. False without a model
-    // or without that animation (an unreadable skeleton): then the popup finishes the spin at once.
+    // or without that animation (an unreadable skeleton).
     bool isSpinAnimated() const { return _animated; }
+    // After a spin: the popup's settle (its rollOver, which the animation's end calls as well) is
+    // called at once when the spin is not animated, else after kSpinSecondsAtMost whatever the
+    // animation's length: one that runs longer is posed at its end then, on the drawn sector.
+    void settleSpin(std::function<void()> settle);
+    // The longest a spin is watched before its collect button shows (the shipped spins last 3 s).
+    static constexpr float kSpinSecondsAtMost = 5.f;
     // The spin is over: the spin button becomes a collect button "offlineRewardBtn.png" in its place
-    // calling target->collect, answered so the popup can label it; null when there is nothing to finish
-    // (no spin yet, or finished already) or when the button cannot be built.
+    // calling target->collect, answered so the popup can label it, and the multiple won shows above
+    // it; null when there is nothing to finish (no spin yet, or finished already) or when the button
+    // cannot be built.
     WyButton* finishSpin(int priority, engine::Ref* target, engine::SEL_CallFuncN collect);
-    // A collect button was pressed: true the first time only.
+    // A collect button was pressed: true the first time only. The multiple won makes way for what is
+    // paid.
     bool collect();
 
     bool isPaid() const { return _paid; }
@@ -69,6 +78,8 @@ private:
     WyButton* _button = nullptr;
     bool _waitingForAd = false;
     bool _spun = false;
+    int _multiple = 0;
+    engine::Node* _multipleLabel = nullptr;
     bool _animated = false;
     bool _spinOver = false;
     bool _paid = false;

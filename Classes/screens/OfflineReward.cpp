@@ -90,8 +90,8 @@ void OfflineReward::bigWheelRoll(engine::Ref* sender) {
     if (multiple == 0) return;
     _rewardAmount *= multiple;
     flurryRecord("OffLineReward_roll", RkStringFromInteger(multiple));
-    // Without the outcome's animation nothing would end the spin: it settles at once.
-    if (!_wheel.isSpinAnimated()) rollOver(nullptr, std::string());
+    // Settles at once without the outcome's animation, and at the wheel's time limit at the latest.
+    _wheel.settleSpin([this] { rollOver(nullptr, std::string()); });
 }
 
 void OfflineReward::rollOver(SpineModel*, const std::string&) {
@@ -108,7 +108,10 @@ void OfflineReward::collection(engine::Ref* sender) {
     setButtonLive(button, false);
     if (!_wheel.collect()) return;
     setButtonLive(_adBtn, false);
-    if (button) showCollectEffect(button);
+    if (button) {
+        showCollectEffect(button);
+        showPayout(this, button, _rewardAmount);
+    }
     // Stamped with the payment: the clock only starts after the slide, and a game killed meanwhile
     // would pay again at its next start.
     GamePersistence::getInstance()->payOfflineReward(_rewardAmount);

@@ -9,6 +9,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "kit/WyButton.h"
+#include "kit/WyUtils.h"
 #include "shell/GameLayer.h"
 
 engine::Sprite* addFrameSprite(engine::Node* parent, const char* frame, const engine::Point& pos,
@@ -94,6 +95,39 @@ void slideAwayThen(engine::Node* node, float delay, engine::Ref* target, engine:
         node->runAction(engine::Sequence::createWithTwoActions(away, then));
 }
 
+namespace {
+const engine::Color3B kPayoutColor(250, 241, 0);
+const engine::Color3B kMultipleColor(255, 96, 64);
+
+void popUp(engine::Node* node, float scale) {
+    node->setScale(0.f);
+    node->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, scale)));
+}
+} // namespace
+
+engine::LabelBMFont* showPayout(engine::Node* holder, engine::Node* node, double amount) {
+    if (!holder || !node || !node->getParent()) return nullptr;
+    const engine::Size s = node->getContentSize();
+    const engine::Point world = node->getParent()->convertToWorldSpace(node->getPosition());
+    const engine::Point at = holder->convertToNodeSpace(world) + engine::Point(0.f, 0.5f * s.height);
+    engine::LabelBMFont* label = addArtLabel(holder, "+" + RkGetFormatNumber(amount), at);
+    if (!label) return nullptr;
+    label->setColor(kPayoutColor);
+    popUp(label, 1.4f);
+    label->runAction(engine::MoveBy::create(1.2f, engine::Point(0.f, 0.5f * s.height)));
+    return label;
+}
+
+engine::LabelBMFont* showMultiple(engine::Node* parent, int multiple, const engine::Point& pos) {
+    char text[16];
+    std::snprintf(text, sizeof text, "x%d!", multiple);
+    engine::LabelBMFont* label = addArtLabel(parent, text, pos);
+    if (!label) return nullptr;
+    label->setColor(kMultipleColor);
+    popUp(label, 1.8f);
+    return label;
+}
+
 void revealPopupButton(WyButton* button) {
     if (!button) return;
     button->setVisible(true);
@@ -132,6 +166,38 @@ void levelUpLockedRow(engine::Node* cell, const std::string& icon, const std::st
     addArtLabel(cell, name, engine::Point(0.3f * c.width, 0.65f * c.height), leftMiddle);
     addArtLabel(cell, levelUpFrameName("unlock level: %d", unlockStage + 1),
                 engine::Point(0.3f * c.width, 0.35f * c.height), leftMiddle);
+}
+
+engine::LabelBMFont* addFittedLabel(engine::Node* parent, const std::string& text, const engine::Point& pos,
+                                    float scale, float maxWidth) {
+    engine::LabelBMFont* label = addArtLabel(parent, text, pos, engine::Point(0.f, 0.5f));
+    if (!label) return nullptr;
+    const float width = label->getContentSize().width;
+    if (width * scale > maxWidth && width > 0.f) scale = maxWidth / width;
+    label->setScale(scale);
+    return label;
+}
+
+engine::Sprite* addMarkBeside(engine::Node* node, const char* frame) {
+    if (!node) return nullptr;
+    engine::Sprite* mark = addFrameSprite(node, frame, engine::Point());
+    if (!mark) return nullptr;
+    constexpr float kGap = 6.f;
+    mark->setPosition(
+        engine::Point(-0.5f * mark->getContentSize().width - kGap, 0.5f * node->getContentSize().height));
+    return mark;
+}
+
+engine::Sprite* addPulsingGlow(engine::Node* node, const char* frame) {
+    if (!node) return nullptr;
+    engine::Sprite* glow = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!glow) return nullptr;
+    const engine::Size s = node->getContentSize();
+    glow->setPosition(engine::Point(0.5f * s.width, 0.5f * s.height));
+    node->addChild(glow, -1);
+    glow->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::FadeTo::create(0.6f, 110), engine::FadeTo::create(0.6f, 255)})));
+    return glow;
 }
 
 void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos) {

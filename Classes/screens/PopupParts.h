@@ -68,6 +68,12 @@ struct RewardPage {
 RewardPage makeRewardPage(engine::Node* content, const char* title, int priority, engine::Ref* target,
                           engine::SEL_CallFuncN ad, engine::SEL_CallFuncN collect,
                           engine::SEL_CallFunc revealed);
+// What a reward paid, shown as it is paid: "+amount" in gold over the node that collected it, popping
+// up and rising, a child of holder (the popup itself, so it stays while its content slides away).
+// Null when holder or node is missing.
+engine::LabelBMFont* showPayout(engine::Node* holder, engine::Node* node, double amount);
+// The multiple a reward won, "x<multiple>!", popping up at pos in parent.
+engine::LabelBMFont* showMultiple(engine::Node* parent, int multiple, const engine::Point& pos);
 // Shows a hidden button, scaling it up to 1 with a bounce over 0.5 s; nothing for null.
 void revealPopupButton(WyButton* button);
 
@@ -82,6 +88,14 @@ engine::Sprite* levelUpIconHolder(engine::Node* cell, const char* holder, const 
 // Fills cell as a row not yet unlocked: the grey background (which sets the cell's size), the icon in
 // the grey holder with a lock, the name and "unlock level: <unlockStage + 1>".
 void levelUpLockedRow(engine::Node* cell, const std::string& icon, const std::string& name, int unlockStage);
+// A label at pos in parent anchored at its left middle, at the scale (at most) that keeps it within
+// maxWidth; null when it cannot be made.
+engine::LabelBMFont* addFittedLabel(engine::Node* parent, const std::string& text, const engine::Point& pos,
+                                    float scale, float maxWidth);
+// The frame beside node (a row's control), left of it and at its half height: what the control is for.
+engine::Sprite* addMarkBeside(engine::Node* node, const char* frame);
+// A glow of the frame behind node, at its centre, pulsing; answers it (null when it cannot be had).
+engine::Sprite* addPulsingGlow(engine::Node* node, const char* frame);
 // Three particle effects (base + "_1.plist" to "_3.plist") at pos in parent, each removed after 1 s.
 void levelUpEffect(engine::Node* parent, const char* base, const engine::Point& pos);
 // The text, or the empty text for null (lenient table reads answer null for a missing name).

@@ -30,6 +30,15 @@ GameLayer* GameLayer::instance() {
     return _shared;
 }
 
+void GameLayer::destroyInstance() {
+    GameLayer* layer = _shared;
+    if (!layer) return;
+    _shared = nullptr;
+    // The screens and popups go with it.
+    if (layer->getParent()) layer->removeFromParentAndCleanup(true);
+    layer->release();
+}
+
 engine::Size GameLayer::getScreenSize() {
     return _shared ? _shared->_screenSize : engine::Director::getInstance()->getWinSize();
 }

@@ -17,6 +17,9 @@ class GameLayer : public WyLayer {
 public:
     // The singleton, built and initialised on first call, never released.
     static GameLayer* instance();
+    // Ends the instance and what it holds; the next call makes a new one. For tests that run many
+    // cases in one process.
+    static void destroyInstance();
     // A new scene holding the singleton.
     static engine::Scene* scene();
 

@@ -12,6 +12,11 @@ WyMessageManager* WyMessageManager::getInstance() {
     return _shared;
 }
 
+void WyMessageManager::destroyInstance() {
+    if (_shared) _shared->release();
+    _shared = nullptr;
+}
+
 bool WyMessageManager::init() {
     return true;
 }
@@ -33,6 +38,14 @@ void WyMessageManager::eraseSerial(int id, std::uint64_t serial) {
 bool WyMessageManager::isQueuedForRemoval(std::uint64_t serial) const {
     return std::any_of(_removalQueue.begin(), _removalQueue.end(),
                        [serial](const Subscription& s) { return s.serial == serial; });
+}
+
+bool WyMessageManager::isStoppedInThisPost(const MessageHandler& h) const {
+    // Outside a post the queue holds only what the last post stopped, and an equal subscription
+    // made since then is live.
+    if (_dispatchDepth == 0) return false;
+    return std::any_of(_removalQueue.begin(), _removalQueue.end(),
+                       [&h](const Subscription& s) { return s.handler == h; });
 }
 
 const WyMessageManager::Subscription* WyMessageManager::firstLive(const MessageHandler& h) const {
@@ -96,7 +109,8 @@ void WyMessageManager::removeAllObserversForTarget(engine::Ref* target) {
 }
 
 bool WyMessageManager::isObserving(int id, engine::Ref* target, engine::SEL_CallFuncN method) const {
-    return firstLive(MessageHandler{id, target, method}) != nullptr;
+    const MessageHandler h{id, target, method};
+    return firstLive(h) != nullptr && !isStoppedInThisPost(h);
 }
 
 void WyMessageManager::postMessage(int id, engine::Ref* argument) {
@@ -112,7 +126,9 @@ void WyMessageManager::postMessage(int id, engine::Ref* argument) {
         // Walk a copy: the subscriptions of this post are fixed when it starts.
         SubscriptionList handlers = it->second;
         for (const Subscription& s : handlers) {
-            if (isQueuedForRemoval(s.serial)) continue;
+            // An unsubscription during the post stops every equal subscription for the rest of it;
+            // at the next outermost post it erases only the one it named.
+            if (isStoppedInThisPost(s.handler)) continue;
             const MessageHandler& h = s.handler;
             if (h.target && h.method) (h.target->*h.method)(argument);
         }

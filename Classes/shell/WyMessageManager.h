@@ -38,15 +38,19 @@ struct MessageHandler {
 };
 
 // Synchronous publish/subscribe bus by numbered message, main loop thread only.
-// Subscriptions made during a post become active when the outermost post ends; unsubscriptions made
-// during a post stop the handler at once and are removed at the start of the next outermost post.
-// A queued removal belongs to the one subscription it stopped: an equal subscription made later (the
-// same object back on stage, or a new one at the freed address) is never taken by it.
+// Subscriptions made during a post become active when the outermost post ends. An unsubscription
+// made during a post stops at once every equal subscription (same id, target and method) for the
+// rest of that post, and removes one of them, the one it named, at the start of the next outermost
+// post: an equal subscription made later (the same object back on stage, or a new one at the freed
+// address) is never taken by it.
 class WyMessageManager : public engine::Ref {
 public:
     // The process-wide bus, created on first use, never destroyed.
     static WyMessageManager* getInstance();
     static WyMessageManager* shared() { return getInstance(); }
+    // Ends the instance and every subscription and delayed message; the next call makes a new one. For tests
+    // that run many cases in one process.
+    static void destroyInstance();
     virtual bool init();
 
     // Subscribes target->method to id, after the existing handlers of id (twice subscribed, twice called).
@@ -63,7 +67,7 @@ public:
     // post; a target calls this before it goes away so that it is never called afterwards.
     void removeAllObserversForTarget(engine::Ref* target);
     // Whether target->method is subscribed to id, not stopped by a removal, and would be called by a
-    // post now.
+    // post now (during a post: by a nested one).
     bool isObserving(int id, engine::Ref* target, engine::SEL_CallFuncN method) const;
 
     // Calls every current subscriber of id with argument, in subscription order.
@@ -86,6 +90,8 @@ private:
     using SubscriptionList = std::vector<Subscription>;
 
     bool isQueuedForRemoval(std::uint64_t serial) const;
+    // During a post: an equal request is in the removal queue, so the post skips the handler.
+    bool isStoppedInThisPost(const MessageHandler& h) const;
     // The first equal subscription of id that no queued removal has stopped, or null.
     const Subscription* firstLive(const MessageHandler& h) const;
     void insertObserver(const Subscription& s);

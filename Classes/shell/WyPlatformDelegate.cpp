@@ -75,17 +75,16 @@ void WyPlatformDelegate::setEventListener(
     eventListener() = std::move(listener);
 }
 
+int WyPlatformDelegate::messageForEvent(const std::string& name, const std::string& argument) {
+    if (name == "rewardAdsOver") return messageForPlacement(placementFromArgument(argument));
+    if (name == "adsNotAvaliable") return kMsgAdsNotAvailable;
+    if (name == "rewardAdsShowFaied") return kMsgRewardAdShowFailed;
+    if (name == "rewardAdsLoaded") return kMsgRewardAdLoaded;
+    return -1;
+}
+
 void WyPlatformDelegate::onAndroidCallC(std::string name, std::string argument) {
     if (eventListener()) eventListener()(name, argument);
-    int message = -1;
-    if (name == "rewardAdsOver") {
-        message = messageForPlacement(placementFromArgument(argument));
-    } else if (name == "adsNotAvaliable") {
-        message = kMsgAdsNotAvailable;
-    } else if (name == "rewardAdsShowFaied") {
-        message = kMsgRewardAdShowFailed;
-    } else if (name == "rewardAdsLoaded") {
-        message = kMsgRewardAdLoaded;
-    }
+    const int message = messageForEvent(name, argument);
     if (message >= 0) WyMessageManager::getInstance()->postMessage(message, nullptr);
 }

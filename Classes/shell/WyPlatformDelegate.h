@@ -19,6 +19,8 @@ public:
     // One host event, on the main loop thread.
     void onAndroidCallC(std::string name, std::string argument);
 
+    // The bus message the event posts, or -1 when it posts none.
+    static int messageForEvent(const std::string& name, const std::string& argument);
     // The reward message of a rewarded-advertisement placement, or -1 outside 1 to 7.
     static int messageForPlacement(int placement);
     // The placement of a "rewardAdsOver" argument, read as atoi reads it (0 without leading digits).

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#ifndef __EMSCRIPTEN__
-#include "engine/audio/MixerAudioBackend.h"
-#endif
 
 namespace engine {
 
@@ -28,17 +25,13 @@ void AudioEngine::destroyInstance() {
 
 AudioBackend* AudioEngine::backend() const {
     if (!_backend) {
-#ifndef __EMSCRIPTEN__
-        std::unique_ptr<AudioBackend> device = MixerAudioBackend::create();
-#else
-        std::unique_ptr<AudioBackend> device;
-#endif
+        std::unique_ptr<AudioBackend> device = _openDevice ? _openDevice() : nullptr;
         if (device) {
             _backend = std::move(device);
             _backend->setMusicVolume(_musicVolume);
             _backend->setEffectsVolume(_effectsVolume);
         } else {
-            log::warn("audio", "no sound device; sounds are recorded, not played");
+            if (_openDevice) log::warn("audio", "no sound device; sounds are recorded, not played");
             auto rec = std::make_unique<RecordingAudioBackend>();
             _recording = rec.get();
             _backend = std::move(rec);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,9 +71,10 @@ private:
     bool _musicPaused = false;
 };
 
-// The audio service: background music and sound effects. Main loop only. The first use picks
-// SDL2_mixer (a browser build has none: its host hands over the browser's backend first); without a
-// sound device it falls back to the recording backend with one line on stderr.
+// The audio service: background music and sound effects. Main loop only. The first use opens the
+// sound device the host named (SDL2_mixer's, for a window); when that finds no device, the recording
+// backend takes over with one line on stderr. A program that names none (tests, a headless run)
+// records silently; a browser's host hands over its own backend first.
 class AudioEngine {
 public:
     static AudioEngine* getInstance();
@@ -83,6 +85,9 @@ public:
     RecordingAudioBackend* useRecordingBackend();
     // Plays through this backend from now on (a host's own sound); the volumes in force are applied.
     void useBackend(std::unique_ptr<AudioBackend> backend);
+    // How the first use opens a sound device; the opener answers null when there is none.
+    using DeviceOpener = std::function<std::unique_ptr<AudioBackend>()>;
+    void setDeviceOpener(DeviceOpener opener) { _openDevice = std::move(opener); }
     // The recording backend in use, or null when sound is real.
     RecordingAudioBackend* getRecordingBackend() const { return _recording; }
 
@@ -112,6 +117,7 @@ private:
     AudioEngine() = default;
     // The backend, opened on first use so that tests choosing the recorder never touch a device.
     AudioBackend* backend() const;
+    DeviceOpener _openDevice;
     mutable std::unique_ptr<AudioBackend> _backend;
     mutable RecordingAudioBackend* _recording = nullptr;
     float _musicVolume = 1.f;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -35,7 +36,7 @@ bool soundDeviceLikely() {
 }
 } // namespace
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
+std::unique_ptr<AudioBackend> MixerAudioBackend::create() {
     if (!soundDeviceLikely()) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
@@ -43,12 +44,29 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(32);
-    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
+    // The effects mix expects 16-bit stereo, which the device was opened for.
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || channels != 2) {
+        log::warnOnce("audio", "the sound device does not take 16-bit stereo; no sound");
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
+    Mix_SetPostMix(&MixerAudioBackend::postMix, backend.get());
+    return backend;
+}
+
+void MixerAudioBackend::postMix(void* backend, unsigned char* stream, int bytes) {
+    auto* self = static_cast<MixerAudioBackend*>(backend);
+    self->_effects.mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 4);
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
+    _effects.stopAll();
     Mix_HaltMusic();
     for (auto& kv : _chunks)
         Mix_FreeChunk(kv.second);
@@ -84,13 +102,6 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& file) {
     return c;
 }
 
-int MixerAudioBackend::channelOf(unsigned id) const {
-    for (const auto& kv : _channelIds) {
-        if (kv.second == id) return kv.first;
-    }
-    return -1;
-}
-
 void MixerAudioBackend::preloadMusic(const std::string& file) {
     music(file);
 }
@@ -121,26 +132,23 @@ void MixerAudioBackend::setMusicVolume(float volume) {
 void MixerAudioBackend::playEffect(unsigned id, const std::string& file, bool loop, float volume) {
     Mix_Chunk* c = chunk(file);
     if (!c) return;
-    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (ch < 0) return;
-    Mix_Volume(ch, toMixVolume(volume));
-    _channelIds[ch] = id;
+    EffectMix::Sound sound;
+    sound.samples = reinterpret_cast<const std::int16_t*>(c->abuf);
+    sound.frames = c->alen / 4;
+    _effects.play(id, sound, loop, volume);
 }
 
 void MixerAudioBackend::stopEffect(unsigned id) {
-    int ch = channelOf(id);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    _effects.stop(id);
 }
 void MixerAudioBackend::pauseEffect(unsigned id) {
-    int ch = channelOf(id);
-    if (ch >= 0) Mix_Pause(ch);
+    _effects.pause(id);
 }
 void MixerAudioBackend::resumeEffect(unsigned id) {
-    int ch = channelOf(id);
-    if (ch >= 0) Mix_Resume(ch);
+    _effects.resume(id);
 }
 void MixerAudioBackend::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    _effects.stopAll();
 }
 void MixerAudioBackend::preloadEffect(const std::string& file) {
     chunk(file);
@@ -149,17 +157,14 @@ void MixerAudioBackend::preloadEffect(const std::string& file) {
 void MixerAudioBackend::unloadEffect(const std::string& file) {
     auto it = _chunks.find(file);
     if (it == _chunks.end()) return;
-    // A chunk must not be freed while a channel still plays it.
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
-        if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch)) Mix_HaltChannel(ch);
-    }
+    // A chunk must not be freed while a voice still plays it.
+    _effects.stopSound(reinterpret_cast<const std::int16_t*>(it->second->abuf));
     Mix_FreeChunk(it->second);
     _chunks.erase(it);
 }
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
-    _effectsVolume = volume;
-    Mix_Volume(-1, toMixVolume(volume));
+    _effects.setVolume(volume);
 }
 
 } // namespace engine

@@ -5,16 +5,19 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/EffectMix.h"
 
 typedef struct _Mix_Music Mix_Music;
 struct Mix_Chunk;
 
 namespace engine {
 
-// Plays through SDL2_mixer. create() answers null when no sound device can be opened.
+// Plays through SDL2_mixer: the music on its music stream, the effects through our own mix (EffectMix)
+// added after it, which limits the sum instead of clipping it. create() answers null when no sound
+// device can be opened.
 class MixerAudioBackend : public AudioBackend {
 public:
-    static std::unique_ptr<MixerAudioBackend> create();
+    static std::unique_ptr<AudioBackend> create();
     ~MixerAudioBackend() override;
 
     void preloadMusic(const std::string& file) override;
@@ -37,12 +40,11 @@ private:
     MixerAudioBackend() = default;
     Mix_Music* music(const std::string& file);
     Mix_Chunk* chunk(const std::string& file);
-    int channelOf(unsigned id) const;
+    static void postMix(void* backend, unsigned char* stream, int bytes);
 
     std::map<std::string, Mix_Music*> _music;
     std::map<std::string, Mix_Chunk*> _chunks;
-    std::map<int, unsigned> _channelIds; // channel -> effect id playing there
-    float _effectsVolume = 1.f;
+    EffectMix _effects;
 };
 
 } // namespace engine

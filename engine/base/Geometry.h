@@ -52,9 +52,6 @@ struct Point {
         float c = std::cos(radians), s = std::sin(radians);
         return {x * c - y * s, x * s + y * c};
     }
-    bool fuzzyEquals(const Point& o, float tolerance) const {
-        return std::fabs(x - o.x) <= tolerance && std::fabs(y - o.y) <= tolerance;
-    }
 };
 
 inline Point operator*(float s, const Point& p) {
@@ -106,11 +103,6 @@ struct Rect {
         float x0 = std::fmax(getMinX(), r.getMinX()), y0 = std::fmax(getMinY(), r.getMinY());
         float x1 = std::fmin(getMaxX(), r.getMaxX()), y1 = std::fmin(getMaxY(), r.getMaxY());
         if (x1 <= x0 || y1 <= y0) return Rect();
-        return Rect(x0, y0, x1 - x0, y1 - y0);
-    }
-    Rect unionWithRect(const Rect& r) const {
-        float x0 = std::fmin(getMinX(), r.getMinX()), y0 = std::fmin(getMinY(), r.getMinY());
-        float x1 = std::fmax(getMaxX(), r.getMaxX()), y1 = std::fmax(getMaxY(), r.getMaxY());
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }
     bool equals(const Rect& r) const { return origin == r.origin && size == r.size; }

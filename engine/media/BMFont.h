@@ -19,7 +19,7 @@ struct BMGlyph {
     int page = 0;
 };
 
-// An AngelCode text ".fnt" description.
+// An AngelCode ".fnt" description (text, XML or binary: the same fields).
 struct BMFontConfiguration {
     int lineHeight = 0;
     int base = 0;
@@ -33,8 +33,10 @@ struct BMFontConfiguration {
     int kerning(std::uint32_t first, std::uint32_t second) const;
 };
 
-// Parses a text ".fnt" from memory; unknown tags and keys are ignored. Answers false when no
-// common line or no page is found, or on absurd values.
+// Parses a ".fnt" from memory in any of its three forms: text lines, XML, or binary (version 3),
+// told apart by their first bytes; unknown tags, elements, keys and blocks are ignored. Answers
+// false with the reason (malformed XML, a binary block whose size does not fit, no common values,
+// no page) in *error.
 bool parseBMFont(const std::uint8_t* data, std::size_t size, BMFontConfiguration& out,
                  std::string* error = nullptr);
 

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
+#include "engine/media/JpegDecoder.h"
 #include "engine/media/PngDecoder.h"
 #include "engine/media/TiffDecoder.h"
 
@@ -44,42 +42,6 @@ bool isPng(const std::uint8_t* data, std::size_t size) {
     return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
 }
 
-// A JPEG through the image library; anything else is "not a PNG", the format assets use.
-bool decodeJpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
-    auto fail = [&](const char* why) {
-        if (error) *error = why;
-        return false;
-    };
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (!rw) return fail("cannot read");
-    if (!IMG_isJPG(rw)) {
-        SDL_RWclose(rw);
-        return fail("not a PNG");
-    }
-    SDL_Surface* loaded = IMG_LoadJPG_RW(rw);
-    SDL_RWclose(rw);
-    if (!loaded) return fail("cannot decode");
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxImageSide || loaded->h > kMaxImageSide) {
-        SDL_FreeSurface(loaded);
-        return fail("bad image size");
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return fail("cannot convert pixels");
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.pixels.resize(std::size_t(out.width) * out.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y) {
-        std::memcpy(&out.pixels[std::size_t(y) * out.width * 4],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
-                    std::size_t(out.width) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
 } // namespace
 
 bool peekPngSize(const std::uint8_t* data, std::size_t size, bool wholeFile, int& width, int& height) {
@@ -117,7 +79,8 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
         return decodePng(data, size, out, error, warnings);
     }
     if (isTiff(data, size)) return decodeTiff(data, size, out, error, warnings);
-    return decodeJpeg(data, size, out, error);
+    if (isJpeg(data, size)) return decodeJpeg(data, size, out, error, warnings);
+    return fail("not a PNG");
 }
 
 void greyToCoverage(Image& image) {
@@ -127,16 +90,6 @@ void greyToCoverage(Image& image) {
         p[0] = p[1] = p[2] = 255;
     }
     image.grey = false;
-}
-
-bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
-    if (width <= 0 || height <= 0 || !rgba) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
-                                                        width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return false;
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    return rc == 0;
 }
 
 } // namespace engine

@@ -37,10 +37,11 @@ bool decodeEmbeddedTexture(const std::string& base64, std::vector<std::uint8_t>&
     return false;
 }
 
-bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& c, std::string* error) {
+bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& c, std::string* error,
+                         std::string* remark) {
     c = ParticleConfig();
     PlistValue d;
-    if (!parsePlist(data, size, d, error)) return false;
+    if (!parsePlist(data, size, d, error, remark)) return false;
     c.maxParticles = std::clamp(d["maxParticles"].asInt(0), 0, kMaxParticles);
     c.duration = finite(d["duration"].asFloat(-1.f), -1.f);
     c.emitterType = d["emitterType"].asInt(0) == 1 ? 1 : 0;

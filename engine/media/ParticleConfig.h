@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/BlendFunc.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
-#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -47,9 +47,9 @@ constexpr float kMaxParticleSize = 512.f;
 
 // Parses a particle file from memory; absurd counts and sizes are clamped (at most kMaxParticles
 // particles, each at most kMaxParticleSize points across), as both scale the drawing cost.
-// Answers false on a malformed list.
+// Answers false on a malformed list. *remark, when given, says what parsePlist left unread.
 bool parseParticleConfig(const std::uint8_t* data, std::size_t size, ParticleConfig& out,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, std::string* remark = nullptr);
 
 // Unpacks an embedded particle texture: base64 of a gzip or zlib compressed (or plain) PNG or
 // TIFF, answering the picture file's bytes for decodeImage.

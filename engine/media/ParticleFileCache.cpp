@@ -18,12 +18,13 @@ ParticleFileCache::Entry readParticleFile(const std::string& file, const std::st
     ParticleFileCache::Entry entry;
     FileUtils* fu = FileUtils::getInstance();
     std::vector<std::uint8_t> data = fu->getDataFromFile(full);
-    std::string why;
-    if (!parseParticleConfig(data.data(), data.size(), entry.config, &why)) {
+    std::string why, remark;
+    if (!parseParticleConfig(data.data(), data.size(), entry.config, &why, &remark)) {
         log::warnOnce("particles", "cannot read %s: %s", file.c_str(), why.c_str());
         entry.config = ParticleConfig();
         return entry;
     }
+    if (!remark.empty()) log::warnOnce("particles", "%s: %s", file.c_str(), remark.c_str());
     entry.parsed = true;
     if (!entry.config.textureFileName.empty()) {
         std::string name = FileUtils::pathRelativeTo(entry.config.textureFileName, file);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <pugixml.hpp>
 
@@ -149,10 +150,52 @@ Rect PlistValue::asRect() const {
     return Rect(v[0], v[1], v[2], v[3]);
 }
 
-bool parsePlist(const std::uint8_t* data, std::size_t size, PlistValue& out, std::string* error) {
+namespace {
+
+// Where the first closing </plist> ends, and whether anything but blank space or NULs follows
+// it; size when there is none.
+std::size_t endOfPlist(const std::uint8_t* data, std::size_t size, bool& more) {
+    more = false;
+    static const char kClose[] = "</plist";
+    const std::size_t n = sizeof kClose - 1;
+    for (std::size_t at = 0; at + n <= size; ++at) {
+        if (data[at] != '<' || std::memcmp(data + at, kClose, n) != 0) continue;
+        std::size_t end = at + n;
+        while (end < size &&
+               (data[end] == ' ' || data[end] == '\t' || data[end] == '\r' || data[end] == '\n'))
+            ++end;
+        if (end >= size || data[end] != '>') return size;
+        ++end;
+        for (std::size_t rest = end; rest < size; ++rest) {
+            const std::uint8_t b = data[rest];
+            if (b != ' ' && b != '\t' && b != '\r' && b != '\n' && b != 0) {
+                more = true;
+                break;
+            }
+        }
+        return end;
+    }
+    return size;
+}
+
+} // namespace
+
+bool parsePlist(const std::uint8_t* data, std::size_t size, PlistValue& out, std::string* error,
+                std::string* remark) {
     out = PlistValue::makeDict();
+    if (remark) remark->clear();
+    if (!data) size = 0;
     pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8);
+    bool more = false;
+    const std::size_t end = endOfPlist(data, size, more);
+    pugi::xml_parse_result r =
+        doc.load_buffer(data, more ? end : size, pugi::parse_default, pugi::encoding_utf8);
+    if (more && r && remark) {
+        *remark = "the " + std::to_string(size - end) + " bytes after its closing </plist> were not read";
+    } else if (more && !r) {
+        // A closing tag inside a comment or a section of character data ended nothing: the whole.
+        r = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8);
+    }
     if (!r) {
         if (error) *error = r.description();
         return false;

@@ -55,7 +55,11 @@ private:
 
 // Parses an XML property list from memory. Answers false on malformed XML or a root that is
 // not a dictionary; out is then an empty dictionary. Nesting deeper than 64 levels is refused.
-bool parsePlist(const std::uint8_t* data, std::size_t size, PlistValue& out, std::string* error = nullptr);
+// The document ends at its closing </plist>: what some files carry after it (an older copy of
+// the file, stray bytes) is not read, and *remark (when given) then says so for the caller to
+// report once with the file's name; empty otherwise.
+bool parsePlist(const std::uint8_t* data, std::size_t size, PlistValue& out, std::string* error = nullptr,
+                std::string* remark = nullptr);
 
 // Reads numbers from a geometry string: "{{1,2},{3,4}}" -> up to max values; answers how many.
 int parseNumbers(const std::string& text, float* values, int max);

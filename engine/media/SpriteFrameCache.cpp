@@ -58,10 +58,13 @@ bool readFrame(const std::string& name, const PlistValue& d, int format, SheetFr
 // Reads and parses the sheet at its full path; false (reported once) when it cannot.
 bool readSheet(const std::string& full, const std::string& plist, SheetDescription& sheet) {
     std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
-    std::string why;
-    if (parseSpriteSheet(data.data(), data.size(), sheet, &why)) return true;
-    log::warnOnce("sprites", "cannot read %s: %s", plist.c_str(), why.c_str());
-    return false;
+    std::string why, remark;
+    if (!parseSpriteSheet(data.data(), data.size(), sheet, &why, &remark)) {
+        log::warnOnce("sprites", "cannot read %s: %s", plist.c_str(), why.c_str());
+        return false;
+    }
+    if (!remark.empty()) log::warnOnce("sprites", "%s: %s", plist.c_str(), remark.c_str());
+    return true;
 }
 
 // The texture a sheet names (relative to the list), else the list's name with ".png".
@@ -75,10 +78,11 @@ std::string sheetTextureName(const SheetDescription& sheet, const std::string& p
 
 } // namespace
 
-bool parseSpriteSheet(const std::uint8_t* data, std::size_t size, SheetDescription& out, std::string* error) {
+bool parseSpriteSheet(const std::uint8_t* data, std::size_t size, SheetDescription& out, std::string* error,
+                      std::string* remark) {
     out = SheetDescription();
     PlistValue root;
-    if (!parsePlist(data, size, root, error)) return false;
+    if (!parsePlist(data, size, root, error, remark)) return false;
     const PlistValue& meta = root["metadata"];
     out.format = meta["format"].asInt(0);
     if (out.format < 0 || out.format > 3) {

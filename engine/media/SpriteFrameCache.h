@@ -29,9 +29,10 @@ struct SheetDescription {
 };
 
 // Parses a sprite-sheet property list (formats 0 to 3) from memory. Frames with an unusable
-// rectangle are skipped. Answers false on a malformed list or an unknown format.
+// rectangle are skipped. Answers false on a malformed list or an unknown format. *remark, when
+// given, says what parsePlist left unread.
 bool parseSpriteSheet(const std::uint8_t* data, std::size_t size, SheetDescription& out,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, std::string* remark = nullptr);
 
 // Sprite frames by name, loaded from sheets. Main loop only.
 class SpriteFrameCache {

@@ -58,11 +58,14 @@ public:
     // A new local Java string from UTF-8 text; malformed bytes become U+FFFD. Null on failure.
     static jstring newJavaString(JNIEnv* env, const std::string& utf8);
 #endif
-};
 
-// Conversions between standard UTF-8 and UTF-16, as Java strings hold text. Malformed
-// input (bad bytes, lone surrogates, overlong forms) becomes U+FFFD instead of failing.
-std::u16string utf8ToUtf16(const std::string& utf8);
-std::string utf16ToUtf8(const std::u16string& utf16);
+private:
+    // The virtual machine's half (JavaBridgeJni.cpp, or JavaBridgeNoJni.cpp where the build has no
+    // JNI): the look-up and the call once no native is registered.
+    static bool vmHasStaticMethod(const char* className, const char* methodName, const char* signature);
+    static bool vmCallStaticStringMethod(const char* className, const char* methodName,
+                                         const std::string& first, const std::string& second,
+                                         std::string* reply);
+};
 
 } // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 
 bool g_seeded = false;
+std::uint64_t g_seededDraws = 0;
 // PCG32 (XSH RR): small state, good statistics, the same sequence everywhere for a seed.
 std::uint64_t g_state = 0;
 const std::uint64_t kIncrement = 1442695040888963407ULL;
@@ -50,11 +51,14 @@ std::uint32_t systemNext() {
 } // namespace
 
 std::uint32_t Random::next32() {
-    return g_seeded ? pcgNext() : systemNext();
+    if (!g_seeded) return systemNext();
+    ++g_seededDraws;
+    return pcgNext();
 }
 
 void Random::seed(std::uint32_t seed) {
     g_seeded = true;
+    g_seededDraws = 0;
     g_state = 0;
     pcgNext();
     g_state += seed;
@@ -66,6 +70,10 @@ void Random::unseed() {
 }
 bool Random::isSeeded() {
     return g_seeded;
+}
+
+std::uint64_t Random::seededDraws() {
+    return g_seededDraws;
 }
 
 float Random::uniform(float lo, float hi) {

@@ -16,6 +16,9 @@ public:
     // Back to the system source.
     static void unseed();
     static bool isSeeded();
+    // Values the seeded generator has given since it was last seeded: where a seeded run is in its
+    // sequence (a recording compares it with its replay's).
+    static std::uint64_t seededDraws();
 
     // Uniform in [lo, hi); lo when hi <= lo.
     static float uniform(float lo, float hi);

@@ -46,6 +46,13 @@ bool isDamage(int code) {
 
 const char* const kLockName = "settings.lock";
 
+// The log is folded into the file once it holds this many pages (SQLite's default is 1000, some 4 MB,
+// dozens of stages of play): about a stage's worth, so a full disk meets a log that is written over
+// again, not one that still has to grow. Each fold costs one more fsync.
+constexpr int kCheckpointPages = 16;
+// A log grown past this by one large commit is cut back to it when it is next written over.
+const char* const kJournalLimit = "PRAGMA journal_size_limit=262144";
+
 std::string joinPath(const std::string& dir, const char* name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -136,6 +143,11 @@ bool SettingsStore::openReadOnly(const std::string& dir) {
     return false;
 }
 
+void SettingsStore::setBusyTimeout(int milliseconds) {
+    _busyTimeoutMs = milliseconds > 0 ? milliseconds : 0;
+    if (_db) sqlite3_busy_timeout(_db, _busyTimeoutMs);
+}
+
 bool SettingsStore::lockDirectory(const std::string& dir) {
     const std::string shown = dir.empty() ? std::string(".") : dir;
     const std::string lockPath = joinPath(dir, kLockName);
@@ -176,11 +188,13 @@ bool SettingsStore::openFile(const std::string& path, int* failure) {
         return false;
     };
     if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, _busyTimeoutMs);
     // A file opened read-only cannot keep the player's progress.
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
     if (!exec(db, "PRAGMA journal_mode=WAL")) return fail(sqlite3_extended_errcode(db));
     if (!exec(db, "PRAGMA synchronous=FULL")) return fail(sqlite3_extended_errcode(db));
+    sqlite3_wal_autocheckpoint(db, kCheckpointPages);
+    if (!exec(db, kJournalLimit)) return fail(sqlite3_extended_errcode(db));
     int code = SQLITE_OK;
     {
         // quick_check reads every page: a damaged or truncated file fails here, before anything is written.
@@ -216,6 +230,8 @@ bool SettingsStore::openFile(const std::string& path, int* failure) {
     _inTransaction = false;
     _readOnly = false;
     _writeFailures = 0;
+    _failing = false;
+    _pending.clear();
     return true;
 }
 
@@ -228,7 +244,7 @@ bool SettingsStore::openReadOnlyFile(const std::string& path, int* failure) {
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     int code = rc;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, _busyTimeoutMs);
         Statement probe(db, "SELECT key, value FROM settings LIMIT 1");
         int step = probe ? sqlite3_step(probe.stmt) : SQLITE_ERROR;
         if (step != SQLITE_ROW && step != SQLITE_DONE) code = sqlite3_extended_errcode(db);
@@ -244,6 +260,8 @@ bool SettingsStore::openReadOnlyFile(const std::string& path, int* failure) {
     _inTransaction = false;
     _readOnly = true;
     _writeFailures = 0;
+    _failing = false;
+    _pending.clear();
     return true;
 }
 
@@ -277,24 +295,65 @@ bool SettingsStore::moveAside(const std::string& path, const char* reason) {
 bool SettingsStore::beginIfNeeded() {
     if (!_db || _readOnly) return false;
     if (_inTransaction) return true;
+    // Sets that a failed commit left go into this transaction first; the log is folded in before, so
+    // that they may fit where it was.
+    const bool rewrite = !_pending.empty();
+    if (rewrite) checkpoint();
     if (!exec(_db, "BEGIN IMMEDIATE")) {
         writeFailed("cannot write");
         return false;
     }
     _inTransaction = true;
+    if (rewrite && !rewritePending()) {
+        writeFailed("cannot write");
+        return _inTransaction;
+    }
     return true;
 }
 
+bool SettingsStore::writeEntry(const std::string& key, const std::optional<std::string>& value) {
+    // A table that refuses changes (a view, say) already fails to prepare.
+    Statement q(_db, value ? "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)"
+                           : "DELETE FROM settings WHERE key = ?1");
+    if (!q) return false;
+    q.bind(1, key);
+    if (value) q.bind(2, *value);
+    return sqlite3_step(q.stmt) == SQLITE_DONE;
+}
+
+bool SettingsStore::rewritePending() {
+    for (const auto& entry : _pending) {
+        if (!writeEntry(entry.first, entry.second)) return false;
+    }
+    return true;
+}
+
+void SettingsStore::checkpoint() {
+    // Passive: never waits on a reader (a copy printing the save). A full disk may refuse it too; the
+    // next change tries again.
+    sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void SettingsStore::writeFailed(const char* what) {
-    // Said once: after the first failure the rest of the run would repeat it on every change.
-    if (_writeFailures++ == 0)
+    ++_writeFailures;
+    // Said once for a run of failures: until saving works again every change would repeat it.
+    if (!_failing)
         log::warn(kTag, "%s %s: %s; what was saved before is kept", what, _path.c_str(), sqlite3_errmsg(_db));
+    _failing = true;
     // A failure may have rolled the transaction back; the next set opens a new one.
     _inTransaction = sqlite3_get_autocommit(_db) == 0;
+    // A rolled-back commit's sets are kept for the next try; folding the log in now makes room for it.
+    if (!_inTransaction && !_pending.empty()) checkpoint();
+}
+
+const std::optional<std::string>* SettingsStore::pendingValue(const std::string& key) const {
+    auto it = _pending.find(key);
+    return it == _pending.end() ? nullptr : &it->second;
 }
 
 std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
     if (!_db) return defaultValue;
+    if (const std::optional<std::string>* pending = pendingValue(key)) return pending->value_or(defaultValue);
     Statement q(_db, "SELECT value FROM settings WHERE key = ?1");
     if (!q) return defaultValue;
     q.bind(1, key);
@@ -307,12 +366,9 @@ std::string SettingsStore::getStringForKey(const std::string& key, const std::st
 
 bool SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
     if (!beginIfNeeded()) return false;
-    // A table that refuses changes (a view, say) already fails to prepare.
-    Statement q(_db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
-    if (q) {
-        q.bind(1, key);
-        q.bind(2, value);
-        if (sqlite3_step(q.stmt) == SQLITE_DONE) return true;
+    if (writeEntry(key, value)) {
+        _pending[key] = value;
+        return true;
     }
     writeFailed("cannot write");
     return false;
@@ -332,6 +388,7 @@ bool SettingsStore::setBoolForKey(const std::string& key, bool value) {
 
 bool SettingsStore::hasKey(const std::string& key) {
     if (!_db) return false;
+    if (const std::optional<std::string>* pending = pendingValue(key)) return pending->has_value();
     Statement q(_db, "SELECT 1 FROM settings WHERE key = ?1");
     if (!q) return false;
     q.bind(1, key);
@@ -340,10 +397,9 @@ bool SettingsStore::hasKey(const std::string& key) {
 
 bool SettingsStore::removeKey(const std::string& key) {
     if (!beginIfNeeded()) return false;
-    Statement q(_db, "DELETE FROM settings WHERE key = ?1");
-    if (q) {
-        q.bind(1, key);
-        if (sqlite3_step(q.stmt) == SQLITE_DONE) return true;
+    if (writeEntry(key, std::nullopt)) {
+        _pending[key] = std::nullopt;
+        return true;
     }
     writeFailed("cannot write");
     return false;
@@ -351,9 +407,19 @@ bool SettingsStore::removeKey(const std::string& key) {
 
 bool SettingsStore::flush() {
     if (!_db) return false;
-    if (!_inTransaction) return true;
+    if (!_inTransaction) {
+        if (_pending.empty()) return true;
+        // What a failed commit left is tried again.
+        if (!beginIfNeeded()) return false;
+    }
     if (exec(_db, "COMMIT")) {
         _inTransaction = false;
+        if (_failing && !_pending.empty()) {
+            log::warn(kTag, "%s is written again; the changes kept since the failure are saved",
+                      _path.c_str());
+            _failing = false;
+        }
+        _pending.clear();
         if (_commitListener) _commitListener();
         return true;
     }
@@ -390,6 +456,7 @@ void SettingsStore::closeHandle() {
     _db = nullptr;
     _inTransaction = false;
     _readOnly = false;
+    _pending.clear();
     _path.clear();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,11 @@ namespace engine {
 // Sets are written inside an open transaction; flush() commits it. The file runs in WAL mode with
 // synchronous=FULL: a commit is one append to the log plus one fsync, and a crash (even SIGKILL or power
 // loss) at any moment leaves the last committed state intact. Unflushed sets may be lost, never the
-// flushed ones.
+// flushed ones. The log is folded into the file every sixteen pages, so it stays small and, once grown,
+// is written over again rather than growing on a full disk.
+//
+// A commit that fails (a full disk, say) keeps its sets: they read back as set, and the next set or
+// flush folds the log in and writes them again with it, so saving resumes as soon as there is room.
 //
 // Only one store may write a directory at a time: open() holds an exclusive advisory lock on
 // `settings.lock` beside the file until close() (the system drops it when the process dies, so a kill
@@ -41,6 +47,10 @@ public:
     const std::string& getPath() const { return _path; }
     // Why the last open answered false (one line naming the directory); empty after a successful open.
     const std::string& getOpenError() const { return _openError; }
+    // How long an open, read or write waits for another program that holds the file before it gives up
+    // (kDefaultBusyTimeoutMs unless set; tests shorten it). Applies to the open store too.
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
+    void setBusyTimeout(int milliseconds);
 
     // The stored text, or defaultValue when the key is absent.
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
@@ -57,8 +67,9 @@ public:
     // Commits what is pending and closes the file (and releases the directory).
     void close();
 
-    // Writes and commits of the open store that failed. The first is reported once on the log with its
-    // cause; what was committed before it stays as it was.
+    // Writes and commits of the open store that failed, counted until the next open. The first of a run
+    // of failures is reported on the log with its cause, and the commit that saves the kept sets after
+    // it says so; what was committed before stays as it was.
     int getWriteFailures() const { return _writeFailures; }
 
     // Called after every commit that wrote something: a host that keeps the file somewhere else as
@@ -79,7 +90,12 @@ private:
     bool lockDirectory(const std::string& dir);
     void unlockDirectory();
     bool beginIfNeeded();
+    bool writeEntry(const std::string& key, const std::optional<std::string>& value);
+    bool rewritePending();
+    void checkpoint();
     void writeFailed(const char* what);
+    // The value of a set not committed yet (nullopt inside: removed); null when the key has none.
+    const std::optional<std::string>* pendingValue(const std::string& key) const;
     void closeHandle();
     bool moveAside(const std::string& path, const char* reason);
 
@@ -88,6 +104,11 @@ private:
     bool _readOnly = false;
     int _lockFd = -1;
     int _writeFailures = 0;
+    int _busyTimeoutMs = kDefaultBusyTimeoutMs;
+    bool _failing = false;
+    // The sets since the last commit (nullopt: removed). Inside a transaction they are in it too; after a
+    // failed commit they are only here, until they are written again.
+    std::map<std::string, std::optional<std::string>> _pending;
     std::string _path;
     std::string _openError;
     std::function<void()> _commitListener;

@@ -345,8 +345,12 @@ void GlesBackend::beginFrame() {
     glDisable(GL_DITHER);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(_clearColor.r / 255.f, _clearColor.g / 255.f, _clearColor.b / 255.f, _clearColor.a / 255.f);
+    glClearColor(_clearColor.r / 255.f, _clearColor.g / 255.f, _clearColor.b / 255.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // A frame is opaque, as a window's framebuffer without alpha, whatever the surface or the
+    // framebuffer object holds: its alpha stays the cleared 1 (DST_ALPHA reads 1), not the alpha
+    // the colour's factors would blend.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);

@@ -13,6 +13,7 @@ namespace engine {
 // Draws batches with OpenGL ES 2.0, using only what WebGL 1 also has, on whatever context the
 // host made current (this class never creates or owns one). One program for every batch: vertex
 // colour times texel, premultiplied alpha, the batch's blend factors, the clip as a scissor box.
+// Frames are opaque: alpha is cleared to 1 and never written, as in a window without alpha.
 // Frames go to the default framebuffer at the surface size, or to a framebuffer object of this
 // backend's own (setFramebufferTarget); both read back top row first.
 //
@@ -49,6 +50,7 @@ public:
     int getWidth() const;
     int getHeight() const;
 
+    // The frame's colour before drawing; its alpha is ignored (frames are opaque).
     void setClearColor(const Color4B& color) { _clearColor = color; }
     // Checks glGetError after every batch and reports each kind once (on in debug builds).
     void setErrorChecks(bool on) { _checkErrors = on; }

@@ -8,11 +8,6 @@
 
 namespace engine {
 
-const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 771};
-const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{770, 771};
-const BlendFunc BlendFunc::ADDITIVE{770, 1};
-const BlendFunc BlendFunc::DISABLE{1, 0};
-
 Renderer::Renderer() {
     _vertices.reserve(4096);
     _indices.reserve(6144);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/AffineTransform.h"
+#include "engine/base/BlendFunc.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
@@ -12,20 +13,6 @@ namespace engine {
 
 class Texture2D;
 class RenderBackend;
-
-// GL-style blend factors (the values particle files carry).
-struct BlendFunc {
-    std::uint32_t src = 1;
-    std::uint32_t dst = 771;
-
-    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
-    bool operator!=(const BlendFunc& o) const { return !(*this == o); }
-
-    static const BlendFunc ALPHA_PREMULTIPLIED;     // ONE, ONE_MINUS_SRC_ALPHA
-    static const BlendFunc ALPHA_NON_PREMULTIPLIED; // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
-    static const BlendFunc ADDITIVE;                // SRC_ALPHA, ONE
-    static const BlendFunc DISABLE;                 // ONE, ZERO
-};
 
 // One vertex in world design points; u, v in 0..1 of the texture, v down from the top row.
 struct Vertex {
@@ -85,9 +72,8 @@ public:
     const Size& getDesignSize() const { return _designSize; }
     RenderBackend* getBackend() const { return _backend; }
 
-    // Draw calls handed to the backend in the last completed frame, and in the current one.
+    // Draw calls handed to the backend in the last completed frame.
     std::size_t lastFrameDrawCalls() const { return _lastFrameDrawCalls; }
-    std::size_t currentDrawCalls() const { return _drawCalls; }
 
     // Turns batching off (each queued call becomes its own draw call): for comparisons.
     void setBatching(bool on) { _batching = on; }

@@ -102,7 +102,7 @@ SDL_Texture* uploaded(SDL_Renderer* r, Texture2D* t) {
 
 } // namespace
 
-SdlWindowBackend::SdlWindowBackend(SDL_Window* window, bool vsync) : _window(window) {
+SdlWindowBackend::SdlWindowBackend(SDL_Window* window, bool vsync) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     _renderer = SDL_CreateRenderer(window, -1, flags);
     if (!_renderer) _renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

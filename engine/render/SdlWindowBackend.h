@@ -19,7 +19,6 @@ public:
     ~SdlWindowBackend() override;
 
     bool isValid() const { return _renderer != nullptr; }
-    SDL_Renderer* getSdlRenderer() const { return _renderer; }
 
     void beginFrame() override;
     void drawBatch(const DrawBatch& batch) override;
@@ -34,7 +33,6 @@ public:
     void present();
 
 private:
-    SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::vector<SDL_Vertex> _scratch;
     std::vector<int> _indices;

@@ -60,12 +60,6 @@ inline float edge(const Point& a, const Point& b, float px, float py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
 
-// Shared edges belong to exactly one of the two triangles (no double blending).
-inline bool ownsEdge(const Point& a, const Point& b) {
-    float dx = b.x - a.x, dy = b.y - a.y;
-    return dy > 0.f || (dy == 0.f && dx > 0.f);
-}
-
 } // namespace
 
 SoftwareBackend::SoftwareBackend(int width, int height) {
@@ -86,8 +80,21 @@ void SoftwareBackend::clear() {
     clear(_clearColor);
 }
 
+void SoftwareBackend::setOpaque(bool on) {
+    _opaque = on;
+    if (on) restoreOpaqueAlpha(ClipBox{0, 0, _width, _height});
+}
+
+void SoftwareBackend::restoreOpaqueAlpha(const ClipBox& box) {
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::uint8_t* p = &_pixels[(std::size_t(y) * _width + box.x0) * 4 + 3];
+        for (int x = box.x0; x < box.x1; ++x, p += 4)
+            *p = 255;
+    }
+}
+
 void SoftwareBackend::clear(const Color4B& c) {
-    const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+    const std::uint8_t bytes[4] = {c.r, c.g, c.b, _opaque ? std::uint8_t(255) : c.a};
     std::uint32_t word = 0;
     std::memcpy(&word, bytes, 4);
     // Two pixels a store.
@@ -166,19 +173,6 @@ void SoftwareBackend::drawBatch(const DrawBatch& batch) {
         t.join();
 }
 
-void SoftwareBackend::drawBand(const DrawBatch& batch, const AffineTransform& view, const Texture2D* tex,
-                               const ClipBox& box) {
-    for (std::size_t i = 0; i + 2 < batch.indexCount; i += 3) {
-        std::uint16_t ia = batch.indices[i], ib = batch.indices[i + 1], ic = batch.indices[i + 2];
-        if (ia >= batch.vertexCount || ib >= batch.vertexCount || ic >= batch.vertexCount) continue;
-        const Vertex& a = batch.vertices[ia];
-        const Vertex& b = batch.vertices[ib];
-        const Vertex& c = batch.vertices[ic];
-        rasterise(a, b, c, view.apply(a.position), view.apply(b.position), view.apply(c.position), tex,
-                  batch.blend, box);
-    }
-}
-
 namespace {
 
 enum class BlendKind { Premultiplied, Alpha, Additive, AddOne, Opaque, Generic };
@@ -211,6 +205,12 @@ BlendKind kindOf(const BlendFunc& b) {
     return BlendKind::Generic;
 }
 
+// Over a destination alpha of 255 the result's alpha is 255 again: sa + 255 (255 - sa) / 255, or
+// saturated by an added source.
+bool keepsOpaqueAlpha(BlendKind kind) {
+    return kind == BlendKind::Premultiplied || kind == BlendKind::Additive || kind == BlendKind::AddOne;
+}
+
 // a * b / 255, rounded, for bytes.
 inline int mul255(int a, int b) {
     int t = a * b + 128;
@@ -230,9 +230,29 @@ inline void fetchBilinearInt(const std::uint8_t* px, int w, int h, int fu, int f
 
 } // namespace
 
+void SoftwareBackend::drawBand(const DrawBatch& batch, const AffineTransform& view, const Texture2D* tex,
+                               const ClipBox& box) {
+    ClipBox touched{box.x1, box.y1, box.x0, box.y0};
+    for (std::size_t i = 0; i + 2 < batch.indexCount; i += 3) {
+        std::uint16_t ia = batch.indices[i], ib = batch.indices[i + 1], ic = batch.indices[i + 2];
+        if (ia >= batch.vertexCount || ib >= batch.vertexCount || ic >= batch.vertexCount) continue;
+        const Vertex& a = batch.vertices[ia];
+        const Vertex& b = batch.vertices[ib];
+        const Vertex& c = batch.vertices[ic];
+        rasterise(a, b, c, view.apply(a.position), view.apply(b.position), view.apply(c.position), tex,
+                  batch.blend, box, touched);
+    }
+    // On an opaque surface (alpha 255 throughout) premultiplied, additive and one-plus-one blends
+    // leave alpha at 255; the others write what their factors give, which a framebuffer without
+    // alpha never keeps. The colours they wrote never read it (generic factors read 1).
+    if (_opaque && !keepsOpaqueAlpha(kindOf(batch.blend)) && touched.x0 < touched.x1 &&
+        touched.y0 < touched.y1)
+        restoreOpaqueAlpha(touched);
+}
+
 void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex& vc, const Point& pa0,
                                 const Point& pb0, const Point& pc0, const Texture2D* tex,
-                                const BlendFunc& blend, const ClipBox& box) {
+                                const BlendFunc& blend, const ClipBox& box, ClipBox& touched) {
     const Vertex* v[3] = {&va, &vb, &vc};
     Point p[3] = {pa0, pb0, pc0};
     float area = edge(p[0], p[1], p[2].x, p[2].y);
@@ -252,11 +272,17 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     int y0 = std::max(box.y0, int(software_rows::floorOf(minY)));
     int y1 = std::min(box.y1 - 1, int(software_rows::ceilOf(maxY)));
     if (x0 > x1 || y0 > y1) return;
+    touched.x0 = std::min(touched.x0, x0);
+    touched.y0 = std::min(touched.y0, y0);
+    touched.x1 = std::max(touched.x1, x1 + 1);
+    touched.y1 = std::max(touched.y1, y1 + 1);
 
-    bool own[3] = {ownsEdge(p[1], p[2]), ownsEdge(p[2], p[0]), ownsEdge(p[0], p[1])};
+    // Which pixels are inside comes from the edges alone (a shared edge's pixels go to exactly one
+    // of its two triangles); the attributes are affine in x and step along each run.
+    const float cornersX[3] = {p[0].x, p[1].x, p[2].x}, cornersY[3] = {p[0].y, p[1].y, p[2].y};
+    const software_rows::Edges edges = software_rows::edgesOf(cornersX, cornersY, x0, x1);
     float inv = 1.f / area;
-    // Edge functions and every attribute are affine in x: step them along each row.
-    float edx[3] = {-(p[2].y - p[1].y), -(p[0].y - p[2].y), -(p[1].y - p[0].y)};
+    const float edx[3] = {-edges.dy[0], -edges.dy[1], -edges.dy[2]};
     float attr[3][6];
     for (int k = 0; k < 3; ++k) {
         attr[k][0] = v[k]->color.r * (1.f / 255.f);
@@ -284,21 +310,6 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     const software_spans::ByteTexels byteTexels{texels, tw, th};
     const int dU = int(software_rows::roundToInt(dAttr[4] * 256.f)),
               dV = int(software_rows::roundToInt(dAttr[5] * 256.f));
-
-    // Edge k runs from p[k + 1] to p[k + 2].
-    software_rows::Edges edges;
-    edges.x0 = x0;
-    edges.x1 = x1;
-    const float px = x0 + 0.5f;
-    for (int k = 0; k < 3; ++k) {
-        const Point& a = p[(k + 1) % 3];
-        const Point& b = p[(k + 2) % 3];
-        edges.ay[k] = a.y;
-        edges.dx[k] = b.x - a.x;
-        edges.across[k] = (b.y - a.y) * (px - a.x);
-        edges.step[k] = edx[k];
-        edges.own[k] = own[k];
-    }
 
     software_rows::Row row;
     // One colour over bilinear texels, premultiplied source-over in integers or another simple
@@ -330,16 +341,11 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
             software_spans::FloatSpan floats[software_rows::kRowsAtOnce];
             for (int i = 0; i < found; ++i) {
                 const software_rows::Run& run = runs[i];
-                // The coordinates step pixel by pixel from the row's lo, as everywhere in floats.
                 software_spans::FloatSpan& span = floats[i];
-                span.u = run.uAtLo;
-                span.v = run.vAtLo;
+                span.u = run.texelU;
+                span.v = run.texelV;
                 span.du = dAttr[4];
                 span.dv = dAttr[5];
-                for (int x = run.lo; x < run.start; ++x) {
-                    span.u += dAttr[4];
-                    span.v += dAttr[5];
-                }
                 span.dst = &_pixels[(std::size_t(run.y) * _width + run.start) * 4];
                 span.count = run.count;
             }
@@ -350,8 +356,7 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
     for (int y = y0; y <= y1; ++y) {
         if (!software_rows::rowAt(edges, y, row)) continue;
         const int lo = row.lo, hi = row.hi;
-        float w[3] = {row.w[0], row.w[1], row.w[2]};
-        float l0 = w[0] * inv, l1 = w[1] * inv, l2 = w[2] * inv;
+        const float l0 = row.w[0] * inv, l1 = row.w[1] * inv, l2 = row.w[2] * inv;
         float val[6];
         for (int a = 0; a < 6; ++a)
             val[a] = attr[0][a] * l0 + attr[1][a] * l1 + attr[2][a] * l2;
@@ -359,10 +364,6 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
         if (fast) {
             int U = int(std::lround(val[4] * 256.f)), V = int(std::lround(val[5] * 256.f));
             for (int x = lo; x <= hi; ++x, d += 4, U += dU, V += dV) {
-                bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
-                              (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
-                w[0] += edx[0], w[1] += edx[1], w[2] += edx[2];
-                if (!inside) continue;
                 int t[4];
                 if (nearest) {
                     int tx = std::clamp(U >> 8, 0, tw - 1), ty = std::clamp(V >> 8, 0, th - 1);
@@ -393,43 +394,37 @@ void SoftwareBackend::rasterise(const Vertex& va, const Vertex& vb, const Vertex
             continue;
         }
         for (int x = lo; x <= hi; ++x, d += 4) {
-            bool inside = w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && (w[0] != 0 || own[0]) &&
-                          (w[1] != 0 || own[1]) && (w[2] != 0 || own[2]);
-            if (inside) {
-                float src[4];
-                if (flat) {
-                    src[0] = attr[0][0], src[1] = attr[0][1], src[2] = attr[0][2], src[3] = attr[0][3];
-                } else {
-                    src[0] = val[0], src[1] = val[1], src[2] = val[2], src[3] = val[3];
-                }
-                if (texels) {
-                    float t[4];
-                    if (nearest) {
-                        int tx = std::clamp(int(std::floor(val[4])), 0, tw - 1);
-                        int ty = std::clamp(int(std::floor(val[5])), 0, th - 1);
-                        const std::uint8_t* tp = texels + (std::size_t(ty) * tw + tx) * 4;
-                        for (int c = 0; c < 4; ++c)
-                            t[c] = tp[c] * (1.f / 255.f);
-                    } else {
-                        software_spans::fetchBilinear(texels, tw, th, val[4], val[5], t);
-                    }
-                    for (int c = 0; c < 4; ++c)
-                        src[c] *= t[c];
-                }
-                if (kind == BlendKind::Generic) {
-                    float dst[4] = {d[0] * (1.f / 255.f), d[1] * (1.f / 255.f), d[2] * (1.f / 255.f),
-                                    d[3] * (1.f / 255.f)};
-                    for (int c = 0; c < 4; ++c) {
-                        float o =
-                            src[c] * factor(blend.src, src, dst, c) + dst[c] * factor(blend.dst, src, dst, c);
-                        d[c] = toByte(o * 255.f);
-                    }
-                } else {
-                    software_spans::blendFloat(d, src, floatBlendOf(kind));
-                }
+            float src[4];
+            if (flat) {
+                src[0] = attr[0][0], src[1] = attr[0][1], src[2] = attr[0][2], src[3] = attr[0][3];
+            } else {
+                src[0] = val[0], src[1] = val[1], src[2] = val[2], src[3] = val[3];
             }
-            for (int k = 0; k < 3; ++k)
-                w[k] += edx[k];
+            if (texels) {
+                float t[4];
+                if (nearest) {
+                    int tx = std::clamp(int(std::floor(val[4])), 0, tw - 1);
+                    int ty = std::clamp(int(std::floor(val[5])), 0, th - 1);
+                    const std::uint8_t* tp = texels + (std::size_t(ty) * tw + tx) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        t[c] = tp[c] * (1.f / 255.f);
+                } else {
+                    software_spans::fetchBilinear(texels, tw, th, val[4], val[5], t);
+                }
+                for (int c = 0; c < 4; ++c)
+                    src[c] *= t[c];
+            }
+            if (kind == BlendKind::Generic) {
+                float dst[4] = {d[0] * (1.f / 255.f), d[1] * (1.f / 255.f), d[2] * (1.f / 255.f),
+                                _opaque ? 1.f : d[3] * (1.f / 255.f)};
+                for (int c = 0; c < 4; ++c) {
+                    float o =
+                        src[c] * factor(blend.src, src, dst, c) + dst[c] * factor(blend.dst, src, dst, c);
+                    d[c] = toByte(o * 255.f);
+                }
+            } else {
+                software_spans::blendFloat(d, src, floatBlendOf(kind));
+            }
             for (int a = 0; a < 6; ++a)
                 val[a] += dAttr[a];
         }

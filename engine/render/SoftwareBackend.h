@@ -23,6 +23,12 @@ public:
 
     // The colour each frame starts from (opaque black by default).
     void setClearColor(const Color4B& color) { _clearColor = color; }
+    // An opaque surface stands for a window's framebuffer, which has no alpha: it is cleared with
+    // alpha 255, drawing never changes its alpha, and blend factors that read the destination's
+    // alpha read 1. The default; a render texture turns it off and keeps the alpha its blends
+    // give, as a GL target with alpha does.
+    void setOpaque(bool on);
+    bool isOpaque() const { return _opaque; }
     // Whether beginFrame clears the surface (render textures keep what they drew).
     void setClearOnBeginFrame(bool on) { _clearOnBegin = on; }
     void clear();
@@ -59,14 +65,20 @@ private:
     };
     void drawBand(const DrawBatch& batch, const AffineTransform& view, const Texture2D* tex,
                   const ClipBox& box);
+    // Draws one triangle inside box and widens touched (pixels, as box) by the rows and columns it
+    // may have written.
     void rasterise(const Vertex& a, const Vertex& b, const Vertex& c, const Point& pa, const Point& pb,
-                   const Point& pc, const Texture2D* tex, const BlendFunc& blend, const ClipBox& box);
+                   const Point& pc, const Texture2D* tex, const BlendFunc& blend, const ClipBox& box,
+                   ClipBox& touched);
+    // Sets the alpha of the pixels in box back to 255.
+    void restoreOpaqueAlpha(const ClipBox& box);
 
     int _width = 0;
     int _height = 0;
     std::vector<std::uint8_t> _pixels;
     Color4B _clearColor = Color4B::BLACK;
     bool _clearOnBegin = true;
+    bool _opaque = true;
     unsigned _threads = 1;
     std::size_t _batches = 0;
 };

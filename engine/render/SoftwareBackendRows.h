@@ -1,10 +1,11 @@
 #pragma once
 
-// The software backend's walk over a triangle's rows: for each row the stretch of pixels its
-// edges may cover, the edge values there, and the run of pixels actually inside, exactly as the
-// per-pixel test stepping w += step along the row would find it. A portable version and, where
-// the compiler targets SSE2, one that takes the three edges side by side and gives the same
-// answers. Internal to the software backend; tests compare the two.
+// The software backend's walk over a triangle's rows: for each row the run of pixels inside it.
+// A pixel is inside when its centre passes all three edges, each decided by one rounded value
+// that depends only on the edge's two ends and the pixel (never on the triangle's other corner
+// or on steps along the row): a triangle across an edge gets the same value negated, bit for bit,
+// so with the top-left rule on exact zeros a shared edge's pixels are drawn exactly once.
+// Internal to the software backend.
 
 #include <cmath>
 #include <cstdint>
@@ -34,34 +35,45 @@ inline float ceilOf(float v) {
     return t < v ? t + 1.f : t;
 }
 
-// A triangle's three edges over its rows. Edge k has the value
-//     dx[k] * (py - ay[k]) - across[k]
-// at the centre of pixel column x0 of the row whose centre is py, and changes by step[k] per
-// pixel along the row; a pixel is inside when every value is positive, or zero on an owned edge.
+// A triangle's three edges. Edge k runs from corner k + 1 to corner k + 2 (of a triangle turned
+// so that inside is positive); its value at a pixel centre (px, py) is
+//     dx[k] * (py - ry[k]) - dy[k] * (px - rx[k])
+// with (rx, ry) whichever end comes first by y, then x. A pixel passes an edge when the value is
+// positive, or zero on an edge the triangle owns (top-left rule).
 struct Edges {
-    float ay[3];
     float dx[3];
-    float across[3];
-    float step[3];
+    float dy[3];
+    float rx[3];
+    float ry[3];
     bool own[3];
     int x0 = 0;
     int x1 = 0; // the triangle's columns, x1 included
 };
 
-// One row. Pixels lo .. hi may be inside; w holds the edge values at lo and flip, for each edge
-// that changes along the row, a step from lo near where its test flips.
+// The edges of the triangle with corners (x[k], y[k]) in pixels, y down, turned so that inside
+// is positive, over columns x0 .. x1.
+Edges edgesOf(const float x[3], const float y[3], int x0, int x1);
+
+// Edge k's value at the centre of pixel (column, row).
+inline float edgeValue(const Edges& e, int k, int column, int row) {
+    return e.dx[k] * ((float(row) + 0.5f) - e.ry[k]) - e.dy[k] * ((float(column) + 0.5f) - e.rx[k]);
+}
+
+// Whether a value passes an edge (NaN never does).
+inline bool passes(float value, bool own) {
+    return value > 0.f || (value == 0.f && own);
+}
+
+// One row's run: pixels lo .. hi are inside and no other of the row is; w holds the three edge
+// values at lo, to step the attributes along the row from there (by -dy a pixel).
 struct Row {
     int lo = 0;
     int hi = -1;
-    alignas(16) float w[4];
-    int flip[3];
+    float w[3];
 };
 
-// The row whose pixel centres are at y + 0.5; false when no pixel of it can be inside.
+// The row whose pixel centres are at y + 0.5; false when none of its pixels is inside.
 bool rowAt(const Edges& edges, int y, Row& row);
-// The pixels of the row inside all three edges, first .. last counted from lo (empty when
-// first > last): one run, since each edge's test flips at most once along a row.
-void runOfRow(const Edges& edges, const Row& row, int& first, int& last);
 
 // What the rows of a one-colour textured triangle start from besides their runs: the texture
 // coordinates at the vertices in texels (vertex k is the one edge k faces: its weight is edge k's
@@ -74,9 +86,8 @@ struct Coordinates {
     std::int32_t dv = 0;
 };
 
-// A row's run: pixels start .. start + count - 1 of row y; u, v of the first in 1/256 texel with
-// texel centres at 128, each rounded at the row's lo and stepped by du, dv from there; and the
-// row's lo with the texture coordinates there in texels, unrounded.
+// A row's run: pixels start .. start + count - 1 of row y; the texture coordinates of the first
+// in texels, and rounded in 1/256 texel with texel centres at 128.
 struct Run {
     // Filled in whole by runsOfRows (arrays of them are scratch, left uninitialised).
     int y;
@@ -84,9 +95,8 @@ struct Run {
     int count;
     std::int32_t u;
     std::int32_t v;
-    int lo;
-    float uAtLo;
-    float vAtLo;
+    float texelU;
+    float texelV;
 };
 
 // The runs of rows from .. to, at most kRowsAtOnce rows; answers how many there are.
@@ -96,20 +106,12 @@ int runsOfRows(const Edges& edges, const Coordinates& coordinates, int from, int
 int spansOfRows(const Edges& edges, const Coordinates& coordinates, int from, int to, std::uint32_t* surface,
                 int width, software_spans::Span* spans);
 
-bool rowAtScalar(const Edges& edges, int y, Row& row);
-void runOfRowScalar(const Edges& edges, const Row& row, int& first, int& last);
+// The runs row by row through rowAt; where the compiler targets SSE2, runsOfRows takes four rows
+// side by side and must find the same runs (tests compare the two).
 int runsOfRowsScalar(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs);
-int spansOfRowsScalar(const Edges& edges, const Coordinates& coordinates, int from, int to,
-                      std::uint32_t* surface, int width, software_spans::Span* spans);
-
 #if defined(__SSE2__) && !defined(SWINGSHOT_PORTABLE_SPANS)
 #define SWINGSHOT_ROWS_SSE2 1
-bool rowAtSse2(const Edges& edges, int y, Row& row);
-void runOfRowSse2(const Edges& edges, const Row& row, int& first, int& last);
-// Four rows side by side.
 int runsOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to, Run* runs);
-int spansOfRowsSse2(const Edges& edges, const Coordinates& coordinates, int from, int to,
-                    std::uint32_t* surface, int width, software_spans::Span* spans);
 #endif
 
 } // namespace software_rows

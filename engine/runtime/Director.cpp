@@ -128,68 +128,51 @@ RenderBackend* Director::getRenderBackend() const {
     return _renderer->getBackend();
 }
 
-void Director::queueInput(InputKind kind, int id, const Point& view) {
+void Director::queueInput(InputRecord::Kind kind, int id, const Point& view) {
     std::lock_guard<std::mutex> lock(_inputMutex);
-    _inputQueue.push_back(QueuedInput{kind, id, view});
+    _inputQueue.push_back(InputRecord{kind, id, view});
 }
 
 void Director::queueTouchBegan(int id, const Point& viewPixels) {
-    queueInput(InputKind::Began, id, viewPixels);
+    queueInput(InputRecord::Kind::TouchBegan, id, viewPixels);
 }
 void Director::queueTouchMoved(int id, const Point& viewPixels) {
-    queueInput(InputKind::Moved, id, viewPixels);
+    queueInput(InputRecord::Kind::TouchMoved, id, viewPixels);
 }
 void Director::queueTouchEnded(int id, const Point& viewPixels) {
-    queueInput(InputKind::Ended, id, viewPixels);
+    queueInput(InputRecord::Kind::TouchEnded, id, viewPixels);
 }
 void Director::queueTouchCancelled(int id, const Point& viewPixels) {
-    queueInput(InputKind::Cancelled, id, viewPixels);
+    queueInput(InputRecord::Kind::TouchCancelled, id, viewPixels);
 }
 void Director::queueKeyBack() {
-    queueInput(InputKind::KeyBack, 0, Point());
+    queueInput(InputRecord::Kind::KeyBack, 0, Point());
 }
 void Director::queueKeyMenu() {
-    queueInput(InputKind::KeyMenu, 0, Point());
+    queueInput(InputRecord::Kind::KeyMenu, 0, Point());
 }
 
 void Director::dispatchQueuedInput() {
-    std::vector<QueuedInput> inputs;
+    std::vector<InputRecord> inputs;
     {
         std::lock_guard<std::mutex> lock(_inputMutex);
         inputs.swap(_inputQueue);
     }
-    for (const QueuedInput& input : inputs)
+    for (const InputRecord& input : inputs)
         dispatchInput(input);
 }
 
-Director::InputRecord::Kind Director::recordKind(InputKind kind) {
-    switch (kind) {
-    case InputKind::Began:
-        return InputRecord::Kind::TouchBegan;
-    case InputKind::Moved:
-        return InputRecord::Kind::TouchMoved;
-    case InputKind::Ended:
-        return InputRecord::Kind::TouchEnded;
-    case InputKind::Cancelled:
-        return InputRecord::Kind::TouchCancelled;
-    case InputKind::KeyBack:
-        return InputRecord::Kind::KeyBack;
-    case InputKind::KeyMenu:
-        break;
-    }
-    return InputRecord::Kind::KeyMenu;
-}
-
-void Director::dispatchInput(const QueuedInput& input) {
-    if (_inputObserver) _inputObserver(InputRecord{recordKind(input.kind), input.id, input.view});
+void Director::dispatchInput(const InputRecord& input) {
+    if (_inputObserver) _inputObserver(input);
+    using Kind = InputRecord::Kind;
     switch (input.kind) {
-    case InputKind::KeyBack:
+    case Kind::KeyBack:
         _keypadDispatcher->dispatchKey(KeypadDispatcher::Key::Back);
         return;
-    case InputKind::KeyMenu:
+    case Kind::KeyMenu:
         _keypadDispatcher->dispatchKey(KeypadDispatcher::Key::Menu);
         return;
-    case InputKind::Began: {
+    case Kind::TouchBegan: {
         // A finger that went down again without an up: its old touch is cancelled first.
         auto old = _activeTouches.find(input.id);
         if (old != _activeTouches.end()) {
@@ -204,21 +187,21 @@ void Director::dispatchInput(const QueuedInput& input) {
         _touchDispatcher->touchBegan(touch, nullptr);
         return;
     }
-    case InputKind::Moved: {
+    case Kind::TouchMoved: {
         auto found = _activeTouches.find(input.id);
         if (found == _activeTouches.end()) return; // a move without a down is dropped
         found->second->moveTo(input.view, convertToGL(input.view));
         _touchDispatcher->touchMoved(found->second, nullptr);
         return;
     }
-    case InputKind::Ended:
-    case InputKind::Cancelled: {
+    case Kind::TouchEnded:
+    case Kind::TouchCancelled: {
         auto found = _activeTouches.find(input.id);
         if (found == _activeTouches.end()) return;
         Touch* touch = found->second;
         _activeTouches.erase(found);
         if (touch->getLocationInView() != input.view) touch->moveTo(input.view, convertToGL(input.view));
-        if (input.kind == InputKind::Ended) {
+        if (input.kind == Kind::TouchEnded) {
             _touchDispatcher->touchEnded(touch, nullptr);
         } else {
             _touchDispatcher->touchCancelled(touch, nullptr);
@@ -226,6 +209,9 @@ void Director::dispatchInput(const QueuedInput& input) {
         touch->release();
         return;
     }
+    case Kind::Background:
+    case Kind::Foreground:
+        return; // told as they are entered, never queued
     }
 }
 
@@ -303,12 +289,8 @@ int Director::addForegroundObserver(std::function<void()> observer) {
     return id;
 }
 
-void Director::removeForegroundObserver(int id) {
-    _foregroundObservers.erase(id);
-}
-
 void Director::postComeToForeground() {
-    // A copy: an observer may add or remove observers.
+    // A copy: an observer may add observers.
     std::map<int, std::function<void()>> observers = _foregroundObservers;
     for (auto& entry : observers)
         if (entry.second) entry.second();

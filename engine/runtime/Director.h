@@ -64,7 +64,6 @@ public:
     // Swaps scenes at the next frame, before drawing: the old one exits and is cleaned up.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene; }
-    Scene* getNextScene() const { return _nextScene; }
 
     // A node drawn after the scene on every frame, independent of scene changes; retained and
     // kept on stage.
@@ -138,7 +137,6 @@ public:
     // recreated while the application lived (not the application's foreground callback).
     // Observers run in the order added, on the thread that posts. Ids start at 1.
     int addForegroundObserver(std::function<void()> observer);
-    void removeForegroundObserver(int id);
     void postComeToForeground();
 
     // Tears everything down to the freshly constructed state (tests).
@@ -147,15 +145,9 @@ public:
 private:
     Director();
     ~Director();
-    enum class InputKind { Began, Moved, Ended, Cancelled, KeyBack, KeyMenu };
-    struct QueuedInput {
-        InputKind kind;
-        int id;
-        Point view;
-    };
-    void queueInput(InputKind kind, int id, const Point& view);
-    static InputRecord::Kind recordKind(InputKind kind);
-    void dispatchInput(const QueuedInput& input);
+    // Queued touches and keys are records of the kinds a host can queue (not background or foreground).
+    void queueInput(InputRecord::Kind kind, int id, const Point& view);
+    void dispatchInput(const InputRecord& input);
     void setNextScene();
     // Takes the running scene off the stage (exit, clean-up) and lets it go.
     void leaveRunningScene();
@@ -182,7 +174,7 @@ private:
     std::unique_ptr<NullBackend> _nullBackend;
 
     std::mutex _inputMutex;
-    std::vector<QueuedInput> _inputQueue;
+    std::vector<InputRecord> _inputQueue;
     std::map<int, Touch*> _activeTouches; // retained
     std::map<int, std::function<void()>> _foregroundObservers;
     InputObserver _inputObserver;

@@ -2,42 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/base/Utf8.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
-
-std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
-    std::vector<std::uint32_t> out;
-    std::size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > n) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = len == 1 ? c : (c & (0x7F >> len));
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += std::size_t(len);
-    }
-    return out;
-}
 
 LabelBMFont* LabelBMFont::create(const char* text, const char* fntFile) {
     return create(text, fntFile, TextHAlignment::Left);

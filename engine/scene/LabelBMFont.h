@@ -62,7 +62,4 @@ private:
     std::vector<Glyph> _glyphs;
 };
 
-// Decodes UTF-8 into code points; bad bytes become U+FFFD.
-std::vector<std::uint32_t> decodeUtf8(const std::string& text);
-
 } // namespace engine

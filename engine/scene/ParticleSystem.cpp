@@ -278,12 +278,15 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || !_texture || _particles.empty()) return;
     BlendFunc blend = _config.blend;
-    // Our textures are premultiplied: a straight-alpha source factor would darken the edges.
-    if (_texture->hasPremultipliedAlpha() && blend.src == 770) blend.src = 1;
-    bool premultiply = blend.src == 1 && _texture->hasPremultipliedAlpha();
-    // Adding premultiplied colour is source-over of that colour with no alpha: the same light, in
-    // the blend of the sprites around, so trails and bullets share a batch.
-    const bool addAsOver = premultiply && blend == BlendFunc{1, 1};
+    // A file's factors mean what GL makes of them on the particle's colour as written over
+    // straight texels. Over premultiplied texels SRC_ALPHA is ONE with the colour times alpha
+    // (the same sums); any other source factor takes the colour as written, the texel already
+    // weighed by its own alpha: ONE with alpha 0 adds the colour, a glow.
+    const bool premultiply = blend.src == 770 && _texture->hasPremultipliedAlpha();
+    if (premultiply) blend.src = 1;
+    // Adding over premultiplied texels is source-over of that colour with no alpha: the same light,
+    // in the blend of the sprites around, so trails and bullets share a batch.
+    const bool addAsOver = _texture->hasPremultipliedAlpha() && blend == BlendFunc{1, 1};
     if (addAsOver) blend = BlendFunc::ALPHA_PREMULTIPLIED;
     float fade = _displayedOpacity / 255.f;
     float worldScale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));

@@ -12,6 +12,8 @@ RenderTexture* RenderTexture::create(int width, int height) {
         return nullptr;
     }
     rt->_surface = std::make_unique<SoftwareBackend>(width, height);
+    // Read back as masks: the alpha its blends give is what it holds.
+    rt->_surface->setOpaque(false);
     rt->_surface->setClearColor(Color4B::TRANSPARENT);
     rt->_surface->setClearOnBeginFrame(false);
     rt->_surface->clear();

@@ -17,6 +17,9 @@ namespace {
 
 // Far beyond any real skeleton, small enough that poses stay finite in float.
 constexpr double kMaxMagnitude = 1e6;
+// Key times past ten minutes are nothing a game shows: such a key is read at ten minutes, so no
+// animation of a file lasts longer than that.
+constexpr float kMaxSeconds = 600.f;
 
 class Reader {
 public:
@@ -70,7 +73,12 @@ private:
         const Json::Value& s = get(v, key);
         return s.isString() ? s.asString() : def;
     }
-    float time(const Json::Value& v) { return std::max(0.f, num(v, "time", 0.f)); }
+    float time(const Json::Value& v) {
+        const float t = std::max(0.f, num(v, "time", 0.f));
+        if (t <= kMaxSeconds) return t;
+        report("a key time is past 600 s");
+        return kMaxSeconds;
+    }
     Color4F color(const Json::Value& v, const char* key, const Color4F& def);
     Curve curve(const Json::Value& key);
 

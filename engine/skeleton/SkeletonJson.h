@@ -11,7 +11,8 @@ namespace engine {
 // too). Region attachments find their images in the atlas; other attachment kinds, constraints
 // and deforms are skipped and reported once per file. Broken parts (unknown bones or slots,
 // parents that are not defined before their children, bad values) are reported once and left
-// out; numbers are clamped to a sane range. logName names the file in warnings.
+// out; numbers are clamped to a sane range, key times to ten minutes. logName names the file in
+// warnings.
 class SkeletonJson {
 public:
     // Parses text; answers autoreleased data (holding the atlas) or null when the text is not a

@@ -1,23 +1,26 @@
 #include "host/autoplay/AutoPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <thread>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Enemy.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "data/GamePersistence.h"
 #include "data/GameStatic.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "host/App.h"
+#include "host/GameRun.h"
 #include "host/autoplay/PopupAnswers.h"
 #include "host/autoplay/SceneProbe.h"
 #include "host/autoplay/ShopPolicy.h"
 #include "host/services/HostServices.h"
 #include "kit/MyScrollView.h"
 #include "kit/WyButton.h"
+#include "kit/WyProgressBar.h"
 #include "kit/WyUtils.h"
 #include "screens/LevelUpLayer.h"
 #include "screens/LoginReward.h"
@@ -70,7 +73,7 @@ AutoPlayer::~AutoPlayer() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-void AutoPlayer::install(int stages, ShopStyle shopStyle) {
+void AutoPlayer::install(GameRun& run, int stages, ShopStyle shopStyle) {
     // One player for the whole process, like the game's own services.
     AutoPlayer* player = new AutoPlayer(stages, stdout, shopStyle);
     gCurrent = player;
@@ -81,13 +84,14 @@ void AutoPlayer::install(int stages, ShopStyle shopStyle) {
     bus->registerObserver(kMsgRewardAdShowFailed, player, &AutoPlayer::adFailed);
     bus->registerObserver(kMsgBattleCleared, player, &AutoPlayer::battleCleared);
     player->_subscribed = true;
-    addFrameHook([player](std::uint64_t frame) {
+    run.addFrameHook([player, &run](std::uint64_t frame) {
         bool goOn = player->tick(frame);
         std::fflush(player->_out);
+        if (player->hasStalled()) run.requestExit(1);
         return goOn;
     });
     // A run cut short (a frame limit, Ctrl-C, SIGTERM) still says what was played.
-    addEndHook([player] { player->finish(); });
+    run.addEndHook([player] { player->finish(); });
 }
 
 AutoPlayer* AutoPlayer::current() {
@@ -133,7 +137,7 @@ bool AutoPlayer::tick(std::uint64_t frame) {
         std::fprintf(stderr, "swingshot: autoplay: no stage result in %llu frames\n",
                      static_cast<unsigned long long>(kStallFrames));
         finish();
-        requestExit(1);
+        _stalled = true;
         return false;
     }
     // An advertisement (or the first one loading) takes the host real time unless it counts game
@@ -145,7 +149,19 @@ bool AutoPlayer::tick(std::uint64_t frame) {
     _report.trackGold(GamePersistence::getInstance()->getCurGold());
 
     ScreenUI* ui = ScreenUI::instance();
-    const bool fighting = battle->getBattleState() == Fighting;
+    const int state = battle->getBattleState();
+    const bool fighting = state == Fighting;
+    if (state != _lastState) {
+        // A stage resumed by the bullet supply keeps its hit-point bar's fill; a new attempt starts empty.
+        if (fighting && battle->getHero()) {
+            const int bullets = battle->getHero()->getBulletsCnt();
+            const bool resumed =
+                _lastState == Lost && battle->getHpBar() && battle->getHpBar()->getProgress() > 0.0;
+            _magazine = resumed ? _magazine + bullets : bullets;
+        }
+        if (!fighting && _lastState == Fighting) traceEnd(battle, state);
+        _lastState = state;
+    }
     if (fighting) {
         // The shop is closed while a stage is fought: the next one is a new visit even if it
         // happens to be allocated where the last one was.
@@ -270,7 +286,7 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
     std::optional<Upgrade> choice;
     if (_shopActions < kShopActionLimit)
         choice = chooseUpgrade(*GamePersistence::getInstance(), *GameStatic::getInstance(),
-                               ShopContext{adsWantedFor(shop), _lostBoss, _shopStyle}, _shopGivenUp);
+                               ShopContext{adsWantedFor(shop), _lost, _shopStyle}, _shopGivenUp);
     if (!choice) {
         if (_shopLastChoice != "leave") {
             trace("shop: nothing more to buy with %s gold, %s diamonds; next stage",
@@ -356,6 +372,15 @@ void AutoPlayer::handleShop(LevelUpLayer* shop) {
     tapCounted(target);
 }
 
+void AutoPlayer::traceEnd(GameMainLayer* battle, int state) {
+    const Enemy* enemy = battle->getEnemy();
+    const WyProgressBar* bar = battle->getHpBar();
+    const int left = battle->getHero() ? battle->getHero()->getBulletsCnt() : 0;
+    trace("end: stage %d %s, hit points %.6g of %.6g left, %d of %d bullets left", _fightingStage,
+          state == Won ? "won" : "lost", enemy ? std::max(0.0, enemy->getHp()) : 0.0,
+          bar ? bar->getProgressMax() : 0.0, left, _magazine);
+}
+
 void AutoPlayer::trace(const char* format, ...) {
     char text[512];
     va_list args;
@@ -368,7 +393,7 @@ void AutoPlayer::trace(const char* format, ...) {
 void AutoPlayer::battleCleared(engine::Ref*) {
     GameMainLayer* battle = findBattle();
     if (!battle) return;
-    _lostBoss = battle->getBattleState() != Won && GameStatic::getInstance()->isBossStage(_fightingStage);
+    _lost = battle->getBattleState() != Won;
     if (battle->getBattleState() == Won) {
         _report.stageWon(_fightingStage, battle->getStageGold());
     } else {

@@ -20,6 +20,8 @@ class WyButton;
 
 namespace host {
 
+class GameRun;
+
 // The built-in player: it plays the whole loop through touches only, tapping the centre of real
 // buttons it finds in the scene graph. It collects the login and offline rewards, holds the fire
 // while a stage is fought, taps the bird now and then, takes the advertisement offers when
@@ -39,14 +41,16 @@ public:
     explicit AutoPlayer(int stages = -1, std::FILE* out = stdout, ShopStyle shopStyle = ShopStyle::Saver);
     ~AutoPlayer() override;
 
-    // Creates the process's player and registers its frame hook with the run loop.
-    static void install(int stages, ShopStyle shopStyle = ShopStyle::Saver);
+    // Creates the process's player and registers its frame and end hooks with the run; a stalled
+    // player ends the run with status 1.
+    static void install(GameRun& run, int stages, ShopStyle shopStyle = ShopStyle::Saver);
     // The installed player, or null.
     static AutoPlayer* current();
 
-    // One frame. Answers false once the run should end (enough results, or none for far too
-    // long: then the exit status is 1).
+    // One frame. Answers false once the run should end: enough results, or none for far too long
+    // (then hasStalled).
     bool tick(std::uint64_t frame);
+    bool hasStalled() const { return _stalled; }
 
     // Message handlers: the battle was cleared, an advertisement is loaded, one failed.
     void battleCleared(engine::Ref* argument);
@@ -85,6 +89,9 @@ private:
     // A line about the player's decisions, shown with --verbose.
     void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void handleBattle();
+    // Traces how far an attempt came when the stage ends: the enemy's hit points left and the
+    // bullets left, so a loss reads as a near miss or not.
+    void traceEnd(GameMainLayer* battle, int state);
     // Taps the button once it has stood still for a few frames.
     bool tapWhenSteady(WyButton* button);
     bool adsWantedFor(const engine::Ref* popup) const;
@@ -95,6 +102,7 @@ private:
     GameMainLayer* _battle = nullptr;
     bool _subscribed = false;
     bool _holding = false;
+    bool _stalled = false;
     int _heldBullets = 0;
     std::uint64_t _heldSince = 0;
     bool _adsLoaded = false;
@@ -102,6 +110,9 @@ private:
     const engine::Ref* _adFailedFor = nullptr;
     const engine::Ref* _activePopup = nullptr;
     int _fightingStage = 0;
+    // The battle state last seen, and the magazine at the stage's start (a supply adds to it).
+    int _lastState = -1;
+    int _magazine = 0;
     std::uint64_t _lastResultFrame = 0;
     std::uint64_t _frame = 0;
     std::uint64_t _stageStartFrame = 0;
@@ -122,8 +133,8 @@ private:
     std::set<std::string> _shopGivenUp;
     std::string _shopLastChoice;
     ShopStyle _shopStyle;
-    // The last result was a lost boss stage: the next shop visit spends for the retry.
-    bool _lostBoss = false;
+    // The last result was a loss: the next shop visit spends for the retry.
+    bool _lost = false;
 };
 
 } // namespace host

@@ -98,7 +98,9 @@ std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, 
             continue;
         }
         if (!save.weaponOwned(id)) {
-            if (id > inUse) saveFor = id; // the newest on sale
+            // Of the newer weapons on sale: the newest affordable one, or else the nearest one up, to
+            // save for (one gone on sale meanwhile does not put the next step out of reach).
+            if (id > inUse && (!saveFor || save.enoughGold(save.getWeaponPrice(id)))) saveFor = id;
             continue;
         }
         if (!carried.count(id)) continue;
@@ -164,8 +166,9 @@ std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, 
     for (const Upgrade& u : offers)
         if (!pick && u.diamonds && save.enoughDiamond(u.price) && better(u)) pick = &u;
     if (pick) return *pick;
-    // After a lost boss a saver neither buys the weapon it saves for nor holds gold back for it.
-    const bool forRetry = saver && context.afterLostBoss;
+    // After a loss a saver holds no gold back for the weapon it saves for, and buys it only when
+    // nothing else it carries can be levelled.
+    const bool forRetry = saver && context.afterLoss;
     if (newerOffered && !forRetry) {
         const Upgrade& weapon = offers[weaponOffers];
         if (save.enoughGold(weapon.price)) return weapon;
@@ -180,6 +183,9 @@ std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, 
             (u.where != Upgrade::Buff || u.price <= spare) && better(u))
             pick = &u;
     }
+    // With nothing left to level for the retry, the weapon saved for is the way on.
+    if (!pick && forRetry && newerOffered && save.enoughGold(offers[weaponOffers].price))
+        return offers[weaponOffers];
     if (!pick) return std::nullopt;
     return *pick;
 }

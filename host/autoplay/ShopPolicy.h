@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Callback.h"
+#include "host/autoplay/AutoplayOptions.h"
 
 class GamePersistence;
 class GameStatic;
@@ -25,20 +26,10 @@ struct Upgrade {
     std::string describe() const;
 };
 
-// How the built-in player shops.
-enum class ShopStyle {
-    // Saves for a newer weapon while one is on sale, keeps the price of one about to unlock back
-    // from buffs, and after a lost boss spends its savings on the weapons it carries.
-    Saver,
-    // Buys a newer weapon on sale once it can afford it and otherwise the cheapest thing it can;
-    // it never saves, keeps nothing back and shops the same after a loss.
-    Plain,
-};
-
 // What the player knows besides the save and the tables when it shops.
 struct ShopContext {
-    bool adsOn = false;         // it takes free levels (an advertisement each)
-    bool afterLostBoss = false; // the stage just played is a boss, and it was lost
+    bool adsOn = false;     // it takes free levels (an advertisement each)
+    bool afterLoss = false; // the stage just played was lost
     ShopStyle style = ShopStyle::Saver;
 };
 
@@ -46,19 +37,17 @@ struct ShopContext {
 // A pure choice: it reads the save and the tables and changes neither.
 //
 // Free levels (offered with advertisements on) come first, then what diamonds buy (heroes and their
-// levels), then a newer weapon on sale once affordable. While one is on sale a saver spends no
-// other gold, except after a lost boss: then it buys neither that weapon nor a buff, and the gold
-// goes into the weapons carried, for the retry. Otherwise the cheapest affordable gold upgrade, for a saver a
-// buff only when it leaves the price of a weapon unlocking within three won stages. Weapons are levelled only
-// while someone in the battle carries them. Among equal prices weapons win over heroes, heroes over
-// buffs.
+// levels), then a newer weapon on sale once affordable (the newest affordable one; else a saver saves
+// for the nearest one up). While one is on sale a saver spends no other gold, except after a lost
+// stage: then it buys no buff, and the gold goes into the weapons carried, for the retry (into the
+// weapon saved for only when nothing carried can be levelled). Otherwise the cheapest affordable gold
+// upgrade, for a saver a buff only when it leaves the price of a weapon unlocking within three won
+// stages. Weapons are levelled only while someone in the battle carries them. Among equal prices
+// weapons win over heroes, heroes over buffs.
 //
 // givenUp holds the descriptions of choices that went nowhere in this shop visit: they are not
 // offered, and a weapon given up is not saved for.
 std::optional<Upgrade> chooseUpgrade(GamePersistence& save, GameStatic& tables, const ShopContext& context,
                                      const std::set<std::string>& givenUp = {});
-
-// "saver" or "plain"; false for any other name.
-bool shopStyleNamed(const std::string& name, ShopStyle* style);
 
 } // namespace host

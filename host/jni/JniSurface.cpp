@@ -1,36 +1,22 @@
-#include "JniSurface.h"
+#include "host/jni/JniSurface.h"
 
-#include "engine/render/GlesBackend.h"
 #include "engine/runtime/Director.h"
 
-namespace jni_surface {
+namespace host {
 
-namespace {
-
-// Lives for the process, as the application does.
-engine::GlesBackend& backend() {
-    static engine::GlesBackend* shared = new engine::GlesBackend();
-    return *shared;
+JniSurface::JniSurface(int width, int height) {
+    _backend.initContext();
+    _backend.setSurfaceSize(width, height);
 }
 
-} // namespace
-
-void surfaceCreated(int width, int height) {
-    engine::GlesBackend& gl = backend();
-    gl.initContext();
-    gl.setSurfaceSize(width, height);
-    engine::Director::getInstance()->setRenderBackend(&gl);
-}
-
-void surfaceRecreated(int width, int height) {
-    engine::GlesBackend& gl = backend();
-    gl.forgetContext();
-    gl.initContext();
-    gl.setSurfaceSize(width, height);
+void JniSurface::recreated(int width, int height) {
+    _backend.forgetContext();
+    _backend.initContext();
+    _backend.setSurfaceSize(width, height);
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(width, height);
-    if (director->getRenderBackend() != &gl) director->setRenderBackend(&gl);
+    if (director->getRenderBackend() != &_backend) director->setRenderBackend(&_backend);
     director->postComeToForeground();
 }
 
-} // namespace jni_surface
+} // namespace host

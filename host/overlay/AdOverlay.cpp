@@ -17,20 +17,6 @@ const engine::Color4B kNote(196, 200, 214, 255);
 
 } // namespace
 
-AdOverlaySource& hostAdSource() {
-    static AdOverlaySource source;
-    return source;
-}
-
-AdOverlayState hostAdOverlayState() {
-    const AdOverlaySource& source = hostAdSource();
-    return source ? source() : AdOverlayState();
-}
-
-bool isHostAdShowing() {
-    return hostAdOverlayState().showing;
-}
-
 int adCountdownSeconds(double secondsLeft) {
     if (!(secondsLeft > 0.0)) return 0;
     // Clamped so a huge --ad-seconds still prints.

@@ -16,14 +16,6 @@ struct AdOverlayState {
 // Answers the overlay's state each frame (on the main loop thread).
 using AdOverlaySource = std::function<AdOverlayState()>;
 
-// Where the host reports the advertisement it shows: the host services set it while installed
-// (empty otherwise). Read and set on the main loop thread.
-AdOverlaySource& hostAdSource();
-// What hostAdSource reports now; nothing showing when it is empty.
-AdOverlayState hostAdOverlayState();
-// Whether the host's advertisement covers the screen now.
-bool isHostAdShowing();
-
 // The whole seconds a countdown shows for the time left: rounded up, never negative.
 int adCountdownSeconds(double secondsLeft);
 

@@ -10,16 +10,6 @@ const engine::Color4B kText(255, 255, 255, 255);
 
 } // namespace
 
-RecordingMarkSource& hostRecordingMarkSource() {
-    static RecordingMarkSource source;
-    return source;
-}
-
-bool isRecordingMarkShown() {
-    const RecordingMarkSource& source = hostRecordingMarkSource();
-    return source && source();
-}
-
 void buildRecordingMark(SolidMesh& mesh, const engine::Size& design) {
     const float w = design.width, h = design.height;
     if (!(w > 0.f) || !(h > 0.f)) return;

@@ -7,13 +7,10 @@
 
 namespace host {
 
-// Answers whether the recording mark shows this frame (on the main loop thread).
+// Answers whether the recording mark shows this frame (on the main loop thread): the session
+// recorder of a window says so, and a replay of a window's recording, which shows what the window
+// showed.
 using RecordingMarkSource = std::function<bool()>;
-
-// Where the host says that it records: the session recorder of a window sets it (and a replay of a
-// window's recording, which shows what the window showed); empty never shows the mark.
-RecordingMarkSource& hostRecordingMarkSource();
-bool isRecordingMarkShown();
 
 // The mark over a design area of the given size (points, y up): a red dot and "REC" in the
 // top-left corner, on a dark plate so it reads over any screen.

@@ -1,7 +1,6 @@
 #include "host/overlay/ScreenEffectsBackend.h"
 
 #include "engine/runtime/Director.h"
-#include "host/overlay/RecordingMark.h"
 #include "host/overlay/ScreenShake.h"
 
 #include <algorithm>
@@ -9,9 +8,9 @@
 
 namespace host {
 
-ScreenEffectsBackend::ScreenEffectsBackend(engine::RenderBackend* inner, AdOverlaySource adSource,
+ScreenEffectsBackend::ScreenEffectsBackend(engine::RenderBackend* inner, const HostScreen* screen,
                                            ScreenShake* shake)
-    : _inner(inner), _adSource(std::move(adSource)), _shake(shake) {
+    : _inner(inner), _screen(screen), _shake(shake) {
     if (_inner) _designSize = _inner->getDesignSize();
 }
 
@@ -80,9 +79,8 @@ void ScreenEffectsBackend::drawBatch(const engine::DrawBatch& batch) {
 
 void ScreenEffectsBackend::endFrame() {
     _overlayDrawn = false;
-    _markDrawn = false;
     AdOverlayState state;
-    if (_adSource) state = _adSource();
+    if (_screen) state = _screen->adState();
     if (state.showing && _inner) {
         _overlay.clear();
         buildAdOverlay(_overlay, _designSize, state.secondsLeft);
@@ -91,11 +89,10 @@ void ScreenEffectsBackend::endFrame() {
         _overlaySeconds = adCountdownSeconds(state.secondsLeft);
     }
     // Over everything, the advertisement included: the player must see that the session is recorded.
-    if (_inner && isRecordingMarkShown()) {
+    if (_inner && _screen && _screen->markShown()) {
         _mark.clear();
         buildRecordingMark(_mark, _designSize);
         drawMesh(_mark);
-        _markDrawn = true;
     }
     if (_inner) _inner->endFrame();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/render/Renderer.h"
 #include "host/overlay/AdOverlay.h"
+#include "host/overlay/HostScreen.h"
 #include "host/overlay/PixelFont.h"
 
 namespace host {
@@ -12,13 +13,13 @@ class ScreenShake;
 
 // Wraps the backend a target draws with and adds what the host shows over the game: the picture
 // shifted (and grown a little, so its edges stay covered) while a shake runs, the advertisement overlay
-// drawn after the game's frame, and the recording mark (hostRecordingMarkSource) over both. None
+// drawn after the game's frame, and the recording mark over both, as the run's screen says. None
 // touches the game: they exist only in the pixels.
 class ScreenEffectsBackend : public engine::RenderBackend {
 public:
-    // inner is not owned and must outlive this. An empty source never shows the overlay; a null
-    // shake never shakes.
-    ScreenEffectsBackend(engine::RenderBackend* inner, AdOverlaySource adSource, ScreenShake* shake);
+    // inner and screen are not owned and must outlive this. A null screen shows nothing over the
+    // game; a null shake never shakes.
+    ScreenEffectsBackend(engine::RenderBackend* inner, const HostScreen* screen, ScreenShake* shake);
 
     engine::RenderBackend* inner() const { return _inner; }
     // Window pixels per design point for the shake's offset (default: the director's view scale).
@@ -35,12 +36,6 @@ public:
     // Whether the last frame carried the overlay, and the seconds it showed.
     bool overlayDrawn() const { return _overlayDrawn; }
     int overlaySeconds() const { return _overlaySeconds; }
-    // Whether the last frame carried the recording mark.
-    bool markDrawn() const { return _markDrawn; }
-    // The shake offset of the frame being drawn, in design points, and how much the picture grows
-    // about the screen's centre meanwhile (1 at rest).
-    const engine::Point& shakeOffset() const { return _offset; }
-    float shakeZoom() const { return _zoom; }
 
 private:
     float pixelsPerPoint() const;
@@ -49,7 +44,7 @@ private:
     engine::Point shaken(const engine::Point& p) const;
 
     engine::RenderBackend* _inner;
-    AdOverlaySource _adSource;
+    const HostScreen* _screen;
     ScreenShake* _shake;
     float _pixelsPerPoint = 0.f;
     engine::Point _offset;
@@ -59,7 +54,6 @@ private:
     SolidMesh _overlay;
     SolidMesh _mark;
     bool _overlayDrawn = false;
-    bool _markDrawn = false;
     int _overlaySeconds = 0;
 };
 

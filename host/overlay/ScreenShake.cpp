@@ -19,20 +19,15 @@ ScreenShake& ScreenShake::shared() {
 }
 
 void ScreenShake::request(bool strong) {
-    int want = strong ? 2 : 1;
-    int seen = _pending.load();
-    while (seen < want && !_pending.compare_exchange_weak(seen, want)) {
-    }
+    _pace.request(strong);
 }
 
 engine::Point ScreenShake::nextOffset() {
-    if (_sinceStart < kGapFrames) ++_sinceStart;
     // Asked for during a shake or the gap after it: that request is dropped.
-    const int asked = _pending.exchange(0);
-    if (asked != 0 && _sinceStart >= kGapFrames) {
-        _strong = asked == 2;
+    const VibrationPace::Start start = _pace.step();
+    if (start != VibrationPace::Start::None) {
+        _strong = start == VibrationPace::Start::Strong;
         _frame = 0;
-        _sinceStart = 0;
     }
     if (_frame >= kFrames) return engine::Point();
     const float size = _strong ? kStrongPixels : kShortPixels;
@@ -46,9 +41,8 @@ bool ScreenShake::isShaking() const {
 }
 
 void ScreenShake::reset() {
-    _pending = 0;
+    _pace.reset();
     _frame = kFrames;
-    _sinceStart = kGapFrames;
     _strong = false;
 }
 

@@ -1,22 +1,22 @@
 #pragma once
 
-#include <atomic>
-
 #include "engine/base/Geometry.h"
+#include "host/overlay/VibrationPace.h"
 
 namespace host {
 
 // A small shake of the window's picture standing in for the phone's vibration. Requests may come
 // from any thread; the picture advances it once per drawn frame. One shake at a time and one per
-// kGapFrames at most: the game asks for one with every shot and every coin, and a picture that
-// shook for all of them would jiggle for as long as the finger is held. A fixed pattern, not the
-// game's random source, so a seeded run plays the same with vibration on or off.
+// kGapFrames at most (the pace a phone's vibration keeps too): the game asks for one with every shot
+// and every coin, and a picture that shook for all of them would jiggle for as long as the finger is
+// held. A fixed pattern, not the game's random source, so a seeded run plays the same with vibration
+// on or off.
 class ScreenShake {
 public:
     // Frames one shake lasts (0.1 s at 60 frames per second).
     static constexpr int kFrames = 6;
     // Frames from the start of one shake before another may start (0.4 s).
-    static constexpr int kGapFrames = 24;
+    static constexpr int kGapFrames = VibrationPace::kGapFrames;
     // Largest offset in window pixels of a short and a strong shake.
     static constexpr float kShortPixels = 2.f;
     static constexpr float kStrongPixels = 4.f;
@@ -34,9 +34,8 @@ public:
     void reset();
 
 private:
-    std::atomic<int> _pending{0}; // 0 none, 1 short, 2 strong
+    VibrationPace _pace;
     int _frame = kFrames;
-    int _sinceStart = kGapFrames;
     bool _strong = false;
 };
 

@@ -1,17 +1,15 @@
 #include "host/record/RecordingFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <json/json.h>
-#include <sstream>
 #include <type_traits>
 
 #include "data/JsonRead.h"
+#include "host/OutsideFiles.h"
+#include "host/record/RecordingLineReader.h"
 
 namespace host {
 namespace recording {
@@ -21,9 +19,7 @@ namespace {
 // Far beyond a long session (an hour of dragging is a few megabytes); a larger file is refused
 // before it fills the memory.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
-constexpr std::uint64_t kMaxFrame = 1000000000000ULL;
 constexpr float kMaxCoordinate = 1e6f;
-constexpr int kMaxSide = 8192;
 constexpr std::size_t kMaxNameLength = 200;
 
 const char* const kSaveKeys[] = {"is_new_user", "base_info", "heros_info", "weapons_info"};
@@ -40,41 +36,6 @@ const char* phaseName(TouchPhase phase) {
         break;
     }
     return "cancelled";
-}
-
-template <class T> std::string number(T value) {
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, r.ptr);
-}
-
-// A real number from its text: digits, a point, a sign and an exponent only (no spaces, no
-// hexadecimal, no inf or nan), all of it read. The C library's reading, not <charconv>, which not
-// every standard library has for reals; the game never changes the C locale, so the point is '.'.
-template <class T> bool parseReal(const std::string& text, T* out) {
-    if (text.empty() || text.size() > 40) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
-    char* end = nullptr;
-    // Too small reads as what the type can hold (0 at the least); too large is not finite.
-    const T value = std::is_same<T, float>::value ? T(std::strtof(text.c_str(), &end))
-                                                  : T(std::strtod(text.c_str(), &end));
-    if (end != text.c_str() + text.size() || !std::isfinite(value)) return false;
-    *out = value;
-    return true;
-}
-
-// The shortest text of at most the type's round-trip digits that reads back to the same value.
-template <class T> std::string realText(T value) {
-    const int most = std::is_same<T, float>::value ? 9 : 17;
-    char text[48];
-    for (int digits = 6;; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, double(value));
-        T back{};
-        if (digits >= most || (parseReal(text, &back) && back == value)) break;
-    }
-    return text;
 }
 
 const char* shortEscape(unsigned char c) {
@@ -122,167 +83,6 @@ std::string saveValue(const SaveEntry& entry) {
 }
 
 // ---- reading
-
-class LineReader {
-public:
-    LineReader(const std::string& line, std::size_t number) : _line(line), _number(number) {}
-
-    bool atEnd() {
-        skipSpace();
-        return _at >= _line.size();
-    }
-    // The next word (up to a space) or quoted text; false with the reason at the end of the line.
-    bool word(std::string* out, const char* what) {
-        skipSpace();
-        if (_at >= _line.size()) return fail(std::string("missing ") + what);
-        if (_line[_at] == '"') return quoted(out, what);
-        const std::size_t start = _at;
-        while (_at < _line.size() && _line[_at] != ' ' && _line[_at] != '\t')
-            ++_at;
-        *out = _line.substr(start, _at - start);
-        return true;
-    }
-    bool quoted(std::string* out, const char* what) {
-        skipSpace();
-        if (_at >= _line.size() || _line[_at] != '"')
-            return fail(std::string(what) + " must be in double quotes");
-        out->clear();
-        for (++_at; _at < _line.size(); ++_at) {
-            const char c = _line[_at];
-            if (c == '"') {
-                ++_at;
-                return true;
-            }
-            if (c != '\\') {
-                *out += c;
-                continue;
-            }
-            if (++_at >= _line.size()) break;
-            switch (_line[_at]) {
-            case '"':
-            case '\\':
-            case '/':
-                *out += _line[_at];
-                break;
-            case 'n':
-                *out += '\n';
-                break;
-            case 'r':
-                *out += '\r';
-                break;
-            case 't':
-                *out += '\t';
-                break;
-            case 'u': {
-                unsigned value = 0;
-                if (_at + 4 >= _line.size() || !hex4(_line.c_str() + _at + 1, &value) || value > 0xFF)
-                    return fail(std::string(what) + " has a bad \\u escape (only \\u0000 to \\u00ff)");
-                *out += static_cast<char>(value);
-                _at += 4;
-                break;
-            }
-            default:
-                return fail(std::string(what) + " has an unknown escape \\" +
-                            printable(_line.substr(_at, 1)));
-            }
-        }
-        return fail(std::string(what) + " has no closing quote");
-    }
-    // The rest of the line, trimmed.
-    std::string rest() {
-        skipSpace();
-        std::string out = _line.substr(_at);
-        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
-            out.pop_back();
-        _at = _line.size();
-        return out;
-    }
-    bool expectEnd() {
-        if (atEnd()) return true;
-        return fail("unexpected '" + printable(rest()) + "' at the end of the line");
-    }
-
-    template <class T> bool integer(T* out, T min, T max, const char* what) {
-        std::string text;
-        if (!word(&text, what)) return false;
-        T value{};
-        const char* end = text.data() + text.size();
-        const std::from_chars_result r = std::from_chars(text.data(), end, value);
-        if (text.empty() || r.ec != std::errc() || r.ptr != end || value < min || value > max)
-            return fail(std::string(what) + " must be a whole number from " + number(min) + " to " +
-                        number(max) + ", not '" + printable(text) + "'");
-        *out = value;
-        return true;
-    }
-    template <class T> bool real(T* out, T limit, const char* what) {
-        std::string text;
-        if (!word(&text, what)) return false;
-        T value{};
-        if (!parseReal(text, &value) || std::fabs(value) > limit)
-            return fail(std::string(what) + " must be a number within +-" + realText(limit) + ", not '" +
-                        printable(text) + "'");
-        *out = value;
-        return true;
-    }
-    bool size(int* width, int* height) {
-        std::string text;
-        if (!word(&text, "a size")) return false;
-        const std::size_t x = text.find('x');
-        const std::string widthText = text.substr(0, x == std::string::npos ? 0 : x);
-        const std::string heightText = x == std::string::npos ? std::string() : text.substr(x + 1);
-        LineReader w(widthText, _number);
-        LineReader h(heightText, _number);
-        if (x == std::string::npos || !w.integer(width, 1, kMaxSide, "a width") || !w.atEnd() ||
-            !h.integer(height, 1, kMaxSide, "a height") || !h.atEnd())
-            return fail("a size must be WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) + ", not '" +
-                        printable(text) + "'");
-        return true;
-    }
-
-    bool fail(const std::string& why) {
-        if (_why.empty()) _why = why;
-        return false;
-    }
-    std::string error() const { return "line " + std::to_string(_number) + ": " + _why; }
-    const std::string& why() const { return _why; }
-
-    // Keeps an echoed text on one line and short.
-    static std::string printable(const std::string& text) {
-        std::string out;
-        for (char c : text.substr(0, 60))
-            out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-        if (text.size() > 60) out += "...";
-        return out;
-    }
-
-private:
-    static bool hex4(const char* at, unsigned* value) {
-        *value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = at[i];
-            unsigned digit;
-            if (c >= '0' && c <= '9')
-                digit = unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                digit = unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                digit = unsigned(c - 'A' + 10);
-            else
-                return false;
-            *value = *value * 16 + digit;
-        }
-        return true;
-    }
-    void skipSpace() {
-        while (_at < _line.size() && (_line[_at] == ' ' || _line[_at] == '\t'))
-            ++_at;
-    }
-
-    const std::string& _line;
-    std::size_t _number;
-    std::size_t _at = 0;
-    std::string _why;
-};
 
 // A name from the file that ends up in messages and comparisons: short and printable.
 bool checkName(LineReader& in, const std::string& name, const char* what) {
@@ -345,9 +145,9 @@ private:
             _error = in.error();
             return false;
         }
-        if (format != kFormat)
-            return fail(in, "format " + std::to_string(format) + " is not the one this build reads (" +
-                                std::to_string(kFormat) + ")");
+        if (format < kOldestFormat || format > kFormat)
+            return fail(in, "format " + std::to_string(format) + " is not one this build reads (" +
+                                std::to_string(kOldestFormat) + " to " + std::to_string(kFormat) + ")");
         _sawMagic = true;
         return true;
     }
@@ -439,7 +239,7 @@ private:
         Event e;
         e.line = number;
         std::string kind;
-        if (!in.integer<std::uint64_t>(&e.frame, 0, kMaxFrame, "the frame") ||
+        if (!in.integer<std::uint64_t>(&e.frame, 0, kMaxFrames, "the frame") ||
             !in.word(&kind, "what happened"))
             return false;
         if (e.frame < _lastFrame)
@@ -517,6 +317,11 @@ private:
             return in.quoted(&e->name, kind == "host" ? "the event name" : "the command") &&
                    in.quoted(&e->text, kind == "reply" ? "the reply" : "the argument") && in.expectEnd();
         }
+        if (kind == "state") {
+            e->kind = EventKind::State;
+            std::string why;
+            return parseState(in.rest(), &e->state, &why) || in.fail(why);
+        }
         if (kind == "ad-screen") {
             e->kind = EventKind::AdScreen;
             if (in.atEnd()) return in.fail("ad-screen needs the seconds shown or off");
@@ -541,6 +346,14 @@ private:
 };
 
 } // namespace
+
+std::string numberText(double value) {
+    return realText(value);
+}
+
+bool readNumber(const std::string& text, double* out) {
+    return parseReal(text, out);
+}
 
 bool isSaveKey(const std::string& key) {
     for (const char* known : kSaveKeys)
@@ -567,7 +380,8 @@ std::string quote(const std::string& text) {
 
 std::string headerText(const Recording& r) {
     std::string text = std::string(kMagic) + " " + std::to_string(kFormat) + "\n";
-    text += "# What reached the game from outside, one event a line, led by its frame (1 is the first).\n";
+    text += "# What reached the game from outside, and the game's state; one a line, led by its frame (from "
+            "1).\n";
     text += "version " + r.version + "\n";
     text += "seed " + std::to_string(r.seed) + "\n";
     text += "clock " + realText(r.clockStart) + " " + realText(r.clockOffset) + "\n";
@@ -613,6 +427,9 @@ std::string eventLine(const Event& e) {
     case EventKind::Mark:
         text += e.on ? "mark on" : "mark off";
         break;
+    case EventKind::State:
+        text += "state " + stateText(e.state);
+        break;
     }
     return text + "\n";
 }
@@ -651,24 +468,11 @@ bool parse(const std::string& text, Recording* out, std::string* error) {
 }
 
 bool readFile(const std::string& path, Recording* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot read: " + std::strerror(errno);
+    std::string text, why;
+    if (!readRegularFile(path, kMaxFileBytes, &text, &why)) {
+        *error = path + ": cannot read: " + why;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || std::uintmax_t(size) > kMaxFileBytes) {
-        *error = path + ": cannot read: larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(&text[0], size)) {
-        *error = path + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    std::string why;
     if (!parse(text, out, &why)) {
         *error = path + ": " + why;
         return false;

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "host/record/RecordedState.h"
+
 // A recorded session as a text file, one line each: a header (the build's version, the seed, the
 // clock, the picture's kind and size, the save at the start), then what came from outside the game,
 // each line led by the frame it reached the game in (frames count from 1; frame 0 is the start-up),
-// and an end line with the last frame. Blank lines and lines starting with '#' are ignored, so a
-// person may annotate and edit a recording:
+// the game's state after some frames (RecordedState.h), and an end line with the last frame. Blank lines and
+// lines starting with '#' are ignored, so a person may annotate and edit a recording:
 //
-//   swingshot-recording 1
+//   swingshot-recording 2
 //   version 1.0+4c52fbd1e8a0
 //   seed 3735928559
 //   clock 1767225600.125 0            start (system seconds) and the --clock-offset
@@ -27,15 +29,39 @@
 //   95 reply "MKDir" "true"           the host's answer to a command that has one
 //   96 ad-screen 2                    the advertisement screen shows 2 seconds left ("off": gone)
 //   1 mark on                         the window's recording mark shows from here (off: gone)
+//   12 state stage=2 gold=150 ...     the game's state after the frame
 //   1200 end
+//
+// A recorder writes the state after every frame in which something reached the game or the game
+// asked for something, every kStateInterval frames, and after the last frame. Format 1 files
+// (before states were kept) still read.
 namespace host {
 namespace recording {
 
 // The first line of every recording.
 constexpr const char* kMagic = "swingshot-recording";
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
+// The oldest format this build still reads.
+constexpr int kOldestFormat = 1;
+// The most frames a recording holds: a day of play at 60 frames a second (a replay of it takes a few
+// minutes headless).
+constexpr std::uint64_t kMaxFrames = 24ull * 60 * 60 * 60;
+// Frames between the states a recorder writes when nothing else happens: half a second.
+constexpr std::uint64_t kStateInterval = 30;
 
-enum class EventKind { Touch, Key, Background, Foreground, Size, HostEvent, Ask, Reply, AdScreen, Mark };
+enum class EventKind {
+    Touch,
+    Key,
+    Background,
+    Foreground,
+    Size,
+    HostEvent,
+    Ask,
+    Reply,
+    AdScreen,
+    Mark,
+    State
+};
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 enum class Key { Back, Menu };
 
@@ -57,6 +83,8 @@ struct Event {
     int seconds = -1;
     // Mark: shown from this frame, or gone.
     bool on = true;
+    // State: the game's state after the frame.
+    State state;
     // The line it was read from (0 when made here).
     std::size_t line = 0;
 };
@@ -94,6 +122,11 @@ std::string endLine(std::uint64_t frame);
 bool parse(const std::string& text, Recording* out, std::string* error);
 // Reads the file; errors are "FILE: line N: ..." or "FILE: cannot read: ...".
 bool readFile(const std::string& path, Recording* out, std::string* error);
+
+// The shortest text (at most 17 digits) that reads back to the same finite value.
+std::string numberText(double value);
+// A finite number from its whole text (digits, a point, a sign and an exponent only); false otherwise.
+bool readNumber(const std::string& text, double* out);
 
 // The text in double quotes, with \" \\ \n \r \t and \u00XX for the other control bytes; every other
 // byte as it is, so any text comes back the same.

@@ -12,8 +12,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/BuildVersion.h"
+#include "host/OutsideFiles.h"
 #include "host/TopScreen.h"
 #include "host/overlay/RecordingMark.h"
+#include "host/record/GameStateProbe.h"
 #include "host/render/WindowInput.h"
 #include "host/services/HostServices.h"
 #include "shell/WyPlatform.h"
@@ -84,8 +86,7 @@ SessionRecorder::SessionRecorder(Setup setup) : _setup(std::move(setup)) {
 
 SessionRecorder::~SessionRecorder() {
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
-    windowRecordKey() = nullptr;
+    releaseScreen();
     if (_file) std::fclose(_file);
 }
 
@@ -138,7 +139,14 @@ void SessionRecorder::configureServices(HostServiceOptions& services) {
     };
 }
 
-void SessionRecorder::beforeStart() {
+void SessionRecorder::releaseScreen() {
+    if (!_screen) return;
+    _screen->mark = nullptr;
+    _screen->recordKey = nullptr;
+}
+
+void SessionRecorder::beforeStart(HostScreen& screen) {
+    _screen = &screen;
     engine::Clock::setFixedSeconds(frameClockSeconds(_setup.clockStart, 0));
     engine::Director::getInstance()->setInputObserver([this](const engine::Director::InputRecord& input) {
         using Kind = engine::Director::InputRecord::Kind;
@@ -162,11 +170,11 @@ void SessionRecorder::beforeStart() {
         note(std::move(e));
     });
     // The advertisement screen is read once a frame, so what is drawn is what is written.
-    _adSource = hostAdSource();
-    hostAdSource() = [this] { return _adState; };
+    _adSource = screen.ad;
+    screen.ad = [this] { return _adState; };
     if (_setup.window) {
-        hostRecordingMarkSource() = [this] { return _markShown; };
-        windowRecordKey() = [this] { toggle(); };
+        screen.mark = [this] { return _markShown; };
+        screen.recordKey = [this] { toggle(); };
     }
 }
 
@@ -219,12 +227,26 @@ void SessionRecorder::beforeMainLoop(std::uint64_t frame) {
 }
 
 void SessionRecorder::note(Event event) {
+    if (_full) return;
     event.frame = _frame;
     _pending.emplace_back(event.frame, recording::eventLine(event));
 }
 
+std::string SessionRecorder::stateLine() const {
+    Event e;
+    e.frame = _lastRun;
+    e.kind = EventKind::State;
+    e.state = gameStateNow();
+    return recording::eventLine(e);
+}
+
 bool SessionRecorder::frameDone(std::uint64_t frame) {
     _lastRun = frame;
+    // Where anything reached the game, and now and then, so a replay names the frame it parts at.
+    if (!_full && (!_pending.empty() || frame % recording::kStateInterval == 0)) {
+        _pending.emplace_back(frame, stateLine());
+        _lastState = frame;
+    }
     if (_file) {
         for (const auto& entry : _pending)
             std::fputs(entry.second.c_str(), _file);
@@ -235,14 +257,29 @@ bool SessionRecorder::frameDone(std::uint64_t frame) {
         for (auto& entry : _pending)
             _kept.push_back(std::move(entry.second));
     _pending.clear();
+    if (frame >= _setup.frameLimit && !_full) reachLimit();
     return true;
+}
+
+void SessionRecorder::reachLimit() {
+    _full = true;
+    std::vector<std::string>().swap(_kept);
+    if (!_file) return;
+    const std::string path = _path;
+    std::string why;
+    if (!detach(&why)) {
+        failed(path, why);
+    } else {
+        say("the recording " + path + " ends at frame " + std::to_string(_lastRun) +
+            ", the most a recording holds (a day of play); replay it with --replay " + path);
+    }
+    _markShown = false;
 }
 
 bool SessionRecorder::finish(std::uint64_t frames, std::string* error) {
     _lastRun = frames;
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
-    windowRecordKey() = nullptr;
+    releaseScreen();
     engine::Clock::clearFixedTime();
     if (_file) {
         // What was noted in a frame that never ran is left out.
@@ -263,6 +300,11 @@ bool SessionRecorder::finish(std::uint64_t frames, std::string* error) {
 }
 
 void SessionRecorder::toggle() {
+    if (_full) {
+        say("this session has run longer than a recording holds (a day of play): start the game again to "
+            "record");
+        return;
+    }
     std::string why;
     if (_file) {
         const std::string path = _path;
@@ -285,9 +327,10 @@ void SessionRecorder::toggle() {
 }
 
 bool SessionRecorder::create(const std::string& path, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string why;
+    std::FILE* file = openOutputStream(path, false, &why);
     if (!file) {
-        *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        *error = "cannot write the recording " + path + ": " + why;
         return false;
     }
     _file = file;
@@ -308,6 +351,8 @@ bool SessionRecorder::writeStart(std::string* error) {
 
 bool SessionRecorder::detach(std::string* error) {
     if (!_file) return true;
+    // The end state is always there to compare.
+    if (_lastRun > 0 && _lastState != _lastRun) std::fputs(stateLine().c_str(), _file);
     std::fputs(recording::endLine(_lastRun).c_str(), _file);
     bool ok = std::fflush(_file) == 0 && !std::ferror(_file);
     int cause = errno;
@@ -326,11 +371,15 @@ void SessionRecorder::writeFailed() {
     std::fclose(_file);
     _file = nullptr;
     _markShown = false;
+    failed(_path, why);
+}
+
+void SessionRecorder::failed(const std::string& path, const std::string& why) {
     // A --record file that failed fails the run; one started with F12 only says so.
-    if (!_setup.file.empty() && _path == _setup.file)
-        _failure = why;
-    else
+    if (_setup.file.empty() || path != _setup.file)
         say(why);
+    else if (_failure.empty())
+        _failure = why;
 }
 
 void SessionRecorder::say(const std::string& line) const {

@@ -10,6 +10,7 @@
 #include "host/TopScreen.h"
 #include "host/overlay/RecordingMark.h"
 #include "host/overlay/ScreenShake.h"
+#include "host/record/GameStateProbe.h"
 #include "host/services/HostServices.h"
 #include "shell/WyPlatform.h"
 
@@ -42,7 +43,7 @@ SessionReplay::SessionReplay(recording::Recording recording, std::string file, b
 
 SessionReplay::~SessionReplay() {
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
+    if (_screen) _screen->mark = nullptr;
 }
 
 bool SessionReplay::prepareStore(engine::SettingsStore* store, std::string* error) {
@@ -63,7 +64,8 @@ void SessionReplay::configureServices(HostServiceOptions& services) {
     if (_recording.window) services.vibrate = [](bool strong) { ScreenShake::shared().request(strong); };
 }
 
-void SessionReplay::beforeStart() {
+void SessionReplay::beforeStart(HostScreen& screen) {
+    _screen = &screen;
     engine::Clock::setFixedSeconds(frameClockSeconds(_recording.clockStart, 0));
     engine::Director::getInstance()->setInputObserver([this](const engine::Director::InputRecord& input) {
         using Kind = engine::Director::InputRecord::Kind;
@@ -78,8 +80,8 @@ void SessionReplay::beforeStart() {
         seen.y = input.view.y;
         onInput(seen);
     });
-    hostAdSource() = [this] { return _adState; };
-    hostRecordingMarkSource() = [this] { return _markShown; };
+    screen.ad = [this] { return _adState; };
+    screen.mark = [this] { return _markShown; };
     // The start-up's commands.
     for (; _next < _recording.events.size() && _recording.events[_next].frame == 0; ++_next)
         _commands.push_back(&_recording.events[_next]);
@@ -146,6 +148,9 @@ void SessionReplay::beforeMainLoop(std::uint64_t frame) {
         case EventKind::Mark:
             _markShown = e.on;
             break;
+        case EventKind::State:
+            _states.push_back(&e);
+            break;
         }
     }
 }
@@ -191,6 +196,15 @@ bool SessionReplay::frameDone(std::uint64_t frame) {
                      std::to_string(missed.line) + ")",
                  missed.frame);
     }
+    for (; !_states.empty() && _states.front()->frame <= frame; _states.pop_front()) {
+        const Event& recorded = *_states.front();
+        if (!_divergence.empty()) break;
+        const std::string difference = recording::stateDifference(recorded.state, gameStateNow());
+        if (!difference.empty())
+            diverged("the game's state differs from the recording's (line " + std::to_string(recorded.line) +
+                         "): " + difference,
+                     recorded.frame);
+    }
     return _divergence.empty();
 }
 
@@ -202,10 +216,20 @@ void SessionReplay::diverged(const std::string& why, std::uint64_t frame) {
     if (_divergence.empty()) _divergence = "frame " + std::to_string(frame) + ": " + why;
 }
 
+void SessionReplay::interrupted(std::uint64_t frames) {
+    if (_divergence.empty() && frames < _recording.endFrame)
+        _interruption = "the replay was interrupted at frame " + std::to_string(frames) + " of " +
+                        std::to_string(_recording.endFrame);
+}
+
 bool SessionReplay::finish(std::uint64_t, std::string* error) {
     engine::Director::getInstance()->setInputObserver(nullptr);
-    hostRecordingMarkSource() = nullptr;
+    if (_screen) _screen->mark = nullptr;
     engine::Clock::clearFixedTime();
+    if (!_interruption.empty()) {
+        *error = _file + ": " + _interruption;
+        return false;
+    }
     if (_divergence.empty()) return true;
     *error = _file + ": the replay diverged at " + _divergence;
     return false;

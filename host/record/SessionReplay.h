@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "host/overlay/AdOverlay.h"
+#include "host/overlay/HostScreen.h"
 #include "host/record/RecordingFile.h"
 #include "host/record/RunSession.h"
 
@@ -16,8 +16,9 @@ namespace host {
 // sends are answered from the recording (no advertisement is simulated).
 //
 // The replay watches that it stays on the recorded path: a began touch must land on the screen it
-// landed on, and the game must ask for the advertisements it asked for, on the same frames. The
-// first difference is the divergence: the run ends after that frame and finish() names it.
+// landed on, the game must ask for the advertisements it asked for, on the same frames, and its state
+// after a frame must be the one recorded for it. The first difference is the divergence: the run
+// ends after that frame and finish() names it.
 class SessionReplay : public RunSession {
 public:
     SessionReplay(recording::Recording recording, std::string file, bool quiet);
@@ -25,10 +26,12 @@ public:
 
     bool prepareStore(engine::SettingsStore* store, std::string* error) override;
     void configureServices(HostServiceOptions& services) override;
-    void beforeStart() override;
+    void beforeStart(HostScreen& screen) override;
     void startFrame(std::uint64_t frame) override;
     void beforeMainLoop(std::uint64_t frame) override;
     bool frameDone(std::uint64_t frame) override;
+    // A replay cut short by a signal did not reach the recording's end: it fails the run.
+    void interrupted(std::uint64_t frames) override;
     bool finish(std::uint64_t frames, std::string* error) override;
 
     const recording::Recording& recording() const { return _recording; }
@@ -50,9 +53,13 @@ private:
     // Touches handed to the director and not yet dispatched; asks and replies not yet met.
     std::deque<const recording::Event*> _touches;
     std::deque<const recording::Event*> _commands;
+    // Recorded states of frames that have not run yet.
+    std::deque<const recording::Event*> _states;
     AdOverlayState _adState;
     bool _markShown = false;
+    HostScreen* _screen = nullptr;
     std::string _divergence;
+    std::string _interruption;
 };
 
 } // namespace host

@@ -16,12 +16,7 @@ engine::Point at(int x, int y) {
 
 } // namespace
 
-std::function<void()>& windowRecordKey() {
-    static std::function<void()> key;
-    return key;
-}
-
-WindowInput::WindowInput(Cover cover) : _cover(std::move(cover)) {}
+WindowInput::WindowInput(const HostScreen* screen) : _screen(screen) {}
 
 void WindowInput::cancelFinger() {
     if (!_down) return;
@@ -64,7 +59,7 @@ bool WindowInput::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F12) {
-            if (windowRecordKey()) windowRecordKey()();
+            if (_screen && _screen->recordKey) _screen->recordKey();
             break;
         }
         if (covered()) break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "host/overlay/HostScreen.h"
 
 union SDL_Event;
 struct SDL_WindowEvent;
@@ -10,17 +10,16 @@ namespace host {
 // Turns a window's events into the game's input: the left mouse button is one finger, Escape and
 // F1 are the back and menu keys, a resize sets the frame size, minimising or losing focus sends
 // the game to the background and restoring or regaining focus brings it back. F12 is the host's
-// own: it starts and stops recording the session (windowRecordKey), even under an advertisement.
+// own: it does what the run's screen says (start and stop recording the session), even under an
+// advertisement.
 //
-// While the cover answers true (an advertisement is on screen) the game gets no touches and no
-// keys, as on a phone where the advertisement covers the application; a finger that was down
-// when the cover came is cancelled, so the game never waits for a release it will not see.
+// While the host's advertisement is on screen the game gets no touches and no keys, as on a phone
+// where the advertisement covers the application; a finger that was down when it came is
+// cancelled, so the game never waits for a release it will not see.
 class WindowInput {
 public:
-    using Cover = std::function<bool()>;
-
-    // An empty cover never blocks.
-    explicit WindowInput(Cover cover = Cover());
+    // The run's screen (kept, not owned); null never covers and has no F12.
+    explicit WindowInput(const HostScreen* screen = nullptr);
 
     // Call once before each batch of events (and with no events): applies a cover that came.
     void sync();
@@ -31,16 +30,13 @@ public:
     bool isInBackground() const { return _background; }
 
 private:
-    bool covered() const { return _cover && _cover(); }
+    bool covered() const { return _screen && _screen->adShowing(); }
     void cancelFinger();
     void windowEvent(const SDL_WindowEvent& w);
 
-    Cover _cover;
+    const HostScreen* _screen;
     bool _down = false;
     bool _background = false;
 };
-
-// What F12 does in a window; the session recorder sets it, empty does nothing. Main loop thread.
-std::function<void()>& windowRecordKey();
 
 } // namespace host

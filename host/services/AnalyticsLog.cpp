@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/base/Log.h"
-#include "engine/platform/JavaBridge.h"
+#include "engine/base/Utf8.h"
+#include "host/OutsideFiles.h"
 
 namespace host {
 namespace analytics {
@@ -68,9 +68,11 @@ std::string formatLine(std::time_t time, const std::string& event, const std::st
 }
 
 bool appendLine(const std::string& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Opened for each line, never waiting on a FIFO that nothing reads (the line is lost instead).
+    std::string why;
+    const int fd = openOutput(path, true, &why);
     if (fd < 0) {
-        engine::log::warnOnce("analytics", "cannot open %s: %s", path.c_str(), std::strerror(errno));
+        engine::log::warnOnce("analytics", "cannot open %s: %s", path.c_str(), why.c_str());
         return false;
     }
     std::size_t written = 0;

@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/JavaBridge.h"
-#include "host/overlay/AdOverlay.h"
 #include "host/services/AnalyticsLog.h"
 #include "host/services/UrlOpener.h"
 #include "shell/WyPlatform.h"
@@ -119,13 +118,10 @@ void HostServices::install(const HostServiceOptions& options) {
     engine::JavaBridge::registerStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
                                              engine::JavaBridge::kStringStringToString,
                                              &HostServices::invoke);
-    // The window's overlay and input cover follow this simulator.
-    hostAdSource() = [] { return AdOverlayState{isAdShowing(), adSecondsLeft()}; };
     if (ads) ads->start();
 }
 
 void HostServices::shutdown() {
-    hostAdSource() = nullptr;
     engine::JavaBridge::unregisterStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
                                                engine::JavaBridge::kStringStringToString);
     std::unique_ptr<Installed> old;

@@ -6,6 +6,7 @@
 
 #include "data/JsonRead.h"
 #include "engine/platform/SettingsStore.h"
+#include "host/OutsideFiles.h"
 
 namespace host {
 
@@ -22,7 +23,23 @@ bool hasSave(const std::string& saveDir) {
 
 } // namespace
 
+std::string storeFilesProblem(const std::string& saveDir, bool lock) {
+    for (const char* name :
+         {"settings.db", "settings.db-journal", "settings.db-wal", "settings.db-shm", "settings.lock"}) {
+        if (!lock && std::string(name) == "settings.lock") continue;
+        const std::string path = (std::filesystem::path(saveDir) / name).string();
+        const std::string kind = notAFile(path);
+        if (!kind.empty()) return path + " is " + kind + ", not a file of a save: move it away";
+    }
+    return std::string();
+}
+
 int printSave(const std::string& saveDir, std::ostream& out, std::ostream& err) {
+    const std::string problem = storeFilesProblem(saveDir, false);
+    if (!problem.empty()) {
+        err << "swingshot: " << problem << "\n";
+        return 1;
+    }
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
     // Read-only and without the lock: a running copy may go on writing while this reads.
     if (!store->openReadOnly(saveDir)) {
@@ -59,6 +76,11 @@ int resetSave(const std::string& saveDir, bool confirmed, std::ostream& out, std
     // A mistyped directory is not created, and nothing is said to be erased.
     if (!hasSave(saveDir)) {
         err << "swingshot: no save in " << saveDir << "; nothing was reset\n";
+        return 1;
+    }
+    const std::string problem = storeFilesProblem(saveDir, true);
+    if (!problem.empty()) {
+        err << "swingshot: " << problem << "\n";
         return 1;
     }
     engine::SettingsStore* store = engine::SettingsStore::getInstance();

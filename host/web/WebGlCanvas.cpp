@@ -8,8 +8,9 @@
 #include "engine/runtime/Director.h"
 #include "host/overlay/AdOverlay.h"
 #include "host/overlay/ScreenEffectsBackend.h"
-#include "host/web/WebCanvas.h"
+#include "host/web/WebInput.h"
 #include "host/web/WebPage.h"
+#include "host/web/WebSurface.h"
 
 namespace host {
 
@@ -20,14 +21,14 @@ constexpr const char* kCanvas = "#canvas";
 // Draws with WebGL 1 through the GL ES 2 backend at the screen's full density; the browser shows
 // the drawing buffer after each frame. A lost context (the browser took the GPU back) is rebuilt
 // when it is restored: the backend forgets the old names and uploads every texture again.
-class WebGlCanvas : public WebCanvas {
+class WebGlCanvas : public Surface {
 public:
     ~WebGlCanvas() override {
         if (_context > 0) emscripten_webgl_destroy_context(_context);
     }
 
     // Makes the context and starts the backend; false when the browser has no WebGL.
-    bool open(bool keepPictures) {
+    bool open(bool keepPictures, const HostScreen& screen) {
         EmscriptenWebGLContextAttributes attributes;
         emscripten_webgl_init_context_attributes(&attributes);
         attributes.majorVersion = 1;
@@ -44,7 +45,7 @@ public:
         emscripten_webgl_make_context_current(_context);
         _backend = std::make_unique<engine::GlesBackend>();
         if (!_backend->initContext()) return false;
-        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &hostAdOverlayState, nullptr);
+        _effects = std::make_unique<ScreenEffectsBackend>(_backend.get(), &screen, nullptr);
         emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &WebGlCanvas::onLost);
         emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, &WebGlCanvas::onRestored);
         return true;
@@ -52,7 +53,7 @@ public:
 
     engine::RenderBackend* backend() override { return _effects.get(); }
 
-    void fitToPage() override {
+    bool beginFrame() override {
         int width = 0, height = 0;
         swingshot_page_canvas_size(0, &width, &height);
         if (width > 0 && height > 0 && (width != _width || height != _height)) {
@@ -62,13 +63,9 @@ public:
             engine::Director::getInstance()->setFrameSize(width, height);
         }
         followDesignSize(_effects.get());
+        web_input::sync();
+        return true;
     }
-
-    void present() override {}
-
-    const char* name() const override { return "webgl"; }
-
-    const std::string& contextName() const { return _backend->contextName(); }
 
 private:
     static EM_BOOL onLost(int, const void*, void* self) {
@@ -95,9 +92,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<WebCanvas> createWebGlCanvas(bool keepPictures) {
+std::unique_ptr<Surface> createWebGlSurface(bool keepPictures, const HostScreen& screen) {
     auto canvas = std::make_unique<WebGlCanvas>();
-    if (!canvas->open(keepPictures)) return nullptr;
+    if (!canvas->open(keepPictures, screen)) return nullptr;
     return canvas;
 }
 

@@ -1,5 +1,5 @@
-// The browser's host: the page hands over its settings as command-line options, the game runs one
-// fixed step per animation frame of the page, and the page is told what it shows.
+// The browser's host: the page hands over its settings as command-line options, the run core steps
+// the game once per due animation frame of the page, and the page is told what it shows.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -10,23 +10,19 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Random.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/CommandLine.h"
-#include "host/GameStart.h"
-#include "host/RunHooks.h"
+#include "host/GameRun.h"
+#include "host/autoplay/AutoPlayer.h"
 #include "host/overlay/AdOverlay.h"
-#include "host/services/HostServices.h"
+#include "host/web/PageClock.h"
 #include "host/web/WebAudioBackend.h"
-#include "host/web/WebCanvas.h"
 #include "host/web/WebGameWatch.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebPage.h"
 #include "host/web/WebSave.h"
 #include "host/web/WebServices.h"
+#include "host/web/WebSurface.h"
 
 namespace host {
 
@@ -35,64 +31,32 @@ namespace {
 // Where the page puts the packed assets and the restored save.
 constexpr const char* kAssetDir = "/assets";
 constexpr const char* kSaveDir = "/save";
-// Behind by more than this many frames (a stall, a tab brought back): start counting afresh
-// instead of racing to catch up.
-constexpr double kStallFrames = 4.0;
-// A display's frames arrive a little early or late; a frame this close to its time runs now.
-constexpr double kEarlyMs = 2.0;
 
-struct Run {
-    Options options;
-    std::unique_ptr<WebCanvas> canvas;
-    WebGameWatch* watch = nullptr;
-    std::uint64_t frame = 0;
-    double intervalMs = 1000.0 / 60.0;
-    double nextMs = 0.0;
-    bool wasHidden = false;
+// What the page's animation frames drive; lives as long as the page.
+struct Page {
+    std::unique_ptr<GameRun> run;
+    std::unique_ptr<Surface> surface;
+    PageClock clock;
+    double frameStartMs = 0.0;
 };
 
-Run& run() {
-    static Run r;
-    return r;
+void say(const std::string& line, const std::string& notice) {
+    std::fprintf(stderr, "swingshot: %s\n", line.c_str());
+    swingshot_page_notice(notice.c_str());
 }
 
-void stop(const char* why, int status) {
-    emscripten_cancel_main_loop();
-    runEndHooks();
-    std::printf("swingshot: %s after %llu frames (status %d)\n", why,
-                static_cast<unsigned long long>(run().frame), status);
-    std::fflush(stdout);
-}
-
-void tick() {
-    Run& r = run();
+void tick(void* argument) {
+    Page& page = *static_cast<Page*>(argument);
     const double now = emscripten_get_now();
-    if (web_input::isHidden()) {
-        r.wasHidden = true;
-        return;
-    }
-    // One fixed step per due frame: a faster display waits, a slower one runs a frame per refresh.
-    if (r.wasHidden || now - r.nextMs > kStallFrames * r.intervalMs) r.nextMs = now;
-    r.wasHidden = false;
-    if (now + kEarlyMs < r.nextMs) return;
-    r.nextMs += r.intervalMs;
-
-    r.canvas->fitToPage();
-    web_input::sync();
-    HostServices::advanceFrame(r.frame);
-    engine::Director::getInstance()->mainLoop();
-    ++r.frame;
-    r.canvas->present();
-    web_save::afterFrame();
-    r.watch->afterFrame(r.frame);
-    swingshot_page_frame_done(static_cast<int>(r.frame), emscripten_get_now() - now);
-
-    int status = 0;
-    if (!runFrameHooks(r.frame, &status)) {
-        stop("the run ended", status);
-    } else if (r.options.frames >= 0 && r.frame >= static_cast<std::uint64_t>(r.options.frames)) {
-        stop("stopped", 0);
-    }
+    if (!page.clock.due(now, web_input::isHidden())) return;
+    page.frameStartMs = now;
+    if (page.run->step()) return;
+    emscripten_cancel_main_loop();
+    page.run->stopFrames();
+    const bool limit = page.run->stopped() == GameRun::Stop::FrameLimit;
+    std::printf("swingshot: %s after %llu frames (status %d)\n", limit ? "stopped" : "the run ended",
+                static_cast<unsigned long long>(page.run->frame()), limit ? 0 : page.run->exitStatus());
+    std::fflush(stdout);
 }
 
 // The page's --renderer (webgl or software) is its own: the desktop's rules for the option (a window
@@ -109,62 +73,74 @@ std::vector<char*> takeRenderer(int argc, char** argv, std::string* renderer) {
     return rest;
 }
 
-int start(int argc, char** argv) {
-    Run& r = run();
-    std::string renderer;
-    std::vector<char*> args = takeRenderer(argc, argv, &renderer);
-    ParseResult parsed = parseCommandLine(static_cast<int>(args.size()), args.data(), r.options);
-    if (parsed.status == ParseStatus::Ok && !renderer.empty() && renderer != "webgl" &&
-        renderer != "software")
+RunConfig pageConfig(const Options& options) {
+    RunConfig config;
+    config.assetPaths = {kAssetDir};
+    config.saveDir = kSaveDir;
+    config.clockOffset = options.clockOffset;
+    if (options.seedGiven) config.seed = options.seed;
+    config.services = webServiceOptions(options.services);
+    config.frameLimit = options.frames;
+    config.quiet = options.quiet;
+    return config;
+}
+
+// The page's settings; false, said on the page, when they are refused.
+bool readPageOptions(int argc, char** argv, Options* options, std::string* renderer) {
+    std::vector<char*> args = takeRenderer(argc, argv, renderer);
+    ParseResult parsed = parseCommandLine(static_cast<int>(args.size()), args.data(), *options);
+    if (parsed.status == ParseStatus::Ok && !renderer->empty() && *renderer != "webgl" &&
+        *renderer != "software")
         parsed = ParseResult{ParseStatus::Error, "--renderer takes webgl or software in a page"};
-    if (parsed.status != ParseStatus::Ok) {
-        const std::string line =
-            "swingshot: " + (parsed.error.empty() ? std::string("no help here") : parsed.error);
-        std::fprintf(stderr, "%s\n", line.c_str());
-        swingshot_page_notice(line.c_str());
-        return 2;
-    }
-    Options& options = r.options;
+    if (parsed.status == ParseStatus::Ok) return true;
+    const std::string line = parsed.error.empty() ? std::string("no help here") : parsed.error;
+    say(line, "swingshot: " + line);
+    return false;
+}
+
+int start(int argc, char** argv) {
+    Options options;
+    std::string renderer;
+    if (!readPageOptions(argc, argv, &options, &renderer)) return 2;
     engine::log::setQuiet(options.quiet);
     engine::log::setVerbose(options.verbose);
 
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setSearchPaths({kAssetDir});
-    files->setWritablePath(kSaveDir);
-    if (!web_save::open(kSaveDir)) {
-        // The game still runs on an empty store: nothing it does is kept.
-        std::fprintf(stderr, "swingshot: %s\n", engine::SettingsStore::getInstance()->getOpenError().c_str());
-        swingshot_page_notice("The save could not be opened: progress is not saved in this tab.");
-    }
-    engine::Clock::setOffset(options.clockOffset);
-    if (options.seedGiven) engine::Random::seed(options.seed);
-
-    r.canvas = createWebCanvas(renderer, options.frames >= 0);
-    r.canvas->fitToPage();
-    engine::Director* director = engine::Director::getInstance();
-    director->setAnimationInterval(1.0 / 60.0);
-    director->setRenderBackend(r.canvas->backend());
-    engine::AudioEngine::getInstance()->useBackend(std::make_unique<WebAudioBackend>());
-    web_input::install(&isHostAdShowing);
-
-    // Before the start, so the first advertisement announcement reaches the logo scene.
-    HostServices::install(webServiceOptions(options));
-    r.watch = new WebGameWatch(!options.autoplay);
+    static Page page;
+    page.run = std::make_unique<GameRun>(pageConfig(options));
     std::string error;
-    if (!startGame(options, &error)) {
-        const std::string line = "swingshot: " + error;
-        std::fprintf(stderr, "%s\n", line.c_str());
-        swingshot_page_notice(("The game failed to start: " + error).c_str());
+    // The game still runs on an empty store: nothing it does is kept.
+    if (page.run->openSave(&error)) {
+        web_save::follow();
+    } else {
+        say(error, "The save could not be opened: progress is not saved in this tab.");
+    }
+    std::string drawing;
+    const HostScreen* screen = &page.run->screen();
+    page.surface = createWebSurface(renderer, options.frames >= 0, *screen, &drawing);
+    // Fitted to the page before the start, which lays the game out for it.
+    page.surface->beginFrame();
+    engine::AudioEngine::getInstance()->useBackend(std::make_unique<WebAudioBackend>());
+    web_input::install([screen] { return screen->adShowing(); });
+    auto* watch = new WebGameWatch(!options.autoplay.on);
+    page.run->addFrameHook([watch, shown = &page](std::uint64_t frame) {
+        vibrateForFrame();
+        web_save::afterFrame();
+        watch->afterFrame(frame);
+        swingshot_page_frame_done(static_cast<int>(frame), emscripten_get_now() - shown->frameStartMs);
+        return true;
+    });
+    if (options.autoplay.on) AutoPlayer::install(*page.run, options.autoplay.stages, options.autoplay.shop);
+    if (!page.run->start(*page.surface, &error)) {
+        say(error, "The game failed to start: " + error);
         return 1;
     }
-    r.intervalMs = director->getAnimationInterval() * 1000.0;
-    std::printf("swingshot: running (%s drawing, %dx%d)\n", r.canvas->name(),
-                static_cast<int>(director->getFrameSize().width),
-                static_cast<int>(director->getFrameSize().height));
+    std::printf("swingshot: running (%s drawing, %dx%d)\n", drawing.c_str(),
+                static_cast<int>(engine::Director::getInstance()->getFrameSize().width),
+                static_cast<int>(engine::Director::getInstance()->getFrameSize().height));
     std::fflush(stdout);
-    r.nextMs = emscripten_get_now();
-    startRun();
-    emscripten_set_main_loop(tick, 0, 0);
+    page.clock.setInterval(engine::Director::getInstance()->getAnimationInterval() * 1000.0);
+    page.clock.restart(emscripten_get_now());
+    emscripten_set_main_loop_arg(tick, &page, 0, 0);
     return 0;
 }
 

@@ -18,15 +18,13 @@ std::vector<std::uint8_t>& latest() {
 
 } // namespace
 
-bool open(const char* dir) {
+void follow() {
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
-    if (!store->open(dir)) return false;
     // Taken right after the commit: later sets in the same frame belong to the next one.
     store->setCommitListener([store] {
         std::vector<std::uint8_t> copy = store->snapshot();
         if (!copy.empty()) latest() = std::move(copy);
     });
-    return true;
 }
 
 void afterFrame() {

@@ -7,8 +7,8 @@ namespace host {
 // to the page, which stores it in IndexedDB (at most once a frame, the latest commit).
 namespace web_save {
 
-// Opens the store in dir and starts following its commits. Answers false when it cannot be opened.
-bool open(const char* dir);
+// Starts following the commits of the store, which the run has opened.
+void follow();
 // After each frame: hands the latest commit to the page.
 void afterFrame();
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "host/CommandLine.h"
+#include "host/overlay/VibrationPace.h"
 #include "host/web/WebPage.h"
 
 namespace host {
@@ -14,12 +14,18 @@ namespace {
 constexpr int kShortVibrationMs = 30;
 constexpr int kStrongVibrationMs = 120;
 
+// The window's shake keeps the same pace.
+VibrationPace& pace() {
+    static VibrationPace p;
+    return p;
+}
+
 } // namespace
 
-HostServiceOptions webServiceOptions(const Options& options) {
+HostServiceOptions webServiceOptions(const ServiceChoice& choice) {
     HostServiceOptions services;
-    if (!parseAdMode(options.ads, &services.ads)) services.ads = AdMode::Fill;
-    services.adSeconds = options.adSeconds;
+    if (!parseAdMode(choice.ads, &services.ads)) services.ads = AdMode::Fill;
+    services.adSeconds = choice.adSeconds;
     services.frameClock = true;
     services.threadless = true;
     services.analyticsSink = [](const std::string& line) {
@@ -27,11 +33,16 @@ HostServiceOptions webServiceOptions(const Options& options) {
         std::fflush(stdout);
     };
     services.openUrl = [](const std::string& url) { return swingshot_page_open_url(url.c_str()) != 0; };
-    services.vibrate = [](bool strong) {
-        if (!swingshot_page_vibrate(strong ? kStrongVibrationMs : kShortVibrationMs))
-            engine::log::debug("vibrate", "%s (the browser cannot vibrate)", strong ? "strong" : "short");
-    };
+    services.vibrate = [](bool strong) { pace().request(strong); };
     return services;
+}
+
+void vibrateForFrame() {
+    const VibrationPace::Start start = pace().step();
+    if (start == VibrationPace::Start::None) return;
+    const bool strong = start == VibrationPace::Start::Strong;
+    if (!swingshot_page_vibrate(strong ? kStrongVibrationMs : kShortVibrationMs))
+        engine::log::debug("vibrate", "%s (the browser cannot vibrate)", strong ? "strong" : "short");
 }
 
 } // namespace host

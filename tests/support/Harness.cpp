@@ -5,11 +5,20 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/media/Animation.h"
+#include "engine/media/BMFont.h"
+#include "engine/media/FontCache.h"
+#include "engine/media/ParticleFileCache.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 #include "engine/media/TextureDecodeQueue.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/skeleton/SkeletonDataCache.h"
 
 namespace testing_support {
 
@@ -50,6 +59,18 @@ Harness::~Harness() {
     engine::AutoreleasePool::getInstance()->clear();
     // Decoders ahead (the logo asks for them) stop with the game they decoded for.
     engine::TextureDecodeQueue::destroyInstance();
+    // What a case loaded (a damaged file among it), played or was told once stays with it: the next
+    // case of the same program reads, hears and reports afresh.
+    engine::SkeletonDataCache::getInstance()->removeAll();
+    engine::AnimationCache::destroyInstance();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::ParticleFileCache::destroyInstance();
+    engine::FontCache::destroyInstance();
+    engine::purgeBMFontCache();
+    engine::TextureCache::destroyInstance();
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    engine::AudioEngine::destroyInstance();
+    engine::log::resetOnce();
 }
 
 void Harness::boot() {

@@ -8,6 +8,7 @@
 
 #include "shell/AppDelegate.h"
 #include "support/Harness.h"
+#include "support/TimeZone.h"
 
 class GamePersistence;
 namespace engine {
@@ -71,6 +72,7 @@ private:
     AppDelegate _app;
     engine::RecordingAudioBackend* _audio = nullptr;
     std::vector<std::pair<std::string, std::string>> _commands;
+    TimeZone _zone;
 };
 
 } // namespace testing_support

@@ -26,6 +26,14 @@ std::string readTextFile(const std::string& path) {
     return text.str();
 }
 
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
 std::map<std::string, std::string> snapshotFiles(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

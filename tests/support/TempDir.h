@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,6 +25,8 @@ private:
 
 // The whole text of a file; empty when it cannot be read.
 std::string readTextFile(const std::string& path);
+// The lines of a text, without their newlines.
+std::vector<std::string> textLines(const std::string& text);
 
 // Every file of dir by name, with its size and a digest of its bytes (short enough to show in a
 // failure): two snapshots are equal when no file was added, removed or changed.

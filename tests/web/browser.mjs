@@ -49,19 +49,28 @@ export async function launch(profileDir) {
   return {browser, userDataDir};
 }
 
-// Opens the page at the game's size (414 x 736 CSS pixels, one pixel each) and keeps its console.
-export async function openGame(browser, url, {before} = {}) {
+// Opens the page at the game's size (414 x 736 CSS pixels, one device pixel each unless
+// deviceScaleFactor says more) and keeps its console; before(page) runs ahead of the navigation.
+export async function openGame(browser, url, {before, deviceScaleFactor = 1} = {}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 414, height: 736, deviceScaleFactor: 1, hasTouch: true, isMobile: false});
-  const log = {lines: [], errors: []};
+  await page.setViewport({width: 414, height: 736, deviceScaleFactor, hasTouch: true, isMobile: false});
+  const log = {lines: [], errors: [], listeners: new Set()};
+  const told = () => log.listeners.forEach((listener) => listener());
   page.on('console', (message) => {
     const text = message.text();
     log.lines.push(text);
     if (message.type() === 'error') log.errors.push(text);
     if (process.env.SWINGSHOT_WEB_VERBOSE) console.log(`[page ${message.type()}] ${text}`);
+    told();
   });
-  page.on('pageerror', (error) => log.errors.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) => log.errors.push(`request failed: ${request.url()} (${request.failure() ? request.failure().errorText : '?'})`));
+  page.on('pageerror', (error) => {
+    log.errors.push(`page error: ${error.message}`);
+    told();
+  });
+  page.on('requestfailed', (request) => {
+    log.errors.push(`request failed: ${request.url()} (${request.failure() ? request.failure().errorText : '?'})`);
+    told();
+  });
   if (before) await before(page);
   page.gameLog = log;
   await page.goto(url);
@@ -69,24 +78,33 @@ export async function openGame(browser, url, {before} = {}) {
 }
 
 // Waits until the page's console has a line matching pattern (after the first `after` lines);
-// answers the match.
-export async function waitForLine(page, pattern, {timeout = 30000, after = 0} = {}) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const lines = page.gameLog.lines;
-    for (let i = after; i < lines.length; ++i) {
-      const match = lines[i].match(pattern);
-      if (match) return match;
-    }
-    if (page.gameLog.errors.length > 0) {
-      throw new Error(`the page reported: ${page.gameLog.errors.join(' | ')}`);
-    }
-    if (Date.now() > deadline) {
-      throw new Error(`no console line like ${pattern} in ${timeout} ms; last lines: ` +
-        lines.slice(-5).join(' | '));
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+// answers the match. Fails at once when the page reports an error, and after `timeout` ms.
+export function waitForLine(page, pattern, {timeout = 30000, after = 0} = {}) {
+  const log = page.gameLog;
+  return new Promise((resolve, reject) => {
+    let seen = after;
+    const done = (settle, value) => {
+      clearTimeout(timer);
+      log.listeners.delete(check);
+      settle(value);
+    };
+    const check = () => {
+      for (; seen < log.lines.length; ++seen) {
+        const match = log.lines[seen].match(pattern);
+        if (match) return done(resolve, match);
+      }
+      if (log.errors.length > 0) done(reject, new Error(`the page reported: ${log.errors.join(' | ')}`));
+    };
+    const timer = setTimeout(() => done(reject, new Error(`no console line like ${pattern} in ${timeout} ms; ` +
+      `last lines: ${log.lines.slice(-5).join(' | ')}`)), timeout);
+    log.listeners.add(check);
+    check();
+  });
+}
+
+// Waits until the game has run its frame number `frame` (the page counts them in swingshotTimes.frame).
+export async function waitForFrame(page, frame, {timeout = 60000} = {}) {
+  await page.waitForFunction((n) => (window.swingshotTimes.frame || 0) >= n, {polling: 'raf', timeout}, frame);
 }
 
 // A design point (1242 x 2208, y up) as CSS pixels on the page's canvas.

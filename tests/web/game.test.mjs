@@ -7,8 +7,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForLine} from './browser.mjs';
+import {buildDir, canvasPicture, launch, openGame, pagePoint, repo, startServer, waitForFrame, waitForLine} from './browser.mjs';
 import {comparePictures, parityTolerance, writeFailureImages} from './parity.mjs';
+import {serve} from './serve.mjs';
 
 // A new save opens on the daily reward (30 gold on the first day); its plain collect button, where
 // a finger holds the fire (low in the middle, clear of the buttons) and the won stage's plain
@@ -20,7 +21,24 @@ const STAGE_COLLECT = {x: 621, y: 558};
 const SEED = 7;
 const READY = /^swingshot: battle ready at frame \d+, stage (\d+), gold (\d+)$/;
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const frameNow = (page) => page.evaluate(() => window.swingshotTimes.frame || 0);
+
+// Taps a point until the page writes a save (a button that takes touches only after its popup's
+// entrance ignores the early taps); a tap waits 15 frames for its save before the next one.
+async function tapUntilSaved(page, point) {
+  const saves = await page.evaluate(() => window.swingshotTimes.saves || 0);
+  for (let tries = 0; tries < 40; ++tries) {
+    await page.touchscreen.tap(point.x, point.y);
+    const until = (await frameNow(page)) + 15;
+    const answer = await page.waitForFunction((n, last) => {
+      const t = window.swingshotTimes;
+      if ((t.saves || 0) > n) return 'saved';
+      return t.frame >= last ? 'not yet' : false;
+    }, {polling: 'raf', timeout: 30000}, saves, until);
+    if ((await answer.jsonValue()) === 'saved') return;
+  }
+  assert.fail(`40 taps at ${point.x},${point.y} wrote no save`);
+}
 
 let server;
 before(async () => {
@@ -41,6 +59,42 @@ async function withBrowser(body) {
     await session.browser.close();
     fs.rmSync(session.userDataDir, {recursive: true, force: true});
   }
+}
+
+// Runs body(db) on a page of the game's origin that does not start the game, with the game's
+// database open (made as the page makes it when new); answers what body answers.
+async function withStorage(browser, body, arg) {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${server.url}no-game-here`);
+    return await page.evaluate(`new Promise((resolve, reject) => {
+      const open = indexedDB.open('swingshot', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('files');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => Promise.resolve((${body})(open.result, ${JSON.stringify(arg)})).then((answer) => {
+        open.result.close();
+        resolve(answer);
+      }, reject);
+    })`);
+  } finally {
+    await page.close();
+  }
+}
+
+// Every stored key with its value described: {key: {type, bytes | json}}.
+const storedValues = (browser) => withStorage(browser, (db) => new Promise((resolve) => {
+  const describe = (v) => (v instanceof Uint8Array ? {type: 'Uint8Array', bytes: Array.from(v)}
+    : {type: Object.prototype.toString.call(v), json: JSON.stringify(v)});
+  const files = db.transaction('files').objectStore('files');
+  const keys = files.getAllKeys();
+  const values = files.getAll();
+  values.onsuccess = () => resolve(Object.fromEntries(keys.result.map((k, i) => [k, describe(values.result[i])])));
+}));
+
+// The stored save's bytes, or null.
+async function storedSave(browser) {
+  const stored = (await storedValues(browser))['settings.db'];
+  return stored && stored.type === 'Uint8Array' ? stored.bytes : null;
 }
 
 describe('a new player in the browser', () => {
@@ -67,12 +121,11 @@ describe('a new player in the browser', () => {
       const page = await openGame(browser, url);
       const first = await waitForLine(page, READY);
       assert.equal(first[1], '1');
-      // The mouse is one finger: it collects the daily reward (the popup slides in first).
-      await pause(1500);
-      const login = await pagePoint(page, LOGIN_COLLECT.x, LOGIN_COLLECT.y);
-      await page.mouse.click(login.x, login.y);
-      // A finger held on the battle fires until the stage is won.
-      await pause(1000);
+      // The daily reward's popup slides in over the battle (90 frames), then a tap collects it.
+      await waitForFrame(page, (await page.evaluate(() => window.swingshotTimes.battleReadyFrame)) + 90);
+      await tapUntilSaved(page, await pagePoint(page, LOGIN_COLLECT.x, LOGIN_COLLECT.y));
+      // Once the popup has gone (60 frames), a finger held on the battle fires until the stage is won.
+      await waitForFrame(page, (await frameNow(page)) + 60);
       const fire = await pagePoint(page, FIRE.x, FIRE.y);
       await page.touchscreen.touchStart(fire.x, fire.y);
       const result = await waitForLine(page, /^stage (\d+) (won|lost)(?:, (\d+) gold)?$/, {timeout: 120000});
@@ -83,13 +136,9 @@ describe('a new player in the browser', () => {
       assert.ok(events.length > 0, 'a played stage records analytics');
       for (const event of events) assert.deepEqual(Object.keys(event), ['time', 'event', 'value']);
 
-      // Collecting the stage's gold is saved; the tab goes the moment that save is handed over.
-      // (The plain collect button takes touches 2 s after the popup opens.)
-      await pause(3000);
-      const saves = await page.evaluate(() => window.swingshotTimes.saves || 0);
-      const collect = await pagePoint(page, STAGE_COLLECT.x, STAGE_COLLECT.y);
-      await page.touchscreen.tap(collect.x, collect.y);
-      await page.waitForFunction((n) => (window.swingshotTimes.saves || 0) > n, {polling: 'raf', timeout: 5000}, saves);
+      // Collecting the stage's gold is saved (the plain collect button takes touches 2 s after the
+      // popup opens); the tab goes the moment that save is handed over.
+      await tapUntilSaved(page, await pagePoint(page, STAGE_COLLECT.x, STAGE_COLLECT.y));
       await page.close();
       assert.deepEqual(page.gameLog.errors, []);
 
@@ -126,11 +175,95 @@ describe('a new player in the browser', () => {
       });
       assert.match(notice, /^Progress is not saved in this tab \(storage refused\); play goes on\.$/);
       assert.equal(page.gameLog.lines.filter((l) => l.startsWith('save: ')).length, 1);
+      // The line covers the bottom buttons until a tap puts it away.
+      await page.click('#notice');
+      assert.equal(await page.evaluate(() => document.getElementById('notice').hidden), true);
       // Play goes on: frames keep coming.
-      const frame = await page.evaluate(() => window.swingshotTimes.battleReadyFrame);
-      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+      await waitForFrame(page, (await frameNow(page)) + 30);
       assert.deepEqual(page.gameLog.errors, []);
-      assert.ok(frame > 0);
+    });
+  });
+
+  test('a storage open that never answers: play starts unsaved after the limit, a late answer writes nothing', async () => {
+    await withBrowser(async (browser) => {
+      const url = gameUrl(`seed=${SEED}&autoplay`);
+      // A player with a save: one stage-1 start kept.
+      const first = await openGame(browser, url);
+      await waitForLine(first, READY);
+      await first.waitForFunction(() => (window.swingshotTimes.saves || 0) > 0, {polling: 'raf'});
+      await first.close();
+      const kept = await storedSave(browser);
+      assert.ok(kept.length > 0);
+
+      // The open's answers are held until the test lets them through.
+      const page = await openGame(browser, url, {
+        before: (p) => p.evaluateOnNewDocument(() => {
+          const real = window.indexedDB;
+          const held = [];
+          window.releaseStorage = () => held.splice(0).forEach((deliver) => deliver());
+          Object.defineProperty(window, 'indexedDB', {
+            get() {
+              return {
+                open(name, version) {
+                  const request = real.open(name, version);
+                  const answer = {get result() { return request.result; }, get error() { return request.error; }};
+                  for (const type of ['success', 'error', 'blocked']) {
+                    request.addEventListener(type, (event) => held.push(() => answer[`on${type}`] && answer[`on${type}`](event)));
+                  }
+                  return answer;
+                },
+              };
+            },
+          });
+        }),
+      });
+      await waitForLine(page, /^save: storage did not answer in 5 s$/);
+      await waitForLine(page, READY);
+      const shown = await page.evaluate(() => ({
+        notice: document.getElementById('notice').textContent,
+        after: window.swingshotTimes.notice - window.swingshotTimes.downloaded,
+      }));
+      assert.equal(shown.notice, 'Progress is not saved in this tab (storage refused); play goes on.');
+      assert.ok(shown.after >= 5000, `the notice came ${shown.after} ms after the download`);
+      // The open answers now; the game goes on committing (the built-in player collects the reward).
+      const commits = await page.evaluate(() => {
+        window.releaseStorage();
+        return window.swingshotTimes.commits || 0;
+      });
+      await page.waitForFunction((n) => window.swingshotTimes.commits > n, {polling: 'raf', timeout: 30000}, commits);
+      assert.equal(await page.evaluate(() => window.swingshotTimes.saves || 0), 0);
+      assert.equal(page.gameLog.lines.filter((l) => l.startsWith('save: ')).length, 1);
+      assert.deepEqual(page.gameLog.errors, []);
+      await page.close();
+      assert.deepEqual(await storedSave(browser), kept, 'the stored save is as the first tab left it');
+    });
+  });
+
+  test('a held fire vibrates at most once every 24 frames, as the desktop shakes', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay`), {
+        before: (p) => p.evaluateOnNewDocument(() => {
+          // Every call the game makes, with the frame it came in (the page vibrates only after a touch).
+          window.vibrations = [];
+          Object.defineProperty(navigator, 'userActivation', {get: () => ({hasBeenActive: true, isActive: true})});
+          navigator.vibrate = (ms) => {
+            window.vibrations.push({frame: (window.swingshotTimes || {}).frame, ms});
+            return true;
+          };
+        }),
+      });
+      const ready = await waitForLine(page, READY);
+      assert.equal(ready[1], '1');
+      // Eight seconds of the built-in player firing at the first stage.
+      const start = await page.evaluate(() => window.swingshotTimes.frame);
+      await waitForFrame(page, start + 480);
+      const calls = await page.evaluate((from, to) =>
+        window.vibrations.filter((v) => v.frame >= from && v.frame < to), start, start + 480);
+      assert.ok(calls.length >= 5, `the fire vibrates (${calls.length} calls)`);
+      const gaps = calls.slice(1).map((v, i) => v.frame - calls[i].frame);
+      assert.ok(Math.min(...gaps) >= 24, `gaps in frames: ${gaps.join(' ')}`);
+      for (const call of calls) assert.ok(call.ms === 30 || call.ms === 120, `a ${call.ms} ms buzz`);
+      assert.deepEqual(page.gameLog.errors, []);
     });
   });
 
@@ -153,12 +286,7 @@ describe('a new player in the browser', () => {
 
   test('a dense screen gets a sharp canvas, a landscape window a portrait one in the middle', async () => {
     await withBrowser(async (browser) => {
-      const page = await browser.newPage();
-      await page.setViewport({width: 414, height: 736, deviceScaleFactor: 2, hasTouch: true});
-      page.gameLog = {lines: [], errors: []};
-      page.on('console', (m) => page.gameLog.lines.push(m.text()));
-      page.on('pageerror', (e) => page.gameLog.errors.push(e.message));
-      await page.goto(gameUrl(`seed=${SEED}`));
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`), {deviceScaleFactor: 2});
       await waitForLine(page, /^swingshot: running \(webgl drawing, 828x1472\)$/);
       await page.setViewport({width: 1024, height: 640, deviceScaleFactor: 1, hasTouch: true});
       const box = await page.waitForFunction(() => {
@@ -176,31 +304,137 @@ describe('a new player in the browser', () => {
     await withBrowser(async (browser) => {
       const page = await openGame(browser, gameUrl(`seed=${SEED}`));
       await waitForLine(page, /^swingshot: battle ready/);
-      await page.evaluate(() => {
-        window.swingshotFrames = 0;
-        const previous = Module.onFrame;
-        Module.onFrame = (frame, ms) => {
-          window.swingshotFrames = frame;
-          if (previous) previous(frame, ms);
-        };
-      });
       const setHidden = (hidden) => page.evaluate((h) => {
         Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
         Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
         document.dispatchEvent(new Event('visibilitychange'));
       }, hidden);
-      const framesAfter = (ms) => page.evaluate((wait) => new Promise((resolve) => {
-        const start = window.swingshotFrames;
-        setTimeout(() => resolve(window.swingshotFrames - start), wait);
-      }), ms);
-      assert.ok(await framesAfter(300) > 5, 'frames run while shown');
+      // The game's frames over some of the browser's own (which go on: the page is only told it
+      // is hidden).
+      const gameFramesOver = (browserFrames) => page.evaluate((n) => new Promise((resolve) => {
+        const start = window.swingshotTimes.frame;
+        const next = (left) => (left === 0 ? resolve(window.swingshotTimes.frame - start)
+          : requestAnimationFrame(() => next(left - 1)));
+        next(n);
+      }), browserFrames);
+      assert.ok(await gameFramesOver(60) > 10, 'frames run while shown');
       await setHidden(true);
-      await framesAfter(100);
-      assert.equal(await framesAfter(400), 0, 'no frame runs while hidden');
+      await gameFramesOver(2);
+      assert.equal(await gameFramesOver(60), 0, 'no frame runs while hidden');
       await setHidden(false);
-      assert.ok(await framesAfter(400) > 5, 'frames run again once shown');
+      assert.ok(await gameFramesOver(60) > 10, 'frames run again once shown');
       assert.deepEqual(page.gameLog.errors, []);
     });
+  });
+});
+
+// Stored values that are no save this page wrote (JavaScript expressions, made in the page).
+const NOT_SAVES = [
+  ['a string', "'not a save'"],
+  ['an empty byte array', 'new Uint8Array(0)'],
+  ['an empty array', '[]'],
+  ['a number', '42'],
+  ['an object', '({gold: 1e9})'],
+  ['bytes that are no database', 'new Uint8Array(8192).fill(0x5a)'],
+  ['a database header over damaged pages',
+   "(() => { const b = new Uint8Array(8192).fill(0xa5); b.set(new TextEncoder().encode('SQLite format 3\\0')); return b; })()"],
+];
+
+describe('a stored value that is not a save', () => {
+  for (const [name, value] of NOT_SAVES) {
+    test(`${name}: kept under its own key and named on the page; a new game is saved beside it`, async () => {
+      await withBrowser(async (browser) => {
+        await withStorage(browser, (db, expression) => new Promise((resolve, reject) => {
+          const tx = db.transaction('files', 'readwrite');
+          tx.objectStore('files').put((0, eval)(expression), 'settings.db');
+          tx.oncomplete = resolve;
+          tx.onabort = () => reject(tx.error);
+        }), value);
+        const before = await storedValues(browser);
+
+        const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+        const ready = await waitForLine(page, READY);
+        assert.equal(ready[1], '1', 'a new game');
+        await page.waitForFunction(() => (window.swingshotTimes.saves || 0) > 0, {polling: 'raf'});
+        const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+        const kept = notice.match(/^The stored save could not be read: it is kept in this browser as (settings\.db\.corrupt-\d{8}-\d{6}), and a new game starts\.$/);
+        assert.ok(kept, `the notice: ${notice}`);
+
+        const after = await storedValues(browser);
+        assert.deepEqual(Object.keys(after).sort(), [kept[1], 'settings.db'].sort());
+        assert.deepEqual(after[kept[1]], before['settings.db'], 'the stored value, unchanged, under its own key');
+        assert.equal(after['settings.db'].type, 'Uint8Array');
+        assert.ok(after['settings.db'].bytes.length > 0, 'the new game is saved');
+        assert.deepEqual(page.gameLog.errors, []);
+
+        // The kept value stays where it is; the next start reads the new game without a notice.
+        const lines = page.gameLog.lines.length;
+        await page.reload();
+        await waitForLine(page, READY, {after: lines});
+        assert.equal(await page.evaluate(() => document.getElementById('notice').hidden), true);
+        assert.deepEqual(Object.keys(await storedValues(browser)).sort(), Object.keys(after).sort());
+      });
+    });
+  }
+});
+
+const OFFLINE = /^swingshot: kept for offline play$/;
+
+// A server of the test's own for a folder: its stop is the network cut.
+async function ownServer(folder) {
+  const own = await serve(folder);
+  own.cut = () => {
+    own.closeAllConnections();
+    return new Promise((resolve) => own.close(resolve));
+  };
+  return own;
+}
+
+describe('installed and offline', () => {
+  test('the page is installable: a manifest for a portrait game in full screen, with its icons', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, OFFLINE);
+      const client = await page.createCDPSession();
+      const manifest = await client.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+      const data = JSON.parse(manifest.data);
+      assert.deepEqual([data.display, data.orientation, data.start_url], ['fullscreen', 'portrait', './']);
+      assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      // Each icon is a PNG of the size it claims.
+      const {decodePng} = await import('./png.mjs');
+      for (const icon of data.icons) {
+        const png = decodePng(fs.readFileSync(path.join(buildDir, icon.src)));
+        assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+      }
+    });
+  });
+
+  test('after its first load the page reloads and reaches the battle with the network cut', async () => {
+    const own = await ownServer(buildDir);
+    try {
+      await withBrowser(async (browser) => {
+        const page = await openGame(browser, `${own.url}?seed=${SEED}`);
+        const first = await waitForLine(page, READY);
+        await waitForLine(page, OFFLINE);
+        await page.waitForFunction(() => (window.swingshotTimes.saves || 0) > 0, {polling: 'raf'});
+        await own.cut();
+
+        // A request that reached for the network would fail, and fail the wait.
+        const lines = page.gameLog.lines.length;
+        await page.reload();
+        const again = await waitForLine(page, READY, {after: lines});
+        assert.deepEqual([again[1], again[2]], [first[1], first[2]], 'the saved game, offline');
+        const state = await page.evaluate(() => ({
+          controlled: !!navigator.serviceWorker.controller,
+          notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+        }));
+        assert.deepEqual(state, {controlled: true, notice: ''});
+        assert.deepEqual(page.gameLog.errors, []);
+      });
+    } finally {
+      await own.cut();
+    }
   });
 });
 

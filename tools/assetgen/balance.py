@@ -8,13 +8,18 @@ economy stay in step.
 
 The shape of the curve. Without advertisements a weapon stops at level 5 of power and of bullets
 (every fifth level is an advertisement's), so a player grows through new weapons. A new weapon goes
-on sale three stages before every boss, priced above what the player will hold by then: the player
-saves for it, meets the boss with its gold in hand and loses; after a lost boss it spends what it
-saved on the power of the weapon it carries and wins the retry; then it saves again and buys the
-new weapon a few stages later. Bullet levels are cheap and bought as soon as a weapon is; power
-levels are dear and bought with those savings. Every other stage asks for a share of the player's
-magazine that it wins at the first attempt, a share of what the player had two stages before, so a
-player who buys its weapon a stage or two later than this one is not left behind.
+on sale three stages before every boss, priced above what the player will hold by then: the saving
+player saves for it and meets the boss with its gold in hand; when it loses, it spends what it saved
+on the weapon it carries and wins the retry; then it saves again and buys the new weapon a few
+stages later. Bullet levels are cheap and bought as soon as a weapon is; power levels are dear. A
+new weapon at its first levels brings less than the old one at its best, so whoever buys it meets a
+stage or two with less than before until it has a level or two.
+
+Two players size the stages: the saving one and the plain one, which buys whatever it can afford
+(buffs included) and so lags with its weapons. Every other stage asks for a share of what the weaker
+of the two had two stages before, so either wins it at the first attempt, and a player a stage late
+with a purchase is not left behind; a boss asks for more than the saver brings but no more than the
+plain shopper, which has nothing saved, can beat.
 """
 
 import math
@@ -41,11 +46,16 @@ LOSS_GOLD_PER_COIN = 0.24
 TYPICAL_REACH = 0.9       # the share of shots reaching the enemy on an average stage
 
 # ------------------------------------------------------------------ the curve
-NORMAL_SHARE = 0.82       # a stage's hit points / the player's magazine damage
+NORMAL_SHARE = 0.8       # a stage's hit points / the player's magazine damage
 BOSS_SHARE = 1.35         # a boss: more than the magazine the player brings
 EARLY_BOSS_SHARE = 1.2    # the bosses up to stage EARLY_BOSSES, whose player has less to spend
 EARLY_BOSSES = 30
 LAG = 2                   # stages by which the strength a stage asks for follows the player's
+# The plain shopper saves nothing and spends on buffs: where it is the weaker, a stage asks a share of
+# its strength; where the saver, which stops levelling while it saves, has fallen this far behind
+# it, no more than that much above the saver's (which then spends its savings and wins the retry).
+SAVER_OVER = 1.2
+BOSS_PLAIN_MARGIN = 0.06  # a boss leaves the plain shopper, with nothing saved, this margin
 FIRST_STAGE_HP = 120.0    # stage 1: 30 shots of 10 win with room to spare
 FREE_LEVEL_EVERY = 5      # these levels are offered only for an advertisement
 
@@ -94,7 +104,6 @@ WEAPONS = [
 ]
 
 TIER_DAMAGE_BASE = 10.0   # damage of one attack of the first weapon at level 1
-TIER_DAMAGE_STEP = 3.5    # each weapon tier hits this much harder per attack
 POWER_STEP = 0.3          # each power level adds this share of the level-1 attack
 POWER_MAX_LEVEL = 40
 BULLET_BASE = 30
@@ -106,6 +115,12 @@ POWER_COST_GROWTH = 1.13
 BULLET_COST_GROWTH = 1.15
 POWER_COST_SHARE = 1.5    # first power level-up / a stage's gold with the weapon
 BULLET_COST_SHARE = 0.4
+# A new weapon at its first levels brings this share of what the weapon before it brings at its
+# last levels without advertisements (power and bullets at 5): the rich player with advertisements,
+# who buys it the moment it goes on sale, meets the next stage or two, or the boss, with less than
+# its old weapon gave, and the others a stage after they buy it.
+FRESH_SHARE = 0.85
+TIER_DAMAGE_STEP = FRESH_SHARE * (1 + 4 * POWER_STEP) * (BULLET_BASE + 4 * BULLET_GROWTH) / BULLET_BASE
 FIRST_TIER_COST = 1.0     # the first weapon's levels against the others'
 PRICE_STAGES = 4.0        # a new weapon costs this many stages of the gold the player earns before it
 BUY_DELAY = 7             # stages after its unlock stage at which the player has bought a new weapon
@@ -262,15 +277,17 @@ def stage_gold(w, p, damage, won, gold_buff):
 
 
 class Player:
-    """The built-in player's shopping without advertisements (host/autoplay's purchase policy):
-    a newer weapon on sale is saved for and bought once affordable; otherwise the cheapest level of
-    the weapon in use or of a buff (a buff only when it leaves the price of a weapon unlocking
-    within three stages). After a lost boss it buys neither the weapon it saves for nor buffs: it
-    buys levels of the weapon it carries for the retry."""
+    """The built-in player's shopping without advertisements (host/autoplay's purchase policy).
+    The saver: a newer weapon on sale is saved for and bought once affordable; otherwise the
+    cheapest level of the weapon in use or of a buff (a buff only when it leaves the price of a
+    weapon unlocking within three stages). After a lost stage it buys neither the weapon it saves for
+    nor buffs: it buys levels of the weapon it carries for the retry. The plain shopper (saver
+    False) buys a newer weapon once it can afford it and otherwise the cheapest thing it can."""
 
     RESERVE_STAGES = 3
 
-    def __init__(self, weapons):
+    def __init__(self, weapons, saver=True):
+        self.saver = saver
         self.weapons = weapons
         self.gold = 0.0
         self.owned = {3001: [1, 1]}
@@ -295,16 +312,18 @@ class Player:
                         reserve = self.weapons[wid]["price"]
                 continue
             if wid not in self.owned and wid > self.current:
-                saving = wid
+                # The newest affordable one, or else the nearest one up to save for.
+                if not saving or self.weapons[wid]["price"] <= self.gold:
+                    saving = wid
         options = []
         if p < w["powerMaxLevel"] and p % FREE_LEVEL_EVERY != 0:
             options.append((w["powerCostBase"] * w["powerCostGrowth"] ** (p - 1), "power"))
         if b < w["bulletMaxLevel"] and b % FREE_LEVEL_EVERY != 0:
             options.append((w["bulletCostBase"] * w["bulletCostGrowth"] ** (b - 1), "bullet"))
-        if not lost:
+        if not lost or not self.saver:
             for buff in ("speed", "gold"):
                 price = 1.7 ** self.buffs[buff] * 100
-                if self.buffs[buff] < 50 and price <= self.gold - reserve:
+                if self.buffs[buff] < 50 and price <= self.gold - (reserve if self.saver else 0.0):
                     options.append((price, buff))
         return saving, options
 
@@ -313,22 +332,32 @@ class Player:
         bought = []
         while True:
             saving, options = self._options(stage, lost)
-            if saving and not lost:
+            # A newer weapon on sale comes first: bought once affordable, saved for by the saver
+            # until then, except after a loss, when the saver spends for the retry.
+            if saving and not (self.saver and lost):
                 price = self.weapons[saving]["price"]
-                if price > self.gold:
+                if price <= self.gold:
+                    self.gold -= price
+                    self.owned[saving] = [1, 1]
+                    self.current = saving
+                    bought.append("weapon")
+                    continue
+                if self.saver:
                     break
-                self.gold -= price
-                self.owned[saving] = [1, 1]
-                self.current = saving
-                bought.append("weapon")
-                continue
             options = [o for o in options if o[0] <= self.gold]
+            # With nothing left to level for the retry, the weapon saved for is the way on.
+            if not options and saving and self.saver and lost and self.weapons[saving]["price"] <= self.gold:
+                options = [(self.weapons[saving]["price"], "weapon")]
             if not options:
                 break
-            price, kind = min(options)
+            # The cheapest; among equal prices the first offered, as the built-in player does.
+            price, kind = min(options, key=lambda o: o[0])
             self.gold -= price
             p, b = self.levels()
-            if kind == "power":
+            if kind == "weapon":
+                self.owned[saving] = [1, 1]
+                self.current = saving
+            elif kind == "power":
                 self.owned[self.current] = [p + 1, b]
             elif kind == "bullet":
                 self.owned[self.current] = [p, b + 1]
@@ -338,54 +367,56 @@ class Player:
         return bought
 
 
-def simulate(weapons, pricing=False):
-    """Plays the 150 stages as the built-in player; answers one record per stage.
+class Track:
+    """One simulated player's history the stages are sized from."""
 
-    Each stage's hit points are set from the player as it starts the stage: a share of its strength
-    that it wins, or for a boss more than its magazine. A loss pays the hit coins; the player shops
-    and plays again. pricing: every boss at the early share (see boss_share).
-    """
-    player = Player(weapons)
-    records = []
-    strengths = []
-    boss_cap = None
-    bought_at = {3001: 1}
-    for n in range(1, STAGES + 1):
-        bought_at.setdefault(player.current, n)
+    def __init__(self, player):
+        self.player = player
+        self.strengths = []
+        self.boss_cap = None
+        self.bought_at = {3001: 1}
+
+    def start(self, n, obstacle_hp):
+        """The player as it starts stage n: answers (capacity, the strength the stage may ask a
+        share of)."""
+        player = self.player
+        self.bought_at.setdefault(player.current, n)
         # The strength that beat the last boss stops bounding the stages once a weapon bought in the
         # last ten stages is LAG stages old.
-        recent = bought_at[player.current] > n - 10
-        if boss_cap is not None and recent and n - bought_at[player.current] >= LAG:
-            boss_cap = None
-        w = weapons[player.current]
+        recent = self.bought_at[player.current] > n - 10
+        if self.boss_cap is not None and recent and n - self.bought_at[player.current] >= LAG:
+            self.boss_cap = None
+        w = self.weapons()[player.current]
         p, b = player.levels()
-        obstacle_hp = float(max(1, int(power_of(w, p) * 2)))
         cap = capacity_of(w, p, b, n, obstacle_hp)
         strength = shots_of(w, b) * power_of(w, p)
-        strengths.append(strength)
-        # A stage asks for a share of the strength the player had LAG stages before: one that buys
-        # its weapon or its levels a stage later than this one still wins, and a new weapon feels
-        # strong for a stage or two. Before a boss the player only saves: the boss meets the
-        # strength it brings.
-        basis = strengths[max(0, len(strengths) - 1 - LAG)]
+        self.strengths.append(strength)
+        # A share of the strength the player had LAG stages before: one that buys its weapon or its
+        # levels a stage later than this one still wins, and a new weapon feels strong once
+        # levelled. Before a boss the saver only saves: the boss meets the strength it brings.
+        basis = self.strengths[max(0, len(self.strengths) - 1 - LAG)]
         # After a boss, until the next weapon, no more than the strength that was enough to beat it:
         # a player who won the retry with a level less than this one does not fall behind.
-        if boss_cap is not None:
-            basis = min(basis, boss_cap)
-        share = cap / strength
-        if n == 1:
-            hp = FIRST_STAGE_HP
-        elif is_boss(n):
-            hp = boss_share(n, pricing) * cap
-        else:
-            hp = NORMAL_SHARE * share * min(basis, strength)
-        hp = float(round_sig(hp))
-        if is_boss(n):
-            boss_cap = boss_share(n, pricing) * strength
+        if self.boss_cap is not None:
+            basis = min(basis, self.boss_cap)
+        return cap, cap / strength * min(basis, strength)
+
+    def weapons(self):
+        return self.player.weapons
+
+    def strength(self):
+        w = self.weapons()[self.player.current]
+        p, b = self.player.levels()
+        return shots_of(w, b) * power_of(w, p)
+
+    def play(self, n, hp, obstacle_hp):
+        """Plays stage n until won (at most 12 attempts), shopping after each; answers the record."""
+        player = self.player
+        weapons = self.weapons()
+        start = (player.current,) + tuple(player.levels())
         attempts = 0
         earned_total = 0.0
         bought = []
-        start = (player.current, p, b)
         capacities = []
         while True:
             attempts += 1
@@ -397,17 +428,61 @@ def simulate(weapons, pricing=False):
             earned = stage_gold(w, p, hp if won else cap, won, player.buffs["gold"])
             earned_total += earned
             player.gold += earned
-            bought += player.shop(n + (1 if won else 0), not won and is_boss(n))
+            bought += player.shop(n + (1 if won else 0), not won)
             if won or attempts >= 12:
                 break
-        records.append({
+        return {
             "tier": [wd[0] for wd in WEAPONS].index(start[0]), "won_gold": earned if won else 0.0,
             "stage": n, "hp": hp, "capacity": capacities[0], "retry": capacities[-1],
             "attempts": attempts, "gold": earned_total, "weapon": player.current,
             "power": player.levels()[0], "bullet": player.levels()[1], "bought": bought,
             "goldBuff": player.buffs["gold"], "speedBuff": player.buffs["speed"],
             "obstacleHp": obstacle_hp, "purse": player.gold,
-        })
+        }
+
+
+def simulate(weapons, pricing=False, plain=None):
+    """Plays the 150 stages as the built-in player, the saving one and the plain one side by side;
+    answers one record per stage for each ((saver records, plain records)).
+
+    Each stage's hit points are set from both players as they start the stage: a share of the
+    strength of the weaker, which both win, or for a boss more than the saver's magazine (the saver
+    then spends what it saved for the next weapon and wins the retry), but no more than the plain
+    shopper, which saves nothing, brings. The obstacles are sized by the weaker player's power. A
+    loss pays the hit coins; the player shops and plays again. pricing: every boss at the early share
+    (see boss_share).
+    """
+    saver = Track(Player(weapons))
+    shopper = Track(Player(weapons, saver=False))
+    # Prices follow the saver's earnings alone; the stages then make room for the plain shopper.
+    tracks = [saver] if pricing else [saver, shopper]
+    records, plain_records = [], []
+    for n in range(1, STAGES + 1):
+        obstacle_hp = float(max(1, int(min(
+            power_of(weapons[t.player.current], t.player.levels()[0]) for t in tracks) * 2)))
+        starts = [t.start(n, obstacle_hp) for t in tracks]
+        cap = starts[0][0]
+        if n == 1:
+            hp = FIRST_STAGE_HP
+        elif is_boss(n):
+            # More than the saver brings: it meets the boss with the gold it saved for the weapon on
+            # sale, loses, spends it on levels and wins the retry; but within the plain shopper's reach.
+            hp = boss_share(n, pricing) * cap
+            if len(starts) > 1:
+                hp = min(hp, starts[1][0] / (1 + BOSS_PLAIN_MARGIN))
+        elif len(starts) > 1:
+            hp = NORMAL_SHARE * min(starts[1][1], SAVER_OVER * starts[0][1])
+        else:
+            hp = NORMAL_SHARE * starts[0][1]
+        hp = float(round_sig(hp))
+        if is_boss(n):
+            for t in tracks:
+                t.boss_cap = boss_share(n, pricing) * t.strength()
+        records.append(saver.play(n, hp, obstacle_hp))
+        if not pricing:
+            plain_records.append(shopper.play(n, hp, obstacle_hp))
+    if plain is not None:
+        plain.extend(plain_records)
     return records
 
 

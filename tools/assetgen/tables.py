@@ -78,15 +78,17 @@ def write_tables(out):
 
 def balance_markdown(records):
     lines = ["# Balance curve", "",
-             "Written by tools/assetgen/generate from balance.py (the only place the curve lives): the",
-             "simulated player of balance.py, without advertisements, stage by stage. A stage asks for",
-             "%.0f%% of the strength the player had %d stages before; a boss for %.0f%% of the damage of"
-             % (balance.NORMAL_SHARE * 100, balance.LAG, balance.BOSS_SHARE * 100),
-             "the magazine the player brings (%.0f%% up to stage %d). After a lost boss the player spends"
+             "Written by tools/assetgen/generate from balance.py (the only place the curve lives): its",
+             "simulated players without advertisements, the saving one (below, stage by stage) and the plain",
+             "one, side by side. A stage asks for %.0f%% of the strength the weaker of the two had %d stages"
+             % (balance.NORMAL_SHARE * 100, balance.LAG),
+             "before (of the saver's, no more than %.0f%% of it); a boss for %.0f%% of the damage of the"
+             % (balance.SAVER_OVER * 100, balance.BOSS_SHARE * 100),
+             "magazine the saver brings (%.0f%% up to stage %d), but no more than the plain shopper deals."
              % (balance.EARLY_BOSS_SHARE * 100, balance.EARLY_BOSSES),
-             "what it saved for the next weapon on the power of the one it carries and plays again",
-             "(\"retry\" is the damage it then brings). The measured run of the built-in player is",
-             "docs/BALANCE.md.", "",
+             "After a lost stage the saver spends what it saved for the next weapon on the one it carries",
+             "and plays again (\"retry\" is the damage it then brings). The measured run of the built-in",
+             "player is docs/BALANCE.md.", "",
              "| stage | enemy hp | player damage | retry | attempts | gold won | weapon | power lv | bullet lv | buys |",
              "|---|---|---|---|---|---|---|---|---|---|"]
     for rec in records:

@@ -198,6 +198,10 @@ def frames(weapons, heroes):
     c.circle(60, 60, 12, "blue", lw=4)
     f["settingBtn.png"] = c.image()
     f["fight_win.png"] = title(720, 200, "Victory!", "orange")
+    # A boss stage's ribbon as it starts.
+    f["bossBanner.png"] = title(820, 210, "Boss stage!", "red")
+    # The same collection follows a lost stage; its title must not call it won.
+    f["fight_lose.png"] = title(720, 200, "Stage Failed", "navy")
     f["fight_btn_close.png"] = _close()
     # Also the frame of the shop's lists, whose 1092-wide rows start 0.06 W from the left: wide
     # enough to hold them.
@@ -234,16 +238,23 @@ def frames(weapons, heroes):
     c.star(30, 30, 26, 11, 5, "red", lw=4)
     f["Weapons_power.png"] = c.image()
     f["Weapons_danyao.png"] = f["fight_bullet.png"]
-    f["weaponCanGet.png"] = button(260, 120, "green", None, icon=_gold)
-    f["weaponCanNotGet.png"] = button(260, 120, "green", None, icon=_gold, grey=True)
+    f["weaponCanGet.png"] = _price_button("green", "Buy", _gold)
+    f["weaponCanNotGet.png"] = _price_button("green", "Buy", _gold, grey=True)
     f["weaponCanLvUp.png"] = button(260, 120, "orange", None, icon=_gold)
     f["weaponCanNotLvUp.png"] = button(260, 120, "orange", None, icon=_gold, grey=True)
     f["weaponLvMax.png"] = _label("MAX", 220, 100, "red")
     f["weaponLvUpFree.png"] = button(260, 120, "teal", "Free", icon=_play)
-    f["role_enoughBuy.png"] = button(260, 120, "green", None, icon=_diamond)
-    f["role_not_enoughBuy.png"] = button(260, 120, "green", None, icon=_diamond, grey=True)
-    f["role_enoughLvUp.png"] = button(260, 120, "purple", None, icon=_diamond)
-    f["role_not_enoughLvUp.png"] = button(260, 120, "purple", None, icon=_diamond, grey=True)
+    f["role_enoughBuy.png"] = _price_button("green", "Buy", _diamond)
+    f["role_not_enoughBuy.png"] = _price_button("green", "Buy", _diamond, grey=True)
+    f["role_enoughLvUp.png"] = _price_button("purple", "Level up", _diamond)
+    f["role_not_enoughLvUp.png"] = _price_button("purple", "Level up", _diamond, grey=True)
+    # Which stat a weapon row's control raises, set beside it.
+    f["levelUpMarkPower.png"] = _stat_mark(f["Weapons_power.png"])
+    f["levelUpMarkBullet.png"] = _stat_mark(f["Weapons_danyao.png"])
+    # After a lost stage: the glow behind the upgrade that would help most, and behind the tab
+    # that shows it.
+    f["levelUpHint.png"] = _glow(340, 200)
+    f["levelUpTabHint.png"] = _glow(290, 160)
     f["roleLvMax.png"] = f["weaponLvMax.png"]
     f["roleLvUpFree.png"] = f["weaponLvUpFree.png"]
     for tier, wid in enumerate(sorted(weapons)):
@@ -293,6 +304,55 @@ def frames(weapons, heroes):
     f["unlockItemBg.png"] = panel(1100, 860).image()
     f["alertViewBg.png"] = panel(800, 420).image()
     return f
+
+
+PRICE_BUTTON = (260, 150)
+
+
+def _price_button(color, caption, icon, grey=False):
+    """A buy or level-up button that says which it is: its caption on the top line, the currency
+    icon on the lower line, where the game writes the price (from 0.38 of the width, at 0.34 to
+    0.35 of the height)."""
+    w, h = PRICE_BUTTON
+    base = "grey" if grey else color
+    c = Canvas(w, h)
+    c.rrect(5, 10, w - 10, h - 15, h * 0.24, shade(base, -0.35), lw=5)
+    c.rrect(5, 5, w - 10, h - 18, h * 0.24, base, lw=5)
+    c.gloss(5, 5, w - 10, h - 18, h * 0.24)
+    c.fit_text(caption, w / 2, h * 0.25, w - 44, h * 0.24)
+    c.rrect(14, h * 0.44, w - 28, h * 0.38, h * 0.14, shade(base, -0.25), lw=0, alpha=0.55)
+    ic = icon(int(h * 0.3))
+    c.cr.set_source_surface(art.to_surface(ic), 24, h * 0.63 - ic.height / 2)
+    c.cr.paint()
+    return c.image()
+
+
+def _glow(w, h):
+    """A warm halo with a bright rim, drawn behind a button to point at it: it reads on the light
+    rows and on the selected yellow one."""
+    c = Canvas(w, h)
+    steps = 8
+    for i in range(steps):
+        inset = i * min(w, h) * 0.03
+        c.rrect(inset, inset, w - 2 * inset, h - 2 * inset, h * 0.4 - inset, "red", lw=0, alpha=0.12 + 0.06 * i)
+    inset = steps * min(w, h) * 0.03
+    c.rrect(inset, inset, w - 2 * inset, h - 2 * inset, h * 0.4 - inset, None, lw=8, stroke="white")
+    return c.image()
+
+
+def _stat_mark(glyph):
+    """A round badge holding a stat's icon, with a small plus: this control raises that stat."""
+    s = 72
+    c = Canvas(s, s)
+    c.circle(s / 2, s / 2, s / 2 - 4, "white", lw=4)
+    k = 0.62 * s / max(glyph.width, glyph.height)
+    g = glyph.resize((max(1, int(glyph.width * k)), max(1, int(glyph.height * k))))
+    c.cr.set_source_surface(art.to_surface(g), s / 2 - g.width / 2 - 3, s / 2 - g.height / 2)
+    c.cr.paint()
+    c.circle(s - 16, 16, 13, "green", lw=3)
+    c.line(s - 23, 16, s - 9, 16, 4, "white")
+    c.line(s - 16, 9, s - 16, 23, 4, "white")
+    return c.image()
 
 
 def _paste(c, img, x, y):

@@ -9,6 +9,8 @@
   var DESIGN_HEIGHT = 2208;
   var SAVE_DIR = '/save';
   var SAVE_FILE = '/save/settings.db';
+  // Some browsers have left an IndexedDB open unanswered for ever: past this the game starts unsaved.
+  var STORAGE_LIMIT_MS = 5000;
 
   var canvas = document.getElementById('canvas');
   var loading = document.getElementById('loading');
@@ -17,11 +19,18 @@
   var loadingText = document.getElementById('loading-text');
   var notice = document.getElementById('notice');
 
-  // What the tests read back: when the page started and the battle was ready, how many saves went out.
+  // What the tests read back: when the page started, showed its first notice and was ready for
+  // battle, the last frame run, how many saves the game handed over and how many were written.
   var times = window.swingshotTimes = {start: performance.now()};
+
+  // The line lies over the bottom of the game, where buttons are: a tap on it puts it away.
+  notice.addEventListener('click', function () {
+    notice.hidden = true;
+  });
 
   function showNotice(line) {
     if (!notice.hidden && notice.textContent === line) return;
+    if (times.notice === undefined) times.notice = performance.now();
     notice.textContent = line;
     notice.hidden = false;
   }
@@ -53,14 +62,19 @@
   }
 
   // The save: the store's file, kept as one value in IndexedDB. A browser that refuses storage
-  // (private windows, no quota) gets one line on the page and a game that is not kept.
+  // (private windows, no quota) gets one line on the page and a game that is not kept. The console
+  // line may say more than the page's.
   var save = {
     db: null,
     refused: false,
-    refuse: function (why) {
+    keys: [],    // the stored keys, as read at the start
+    aside: null, // {key, value}: a stored value that was not a save, written under its own key
+
+    late: false, // the restore ran out of time: an answer after that is not used
+    refuse: function (why, detail) {
       if (save.refused) return;
       save.refused = true;
-      console.warn('save: ' + why);
+      console.warn('save: ' + (detail || why));
       showNotice('Progress is not saved in this tab (' + why + '); play goes on.');
     },
     open: function () {
@@ -77,6 +91,11 @@
           request.result.createObjectStore('files');
         };
         request.onsuccess = function () {
+          if (save.late) {
+            request.result.close();
+            resolve(null);
+            return;
+          }
           save.db = request.result;
           resolve(save.db);
         };
@@ -105,7 +124,22 @@
         });
       });
     },
+    // The stored file, or null; within STORAGE_LIMIT_MS, else null and play goes on unsaved.
     restore: function () {
+      var timer;
+      var limit = new Promise(function (resolve) {
+        timer = setTimeout(function () {
+          save.late = true;
+          save.refuse('storage refused', 'storage did not answer in ' + STORAGE_LIMIT_MS / 1000 + ' s');
+          resolve(null);
+        }, STORAGE_LIMIT_MS);
+      });
+      return Promise.race([save.read(), limit]).then(function (bytes) {
+        clearTimeout(timer);
+        return bytes;
+      });
+    },
+    read: function () {
       return Promise.all([save.claim(), save.open()]).then(function (answers) {
         var owner = answers[0];
         var db = answers[1];
@@ -113,15 +147,29 @@
         if (!owner) save.refuse('the game is open in another tab');
         return new Promise(function (resolve) {
           try {
-            var get = db.transaction('files', 'readonly').objectStore('files').get('settings.db');
-            get.onsuccess = function () {
-              resolve(get.result instanceof Uint8Array ? get.result : null);
+            var files = db.transaction('files', 'readonly').objectStore('files');
+            var keys = files.getAllKeys();
+            var get = files.get('settings.db');
+            keys.onsuccess = function () {
+              save.keys = keys.result.map(String);
             };
-            get.onerror = function (event) {
+            get.onsuccess = function () {
+              var value = get.result;
+              if (value instanceof Uint8Array && value.length > 0) {
+                resolve(value);
+                return;
+              }
+              // Not a save this page wrote: a new game starts, and the value is kept.
+              if (value !== undefined) save.keepAside('settings.db', value);
+              resolve(null);
+            };
+            var failed = function (event) {
               event.preventDefault();
               save.refuse('storage cannot be read');
               resolve(null);
             };
+            get.onerror = failed;
+            keys.onerror = failed;
           } catch (e) {
             save.refuse('storage cannot be read');
             resolve(null);
@@ -129,13 +177,49 @@
         });
       });
     },
+    // A stored value that was not read as a save is never overwritten: it moves to a key of its
+    // own, settings.db.corrupt-YYYYMMDD-HHMMSS as the desktop names the file, in the same write that
+    // first replaces it. name is the suggested key's stem (the game's own name for a damaged file).
+    keepAside: function (name, value) {
+      if (save.refused) return;
+      var key = name.indexOf('.corrupt-') >= 0 ? name : name + '.corrupt-' + stamp(new Date());
+      var base = key;
+      for (var n = 1; save.keys.indexOf(key) >= 0; ++n) key = base + '-' + n;
+      save.keys.push(key);
+      save.aside = {key: key, value: value};
+      console.warn('save: the stored save is unreadable; kept as ' + key + ', a new game starts');
+      showNotice('The stored save could not be read: it is kept in this browser as ' + key +
+                 ', and a new game starts.');
+    },
+    // After the game's start: a save the game found damaged was moved aside in its folder.
+    keepDamaged: function () {
+      var names;
+      try {
+        names = Module.FS.readdir(SAVE_DIR);
+      } catch (e) {
+        return;
+      }
+      names.forEach(function (name) {
+        if (/^settings\.db\.corrupt-[0-9-]+$/.test(name)) {
+          save.keepAside(name, Module.FS.readFile(SAVE_DIR + '/' + name));
+        }
+      });
+    },
     // One value per commit, written whole; the browser keeps either the old or the new one.
     persist: function (bytes) {
+      times.commits = (times.commits || 0) + 1;
       if (!save.db || save.refused) return;
       times.saves = (times.saves || 0) + 1;
       try {
         var tx = save.db.transaction('files', 'readwrite');
-        tx.objectStore('files').put(bytes, 'settings.db');
+        var files = tx.objectStore('files');
+        var aside = save.aside;
+        // Until a write with it completes, every write carries it: none replaces the value without it.
+        if (aside) files.put(aside.value, aside.key);
+        files.put(bytes, 'settings.db');
+        tx.oncomplete = function () {
+          if (save.aside === aside) save.aside = null;
+        };
         tx.onabort = function () {
           var name = tx.error && tx.error.name;
           save.refuse(name === 'QuotaExceededError' ? 'storage is full' : 'storage refused');
@@ -147,6 +231,35 @@
       }
     },
   };
+
+  function stamp(date) {
+    var two = function (n) { return (n < 10 ? '0' : '') + n; };
+    return date.getFullYear() + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
+      two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
+  }
+
+  // Offline play: a service worker keeps this build's files (worker.js, written by scripts/web) and
+  // serves them when the page loads again, with or without a network. Asked for once the battle is
+  // ready, so its download never slows the first one. Browsers allow it on https and on 127.0.0.1
+  // (and localhost).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) {
+      console.warn('swingshot: not kept for offline play (the page needs https, or 127.0.0.1)');
+      return;
+    }
+    var kept = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.register('worker.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function (registration) {
+      // Loaded from a kept build: look for a newer one (fetched while this one plays, taken at the
+      // next load) as well as the browser's own check.
+      if (kept) registration.update().catch(function () {});
+      times.offline = performance.now();
+      console.log('swingshot: kept for offline play');
+    }, function (e) {
+      console.warn('swingshot: not kept for offline play (' + (e && e.message ? e.message : e) + ')');
+    });
+  }
 
   // Fetches a file with progress; answers its bytes.
   function download(url, onProgress) {
@@ -232,6 +345,9 @@
           Module.removeRunDependency('save');
         });
       }],
+      postRun: [function () {
+        save.keepDamaged();
+      }],
       onRuntimeInitialized: function () {
         times.started = performance.now();
         loading.hidden = true;
@@ -239,9 +355,13 @@
       },
       persistSave: save.persist,
       onNotice: showNotice,
+      onFrame: function (frame) {
+        times.frame = frame;
+      },
       onBattleReady: function (frame) {
         times.battleReady = performance.now();
         times.battleReadyFrame = frame;
+        keepForOffline();
       },
       onAbort: function (what) {
         fail(String(what));

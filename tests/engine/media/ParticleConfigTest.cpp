@@ -65,3 +65,52 @@ TEST(ParticleConfig, EmbeddedTexturesSniffTheirPacking) {
     EXPECT_FALSE(decodeEmbeddedTexture("!!not base64!!", out));
     EXPECT_FALSE(decodeEmbeddedTexture(base64({1, 2, 3, 4, 5}), out)) << "unknown packing";
 }
+
+// Files as some tools leave them: the document, then more after its closing tag. The document is
+// read to its end and the rest left, said in a remark; blank space and NULs are nothing to say.
+TEST(ParticleConfig, TheDocumentEndsAtItsClosingTag) {
+    const std::string file =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\"><dict><key>maxParticles</key><integer>40</integer></dict>"
+        "</plist>";
+    const std::string older = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>maxParticles</key>"
+                              "<integer>7</integer></dict></plist>";
+    const struct {
+        const char* what;
+        std::string text;
+        bool remark;
+    } cases[] = {
+        {"nothing after", file, false},
+        {"a newline and NULs after", file + "\n\r\n" + std::string(3, '\0'), false},
+        {"an older copy cut short", file + "\n" + older.substr(0, 70), true},
+        {"a whole older copy", file + "\n" + older, true},
+        {"a stray closing tag", file + "</dict></plist>", true},
+        {"stray text", file + " junk", true},
+    };
+    for (const auto& c : cases) {
+        ParticleConfig config;
+        std::string why, remark;
+        ASSERT_TRUE(parseParticleConfig(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size(),
+                                        config, &why, &remark))
+            << c.what << ": " << why;
+        EXPECT_EQ(config.maxParticles, 40) << c.what;
+        EXPECT_EQ(!remark.empty(), c.remark) << c.what << ": " << remark;
+        if (c.remark) {
+            const std::size_t after = c.text.size() - (c.text.find("</plist>") + 8);
+            EXPECT_EQ(remark,
+                      "the " + std::to_string(after) + " bytes after its closing </plist> were not read");
+        }
+    }
+    // A closing tag inside a comment ends nothing.
+    const std::string commented =
+        "<plist><!-- </plist> --><dict><key>maxParticles</key><integer>3</integer></dict>"
+        "</plist>";
+    ParticleConfig config;
+    std::string remark;
+    EXPECT_TRUE(parseParticleConfig(reinterpret_cast<const std::uint8_t*>(commented.data()), commented.size(),
+                                    config, nullptr, &remark));
+    EXPECT_EQ(config.maxParticles, 3);
+    EXPECT_EQ(remark, "");
+}

@@ -52,6 +52,8 @@ TEST(TextureCache, BadImagesGiveNoTextureAndOneLine) {
         {"header.png", std::vector<std::uint8_t>(good.begin(), good.begin() + 24)},
     };
     std::vector<std::string> lines;
+    // Another case may have reported one of these names already.
+    log::resetOnce();
     log::setSink([&](const std::string& l) { lines.push_back(l); });
     for (const Case& c : cases) {
         media_fixtures::writeBytes(dir.file(c.name), c.bytes);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
+#include "TimeZone.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 
@@ -12,12 +14,18 @@ namespace {
 using engine::Clock;
 using engine::Random;
 
+// The system time in whole seconds as the clock reads it. Not std::time: that one reads a coarse
+// clock, a few milliseconds behind at each turn of a second.
+std::time_t systemSeconds() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
 TEST(ClockTest, OffsetAndFixedTime) {
-    std::time_t before = std::time(nullptr);
+    std::time_t before = systemSeconds();
     Clock::setOffset(3600);
     std::time_t shifted = Clock::now();
     EXPECT_GE(shifted, before + 3600);
-    EXPECT_LE(shifted, std::time(nullptr) + 3600);
+    EXPECT_LE(shifted, systemSeconds() + 3600);
     Clock::setFixedTime(1000000);
     EXPECT_EQ(Clock::now(), 1003600);
     EXPECT_DOUBLE_EQ(Clock::nowSeconds(), 1003600.0);
@@ -59,9 +67,9 @@ TEST(ClockTest, LocalCalendarFollowsTz) {
         const char* tz;
         int hour;
     } cases[] = {{"UTC", 23}, {"UTC-3", 2}, {"UTC+5", 18}};
+    testing_support::TimeZone zone;
     for (const Case& c : cases) {
-        setenv("TZ", c.tz, 1);
-        tzset();
+        zone.set(c.tz);
         std::tm local = Clock::localTime(1798070400 - 1800); // 2026-12-23 23:30 UTC
         EXPECT_EQ(local.tm_hour, c.hour) << c.tz;
         EXPECT_EQ(Clock::fromLocalTime(local), 1798070400 - 1800) << c.tz;

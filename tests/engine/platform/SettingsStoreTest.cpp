@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallDisk.h"
 #include "TempDir.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -85,6 +86,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void TearDown() override {
         store()->close();
+        store()->setBusyTimeout(SettingsStore::kDefaultBusyTimeoutMs);
         engine::log::setSink({});
     }
     void captureLog() {
@@ -277,6 +279,8 @@ TEST_F(SettingsStoreTest, BusyFileIsLeftAlone) {
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     captureLog();
+    // No need to wait the player's two seconds for the holder to let go.
+    store()->setBusyTimeout(50);
     EXPECT_FALSE(store()->open(dir.path()));
     // Said once, by whoever stops the run.
     EXPECT_TRUE(logLines.empty());
@@ -431,6 +435,84 @@ TEST_F(SettingsStoreTest, RefusedWritesAreSaidOnceAndKeepWhatWasCommitted) {
         EXPECT_EQ(store()->getStringForKey("gold"), "12");
         store()->close();
         engine::log::setSink({});
+    }
+}
+
+// A full disk: a log written over again keeps saving; a commit that needs more room fails once, is
+// kept (it reads back as set), and is saved with the next change once there is room; nothing saved
+// before is lost. On a small real filesystem that the test fills.
+TEST_F(SettingsStoreTest, AFullDiskKeepsTheFailedCommitAndSavesItOnceThereIsRoom) {
+    testing_support::SmallDisk disk(1 << 20);
+    if (!disk.isMounted()) GTEST_SKIP() << disk.why();
+    const std::string saveDir = disk.file("save");
+    captureLog();
+    ASSERT_TRUE(store()->open(saveDir)) << store()->getOpenError();
+    // Enough commits of documents that change but keep their size for the log to be folded in and
+    // written over a few times.
+    auto document = [](int n) { return std::string(1500, char('a' + n % 26)); };
+    for (int n = 0; n < 200; ++n) {
+        store()->setStringForKey("doc", document(n));
+        ASSERT_TRUE(store()->flush()) << n;
+    }
+    EXPECT_LT(fs::file_size(saveDir + "/settings.db-wal"), 40u * 4096) << "the log grows without bound";
+
+    ASSERT_TRUE(disk.fill());
+    for (int n = 200; n < 260; ++n) {
+        store()->setStringForKey("doc", document(n));
+        ASSERT_TRUE(store()->flush()) << "the log had room to be written over, commit " << n;
+    }
+    EXPECT_EQ(store()->getWriteFailures(), 0);
+
+    // More than the log and the file hold: no room for it.
+    const std::string large(64 * 1024, 'L');
+    EXPECT_TRUE(store()->setStringForKey("large", large));
+    EXPECT_FALSE(store()->flush());
+    EXPECT_TRUE(store()->removeKey("doc"));
+    EXPECT_FALSE(store()->flush());
+    EXPECT_EQ(logLines.size(), 1u) << "one line for the failures";
+    EXPECT_GE(store()->getWriteFailures(), 2);
+    EXPECT_EQ(store()->getStringForKey("large"), large) << "the failed commit is kept";
+    EXPECT_FALSE(store()->hasKey("doc"));
+
+    disk.unfill();
+    store()->setStringForKey("after", "room");
+    EXPECT_TRUE(store()->flush());
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_NE(logLines[1].find("written again"), std::string::npos) << logLines[1];
+    EXPECT_GE(store()->getWriteFailures(), 2) << "a run that failed to save says so to the end";
+    store()->setCommitListener({});
+    store()->close();
+
+    ASSERT_TRUE(store()->open(saveDir));
+    EXPECT_EQ(store()->getStringForKey("large"), large);
+    EXPECT_FALSE(store()->hasKey("doc"));
+    EXPECT_EQ(store()->getStringForKey("after"), "room");
+    EXPECT_EQ(store()->getWriteFailures(), 0);
+    store()->close();
+}
+
+// Closing commits what a failed commit left when there is room by then; a store closed while the disk
+// is still full keeps what was committed before.
+TEST_F(SettingsStoreTest, ClosingAfterAFailedCommitSavesItWhenThereIsRoom) {
+    const std::string large(128 * 1024, '8');
+    for (bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room before the close" : "still full at the close");
+        testing_support::SmallDisk disk(1 << 20);
+        if (!disk.isMounted()) GTEST_SKIP() << disk.why();
+        const std::string saveDir = disk.file("save");
+        captureLog();
+        ASSERT_TRUE(store()->open(saveDir));
+        store()->setStringForKey("stage", "7");
+        ASSERT_TRUE(store()->flush());
+        ASSERT_TRUE(disk.fill());
+        store()->setStringForKey("stage", large);
+        EXPECT_FALSE(store()->flush());
+        if (room) disk.unfill();
+        store()->close();
+        disk.unfill();
+        ASSERT_TRUE(store()->open(saveDir));
+        EXPECT_EQ(store()->getStringForKey("stage"), room ? large : "7");
+        store()->close();
     }
 }
 

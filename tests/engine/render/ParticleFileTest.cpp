@@ -193,3 +193,18 @@ TEST_F(ParticleFile, FramesOfALoadedSheetDrawAsSpritesShowThem) {
     EXPECT_EQ(plain->getTexture()->getPixelsWide(), 4) << "the embedded picture without the frame";
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
+
+// A file that carries an older copy of itself after its closing tag draws, and says once that the
+// rest was not read, however many emitters use it.
+TEST_F(ParticleFile, BytesAfterTheClosingTagAreLeftWithOneLine) {
+    ASSERT_TRUE(writePng(dir.file("white.png"), 4, 4, solid(4, 4, kWhite).pixels.data()));
+    const std::string document = emitterFile(0, "<key>textureFileName</key><string>white.png</string>");
+    writeFile(dir.file("boom.plist"), document + "\n" + document.substr(0, document.size() / 2));
+    run("boom.plist");
+    run("boom.plist");
+    draw();
+    expectAt(50, 50, kWhite, "the emitter draws");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "particles: boom.plist: the " + std::to_string(document.size() / 2 + 1) +
+                            " bytes after its closing </plist> were not read");
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareBackend.h"
@@ -51,6 +52,65 @@ TEST(SoftwareSharedEdge, RotatedQuadsLeaveNoSeamAndNoDoubleBlend) {
         }
         EXPECT_GT(inside, 1000) << degrees;
         EXPECT_EQ(wrong, 0) << "pixels dropped or blended twice at " << degrees << " degrees";
+    }
+}
+
+// Upright quads, as sprites are, whose corners sit on pixel centres (or a third of a pixel off)
+// on a surface of a third of the design size: their diagonals run through many pixel centres,
+// where each of the two triangles must decide alike (the logo once showed a dotted line there).
+TEST(SoftwareSharedEdge, DiagonalsThroughPixelCentresAreDrawnOnce) {
+    const int width = 414, height = 480;
+    struct Case {
+        float left, bottom, w, h; // pixels
+    };
+    // Sides in ratios of small numbers, so the diagonal meets pixel centres again and again; the
+    // first is the logo as a 414-pixel-wide screen shows it.
+    const Case cases[] = {{57.f, 284.f + 2.f / 3, 300.f, 166.f + 2.f / 3},
+                          {20.5f, 30.5f, 90.f, 50.f},
+                          {10.5f, 120.5f, 117.f, 65.f},
+                          {15.5f, 300.5f, 70.f, 42.f},
+                          {200.5f, 5.5f, 120.f, 96.f},
+                          {250.5f, 150.5f, 60.f, 60.f},
+                          {21.f + 1.f / 3, 400.5f, 90.f, 36.f},
+                          {300.5f, 250.f + 1.f / 3, 7.f, 200.f}};
+    for (const Case& q : cases) {
+        for (float turn : {0.f, 1.f}) {
+            SoftwareBackend backend(width, height);
+            backend.setDesignSize(Size(width * 3.f, height * 3.f));
+            Renderer renderer;
+            renderer.setBackend(&backend);
+            renderer.beginFrame();
+            Vertex quad[4];
+            const Point corners[4] = {Point(q.left, q.bottom), Point(q.left + q.w, q.bottom),
+                                      Point(q.left, q.bottom + q.h), Point(q.left + q.w, q.bottom + q.h)};
+            // Also mirrored, so the other diagonal direction is drawn too.
+            for (int i = 0; i < 4; ++i) {
+                Point c = corners[turn > 0.f ? (i ^ 1) : i];
+                quad[i].position = Point(c.x * 3.f, c.y * 3.f);
+                quad[i].color = Color4B(128, 128, 128, 128); // premultiplied half white over black
+            }
+            renderer.addQuad(nullptr, BlendFunc::ALPHA_PREMULTIPLIED, quad);
+            renderer.endFrame();
+            // Every pixel whose centre is inside, away from the outline, is blended once.
+            int inside = 0, dropped = 0, twice = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const float cx = x + 0.5f, cy = height - (y + 0.5f);
+                    if (cx <= q.left + 0.01f || cx >= q.left + q.w - 0.01f || cy <= q.bottom + 0.01f ||
+                        cy >= q.bottom + q.h - 0.01f)
+                        continue;
+                    ++inside;
+                    const int r = backend.pixelAt(x, y).r;
+                    dropped += r < 100;
+                    twice += r > 150;
+                }
+            }
+            const std::string what = std::to_string(q.w) + " x " + std::to_string(q.h) + " at " +
+                                     std::to_string(q.left) + ", " + std::to_string(q.bottom);
+            EXPECT_GT(inside, 20) << what;
+            EXPECT_EQ(dropped, 0) << what;
+            EXPECT_EQ(twice, 0) << what;
+        }
     }
 }
 

@@ -59,3 +59,42 @@ TEST_F(RenderTest, ShippedSheetsParticlesAndFontLoadCleanly) {
     SpriteFrameCache::destroyInstance();
     TextureCache::destroyInstance();
 }
+
+// The logo as the first screen shows it on phones of two sizes: one sprite, two triangles across
+// its diagonal, drawn with no pixel left out between them. A pixel left out shows the clear
+// colour with the logo's art all round it.
+TEST(ShippedLogo, DrawsWithoutHolesOnPhoneScreens) {
+    std::string assets = SWINGSHOT_ASSETS_DIR;
+    FileUtils::getInstance()->setSearchPaths({assets + "/"});
+    const Color4B clear(255, 0, 255, 255);
+    for (const Size screen : {Size(414, 736), Size(360, 640)}) {
+        SoftwareBackend surface(int(screen.width), int(screen.height));
+        surface.setClearColor(clear);
+        Renderer renderer;
+        renderer.setDesignSize(Size(1242, 2208));
+        renderer.setBackend(&surface);
+        Sprite* logo = Sprite::create("logo.png");
+        ASSERT_NE(logo, nullptr);
+        logo->retain();
+        logo->setPosition(Point(621, 1104));
+        renderer.beginFrame();
+        logo->visit(&renderer, AffineTransform::identity());
+        renderer.endFrame();
+        logo->release();
+        auto isClear = [&](int x, int y) {
+            const Color4B p = surface.pixelAt(x, y);
+            return p.r == clear.r && p.g == clear.g && p.b == clear.b;
+        };
+        int holes = 0, drawn = 0;
+        for (int y = 1; y + 1 < int(screen.height); ++y)
+            for (int x = 1; x + 1 < int(screen.width); ++x) {
+                drawn += !isClear(x, y);
+                holes += isClear(x, y) && !isClear(x - 1, y) && !isClear(x + 1, y) && !isClear(x, y - 1) &&
+                         !isClear(x, y + 1);
+            }
+        EXPECT_GT(drawn, int(screen.width * screen.height) / 10) << "the logo is drawn at " << screen.width;
+        EXPECT_EQ(holes, 0) << "at " << screen.width << " x " << screen.height;
+    }
+    AutoreleasePool::getInstance()->clear();
+    TextureCache::destroyInstance();
+}

@@ -1,7 +1,8 @@
-// The rasteriser's rows: the run it finds in a row must be exactly the pixels the per-pixel test
-// passes when it steps the edge values along the row, and the vector walk must find the same
-// runs as the portable one. Random triangles, with edges on pixel centres (where ownership
-// decides), edges a hair off horizontal or vertical, slivers and long rows.
+// The rasteriser's rows: the run it finds in a row must be exactly the pixels whose centres pass
+// all three edges, and triangles that share an edge must share out its pixels, each to exactly
+// one of them. Random triangles and fans of them, with corners on pixel centres (where ownership
+// decides), on thirds of a pixel (the game's 1242-point design on 414 pixels), edges a hair off
+// horizontal or vertical, slivers and long rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,18 +21,17 @@ namespace {
 
 using render_test::Lcg;
 
+constexpr int kWidth = 420, kHeight = 300;
+
 struct Triangle {
     Edges edges;
     int y0 = 0, y1 = 0;
 };
 
-// The edges as the rasteriser sets them up for a triangle in pixels (y down), counter-clockwise
-// turned clockwise; false for a degenerate one.
-bool setUp(float px[3], float py[3], int width, int height, Triangle& tri) {
-    auto edge = [](float ax, float ay, float bx, float by, float x, float y) {
-        return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    };
-    float area = edge(px[0], py[0], px[1], py[1], px[2], py[2]);
+// The edges as the rasteriser sets them up for a triangle in pixels (y down): turned so that
+// inside is positive, over its columns on the surface. False for a degenerate one.
+bool setUp(float px[3], float py[3], Triangle& tri) {
+    const float area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
     if (!std::isfinite(area) || std::fabs(area) < 1e-8f) return false;
     if (area < 0) {
         std::swap(px[1], px[2]);
@@ -39,63 +39,42 @@ bool setUp(float px[3], float py[3], int width, int height, Triangle& tri) {
     }
     const float minX = std::min({px[0], px[1], px[2]}), maxX = std::max({px[0], px[1], px[2]});
     const float minY = std::min({py[0], py[1], py[2]}), maxY = std::max({py[0], py[1], py[2]});
-    Edges& e = tri.edges;
-    e.x0 = std::max(0, int(std::floor(minX)));
-    e.x1 = std::min(width - 1, int(std::ceil(maxX)));
+    const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(kWidth - 1, int(std::ceil(maxX)));
     tri.y0 = std::max(0, int(std::floor(minY)));
-    tri.y1 = std::min(height - 1, int(std::ceil(maxY)));
-    if (e.x0 > e.x1 || tri.y0 > tri.y1) return false;
-    const float cx = e.x0 + 0.5f;
-    for (int k = 0; k < 3; ++k) {
-        const int a = (k + 1) % 3, b = (k + 2) % 3;
-        const float dx = px[b] - px[a], dy = py[b] - py[a];
-        e.ay[k] = py[a];
-        e.dx[k] = dx;
-        e.across[k] = dy * (cx - px[a]);
-        e.step[k] = -dy;
-        e.own[k] = dy > 0.f || (dy == 0.f && dx > 0.f);
-    }
+    tri.y1 = std::min(kHeight - 1, int(std::ceil(maxY)));
+    if (x0 > x1 || tri.y0 > tri.y1) return false;
+    tri.edges = edgesOf(px, py, x0, x1);
     return true;
 }
 
-// The per-pixel test stepped along the whole row from lo: the pixels that pass, as first .. last.
-void stepped(const Edges& e, const Row& row, int& first, int& last) {
-    float w[3] = {row.w[0], row.w[1], row.w[2]};
-    first = -1;
-    last = -2;
-    for (int n = 0; n <= row.hi - row.lo; ++n) {
-        bool inside = true;
-        for (int k = 0; k < 3; ++k)
-            inside = inside && w[k] >= 0 && (w[k] != 0 || e.own[k]);
-        if (inside) {
-            if (first < 0) first = n;
-            EXPECT_TRUE(last == -2 || last == n - 1) << "a row's inside pixels are not one run";
-            last = n;
-        }
-        for (int k = 0; k < 3; ++k)
-            w[k] += e.step[k];
+// A coordinate that often sits on a pixel centre or a third of a pixel.
+float awkward(Lcg& r, float lo, float hi, int i) {
+    const float f = r.in(lo, hi);
+    switch (i % 4) {
+    case 1:
+        return std::floor(f) + 0.5f;
+    case 2:
+        return float(int(f * 3.f)) / 3.f;
+    default:
+        return f;
     }
-    if (first < 0) first = 0, last = -1;
 }
 
 std::vector<Triangle> triangles() {
     std::vector<Triangle> all;
     Lcg r{2024};
-    const int width = 420, height = 300;
     for (int i = 0; i < 3000; ++i) {
         float px[3], py[3];
         for (int k = 0; k < 3; ++k) {
-            px[k] = r.in(-40.f, width + 40.f);
-            py[k] = r.in(-40.f, height + 40.f);
-            // Vertices on pixel centres put edges through them.
-            if (i % 4 == 1) px[k] = std::floor(px[k]) + 0.5f, py[k] = std::floor(py[k]) + 0.5f;
+            px[k] = awkward(r, -40.f, kWidth + 40.f, i);
+            py[k] = awkward(r, -40.f, kHeight + 40.f, i);
         }
         // Edges a hair off horizontal (or vertical), and slivers.
         if (i % 7 == 2) py[1] = std::nextafter(py[0], 1e9f);
         if (i % 7 == 3) px[2] = std::nextafter(std::nextafter(px[0], -1e9f), -1e9f);
         if (i % 11 == 5) px[1] = px[0] + 0.01f, py[1] = py[0] + 250.f;
         Triangle t;
-        if (setUp(px, py, width, height, t)) all.push_back(t);
+        if (setUp(px, py, t)) all.push_back(t);
     }
     return all;
 }
@@ -105,81 +84,133 @@ std::vector<Triangle> triangles() {
 int clearly(const Edges& e, int x, int y) {
     int inside = 1;
     for (int k = 0; k < 3; ++k) {
-        const double w = double(e.dx[k]) * (double(y) + 0.5 - double(e.ay[k])) - double(e.across[k]) +
-                         double(e.step[k]) * double(x - e.x0);
-        const double margin = 1e-3 * (std::fabs(double(e.dx[k])) * 500.0 + std::fabs(double(e.across[k])) +
-                                      std::fabs(double(e.step[k])) * 500.0);
+        const double w = double(e.dx[k]) * (double(y) + 0.5 - double(e.ry[k])) -
+                         double(e.dy[k]) * (double(x) + 0.5 - double(e.rx[k]));
+        const double margin = 1e-4 * (std::fabs(double(e.dx[k])) + std::fabs(double(e.dy[k]))) * 1000.0;
         if (w < -margin) return -1;
         if (w <= margin) inside = 0;
     }
     return inside;
 }
 
-TEST(SoftwareRows, RunsArePixelsThePerPixelTestPasses) {
+bool inside(const Edges& e, int x, int y) {
+    for (int k = 0; k < 3; ++k)
+        if (!passes(edgeValue(e, k, x, y), e.own[k])) return false;
+    return true;
+}
+
+TEST(SoftwareRows, RunsAreExactlyThePixelsInside) {
     int rows = 0, drawn = 0;
     for (const Triangle& t : triangles()) {
         for (int y = t.y0; y <= t.y1; ++y) {
             Row row;
-            int first = 0, last = -1;
-            if (rowAtScalar(t.edges, y, row)) {
-                int want = 0, wantLast = 0;
-                runOfRowScalar(t.edges, row, first, last);
-                stepped(t.edges, row, want, wantLast);
-                ++rows;
-                drawn += first <= last;
-                if (want > wantLast) {
-                    ASSERT_GT(first, last) << "row " << y << " should be empty";
-                } else {
-                    ASSERT_EQ(first, want) << "row " << y;
-                    ASSERT_EQ(last, wantLast) << "row " << y;
-                }
-                first += row.lo;
-                last += row.lo;
-            }
-            // However the row was narrowed, pixels well inside are drawn and pixels well outside not.
+            const bool any = rowAt(t.edges, y, row);
+            ++rows;
+            drawn += any;
             for (int x = t.edges.x0; x <= t.edges.x1; ++x) {
+                const bool inRun = any && x >= row.lo && x <= row.hi;
+                ASSERT_EQ(inRun, inside(t.edges, x, y)) << "pixel " << x << " of row " << y;
+                // And the edge values are the right ones: well inside is in, well outside out.
                 const int side = clearly(t.edges, x, y);
-                if (side == 0) continue;
-                ASSERT_EQ(side > 0, x >= first && x <= last) << "pixel " << x << " of row " << y;
+                if (side != 0) {
+                    ASSERT_EQ(side > 0, inRun) << "pixel " << x << " of row " << y;
+                }
+            }
+            if (any) {
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(row.w[k], edgeValue(t.edges, k, row.lo, y)) << "the values at the run's start";
             }
         }
     }
     EXPECT_GT(drawn, rows / 2);
 }
 
+// Convex polygons cut into fans from their first corner (a quad is two triangles across its
+// diagonal): every pixel is drawn at most once, and every pixel well inside the polygon, on a
+// diagonal or not, exactly once.
+TEST(SoftwareRows, TrianglesAcrossAnEdgeDrawItsPixelsExactlyOnce) {
+    Lcg r{77};
+    std::vector<int> cover(std::size_t(kWidth) * kHeight);
+    long interior = 0, holes = 0, twice = 0;
+    for (int n = 0; n < 400; ++n) {
+        const int corners = 4 + n % 4;
+        const float cx = awkward(r, 40.f, kWidth - 40.f, n), cy = awkward(r, 40.f, kHeight - 40.f, n);
+        const float rx = r.in(3.f, 150.f), ry = r.in(3.f, 120.f);
+        std::vector<float> angles;
+        for (int k = 0; k < corners; ++k)
+            angles.push_back(r.in(0.f, 6.2831f));
+        std::sort(angles.begin(), angles.end());
+        std::vector<double> xs, ys;
+        for (float a : angles) {
+            const float x = cx + rx * std::cos(a), y = cy + ry * std::sin(a);
+            xs.push_back(awkward(r, x, x, n));
+            ys.push_back(awkward(r, y, y, n));
+        }
+        // How far (in pixels) a point is inside side k.
+        auto inside = [&](int k, double px, double py) {
+            const std::size_t a = std::size_t(k), b = std::size_t((k + 1) % corners);
+            const double dx = xs[b] - xs[a], dy = ys[b] - ys[a];
+            const double length = std::sqrt(dx * dx + dy * dy);
+            return length < 1e-9 ? -1.0 : (dx * (py - ys[a]) - dy * (px - xs[a])) / length;
+        };
+        auto depth = [&](double px, double py) {
+            double least = 1e30;
+            for (int k = 0; k < corners; ++k)
+                least = std::min(least, inside(k, px, py));
+            return least;
+        };
+        // Snapping may have bent the polygon: every corner off a side must lie well inside it.
+        bool convex = true;
+        for (int k = 0; k < corners; ++k)
+            for (int j = 2; j < corners; ++j) {
+                const std::size_t c = std::size_t((k + j) % corners);
+                convex = convex && inside(k, xs[c], ys[c]) > 0.5;
+            }
+        if (!convex) continue;
+        std::fill(cover.begin(), cover.end(), 0);
+        for (int k = 1; k + 1 < corners; ++k) {
+            float px[3] = {float(xs[0]), float(xs[std::size_t(k)]), float(xs[std::size_t(k) + 1])};
+            float py[3] = {float(ys[0]), float(ys[std::size_t(k)]), float(ys[std::size_t(k) + 1])};
+            Triangle t;
+            if (!setUp(px, py, t)) continue;
+            for (int y = t.y0; y <= t.y1; ++y) {
+                Row row;
+                if (!rowAt(t.edges, y, row)) continue;
+                for (int x = row.lo; x <= row.hi; ++x)
+                    ++cover[std::size_t(y) * kWidth + std::size_t(x)];
+            }
+        }
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int c = cover[std::size_t(y) * kWidth + std::size_t(x)];
+                twice += c > 1;
+                if (depth(x + 0.5, y + 0.5) > 1e-3) {
+                    ++interior;
+                    holes += c == 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(interior, 100000);
+    EXPECT_EQ(holes, 0) << "pixels inside drawn by no triangle";
+    EXPECT_EQ(twice, 0) << "pixels drawn by two triangles";
+}
+
 #if defined(SWINGSHOT_ROWS_SSE2)
-TEST(SoftwareRows, VectorWalkMatchesPortableWalk) {
+// Four rows side by side find the runs row by row finds, with the same texture coordinates.
+TEST(SoftwareRows, VectorWalkMatchesRowByRowWalk) {
     const std::vector<Triangle> all = triangles();
-    std::vector<std::uint32_t> surface(420 * 300);
     for (const Triangle& t : all) {
         Coordinates c;
         // Now and then coordinates too large to round in an int's way, which take the library's.
         const float far = (&t - &all.front()) % 9 == 4 ? 3e6f : 1.f;
         for (int k = 0; k < 3; ++k) {
             c.u[k] = (10.f + 37.f * float(k) + t.edges.dx[k]) * far;
-            c.v[k] = 5.f + 11.f * float(k) - t.edges.ay[k];
+            c.v[k] = 5.f + 11.f * float(k) - t.edges.ry[k];
         }
         c.inverseArea = 1.f / 1234.5f;
         c.du = 300;
         c.dv = -17;
-        for (int y = t.y0; y <= t.y1; ++y) {
-            Row a, b;
-            const bool hasA = rowAtScalar(t.edges, y, a), hasB = rowAtSse2(t.edges, y, b);
-            ASSERT_EQ(hasA, hasB) << "row " << y;
-            if (!hasA) continue;
-            ASSERT_EQ(a.lo, b.lo);
-            ASSERT_EQ(a.hi, b.hi);
-            ASSERT_EQ(0, std::memcmp(a.w, b.w, sizeof(float) * 3));
-            ASSERT_TRUE(std::equal(a.flip, a.flip + 3, b.flip));
-            int firstA = 0, lastA = 0, firstB = 0, lastB = 0;
-            runOfRowScalar(t.edges, a, firstA, lastA);
-            runOfRowSse2(t.edges, b, firstB, lastB);
-            ASSERT_EQ(firstA <= lastA, firstB <= lastB);
-            if (firstA <= lastA) {
-                ASSERT_EQ(firstA, firstB);
-                ASSERT_EQ(lastA, lastB);
-            }
-        }
         for (int from = t.y0; from <= t.y1; from += kRowsAtOnce) {
             const int to = std::min(t.y1, from + kRowsAtOnce - 1);
             engine::software_rows::Run portable[kRowsAtOnce], vector[kRowsAtOnce];
@@ -187,24 +218,12 @@ TEST(SoftwareRows, VectorWalkMatchesPortableWalk) {
             ASSERT_EQ(n, runsOfRowsSse2(t.edges, c, from, to, vector));
             for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(portable[i].y, vector[i].y);
-                ASSERT_EQ(portable[i].start, vector[i].start);
-                ASSERT_EQ(portable[i].count, vector[i].count);
+                ASSERT_EQ(portable[i].start, vector[i].start) << "row " << portable[i].y;
+                ASSERT_EQ(portable[i].count, vector[i].count) << "row " << portable[i].y;
                 ASSERT_EQ(portable[i].u, vector[i].u);
                 ASSERT_EQ(portable[i].v, vector[i].v);
-                ASSERT_EQ(portable[i].lo, vector[i].lo);
-                ASSERT_EQ(0, std::memcmp(&portable[i].uAtLo, &vector[i].uAtLo, sizeof(float)));
-                ASSERT_EQ(0, std::memcmp(&portable[i].vAtLo, &vector[i].vAtLo, sizeof(float)));
-            }
-            engine::software_spans::Span asSpans[kRowsAtOnce], vectorSpans[kRowsAtOnce];
-            ASSERT_EQ(n, spansOfRowsScalar(t.edges, c, from, to, surface.data(), 420, asSpans));
-            ASSERT_EQ(n, spansOfRowsSse2(t.edges, c, from, to, surface.data(), 420, vectorSpans));
-            for (int i = 0; i < n; ++i) {
-                ASSERT_EQ(asSpans[i].dst, vectorSpans[i].dst);
-                ASSERT_EQ(asSpans[i].count, portable[i].count);
-                ASSERT_EQ(asSpans[i].room, vectorSpans[i].room);
-                ASSERT_EQ(asSpans[i].u, portable[i].u);
-                ASSERT_EQ(vectorSpans[i].u, portable[i].u);
-                ASSERT_EQ(vectorSpans[i].v, portable[i].v);
+                ASSERT_EQ(0, std::memcmp(&portable[i].texelU, &vector[i].texelU, sizeof(float)));
+                ASSERT_EQ(0, std::memcmp(&portable[i].texelV, &vector[i].texelV, sizeof(float)));
             }
         }
     }

@@ -147,6 +147,36 @@ TEST_F(StateTest, QueuedAnimationFollowsTheCurrentOne) {
     EXPECT_EQ(state->getCurrent(0)->animation->getName(), "stay");
 }
 
+// A queued animation starts where the one before it passed its start, so the queue keeps time: its
+// clock, and so its events, run on from the moment it was due, not from the frame that took it over.
+TEST_F(StateTest, QueuedAnimationCarriesTheTimeSinceItWasDue) {
+    struct Case {
+        float delay;
+        int framesBefore; // frames of 0.35 s the first animation still plays
+        float carried;
+    } cases[] = {
+        {0.f, 2, 0.2f},   // due when "hit" ends at 0.5 s; taken over at 0.7 s
+        {0.1f, 1, 0.25f}, // due at 0.1 s; taken over at 0.35 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay);
+        state->clearTracks();
+        state->setAnimationByName(0, "hit", false);
+        ASSERT_NE(state->addAnimationByName(0, "stay", true, c.delay), nullptr);
+        for (int i = 0; i < c.framesBefore; ++i)
+            frame(0.35f);
+        EXPECT_EQ(state->getCurrent(0)->animation->getName(), "hit");
+        frame(0.35f);
+        TrackEntry* stay = state->getCurrent(0);
+        ASSERT_EQ(stay->animation->getName(), "stay");
+        EXPECT_NEAR(stay->time, c.carried, 1e-4f);
+        // Its step at 0.5 s of its own time falls in the next frame only because the carried time is kept.
+        const int steps = count("event step");
+        frame(0.35f);
+        EXPECT_EQ(count("event step"), steps + 1);
+    }
+}
+
 TEST_F(StateTest, MixBlendsFromThePreviousAnimation) {
     state->setMix("stay", "hit", 0.2f);
     state->setAnimationByName(0, "stay", true);

@@ -129,6 +129,41 @@ TEST(SkeletonJson, BrokenFilesLoadWhatIsSound) {
     }
 }
 
+// Key times are read up to ten minutes: a key past that (an hour-long spin, a time of 10^6 s) is read
+// there, in every kind of timeline, with one line for the file; shorter animations keep their length.
+TEST(SkeletonJson, KeyTimesAreBoundedToTenMinutes) {
+    const char* text = R"({
+        "bones": [ { "name": "root" } ], "slots": [ { "name": "s", "bone": "root" } ],
+        "events": { "ding": {} },
+        "animations": {
+            "short": { "bones": { "root": { "rotate": [ { "time": 0 }, { "time": 3, "angle": 90 } ] } } },
+            "at the bound": { "bones": { "root": { "rotate": [ { "time": 600, "angle": 90 } ] } } },
+            "rotate": { "bones": { "root": { "rotate": [ { "time": 0 }, { "time": 3600, "angle": 90 } ] } } },
+            "translate": { "bones": { "root": { "translate": [ { "time": 1e6, "x": 5 } ] } } },
+            "attachment": { "slots": { "s": { "attachment": [ { "time": 1e300, "name": null } ] } } },
+            "color": { "slots": { "s": { "color": [ { "time": 7200, "color": "ff0000ff" } ] } } },
+            "event": { "events": [ { "time": 3600, "name": "ding" } ] },
+            "drawOrder": { "drawOrder": [ { "time": 86400 } ] }
+        } })";
+    LogCapture log;
+    SkeletonData* d = SkeletonJson::readSkeletonData(text, nullptr, 1.f, "slow.json");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FLOAT_EQ(d->findAnimation("short")->getDuration(), 3.f);
+    EXPECT_FLOAT_EQ(d->findAnimation("at the bound")->getDuration(), 600.f);
+    for (const char* name : {"rotate", "translate", "attachment", "color", "event", "drawOrder"}) {
+        ASSERT_NE(d->findAnimation(name), nullptr) << name;
+        EXPECT_FLOAT_EQ(d->findAnimation(name)->getDuration(), 600.f) << name;
+    }
+    // The hour-long turn ends on its last key at the bound.
+    Skeleton sk(d);
+    d->findAnimation("rotate")->apply(sk, -1.f, 600.f, false, nullptr, 1.f);
+    EXPECT_FLOAT_EQ(sk.getBones()[0].rotation, 90.f);
+    std::size_t timeLines = 0;
+    for (const std::string& line : log.lines)
+        timeLines += line.find("600 s") != std::string::npos;
+    EXPECT_EQ(timeLines, 1u);
+}
+
 // A file that asks for a full slot list on thousands of draw-order keys is cut short, not obeyed.
 TEST(SkeletonJson, DrawOrderKeysHaveAMemoryBound) {
     std::string text = R"({"bones": [ {"name": "root"} ], "slots": [)";
@@ -136,7 +171,7 @@ TEST(SkeletonJson, DrawOrderKeysHaveAMemoryBound) {
         text += (i ? "," : "") + std::string(R"({"name": "s)") + std::to_string(i) + R"(", "bone": "root"})";
     text += R"(], "animations": {"a": {"drawOrder": [)";
     for (int i = 0; i < 2000; ++i)
-        text += (i ? "," : "") + std::string(R"({"time": )") + std::to_string(i) +
+        text += (i ? "," : "") + std::string(R"({"time": )") + std::to_string(i / 10.0) +
                 R"(, "offsets": [{"slot": "s0", "offset": 1}]})";
     text += "]}}}";
     skeleton_test::LogCapture log;

@@ -210,6 +210,7 @@ TEST(AssetFrames, InterfaceFramesResolve) {
                            "fight_bottom.png",
                            "settingBtn.png",
                            "fight_win.png",
+                           "fight_lose.png",
                            "fight_btn_close.png",
                            "fight_tongyong_bottom.png",
                            "gouzi.png",

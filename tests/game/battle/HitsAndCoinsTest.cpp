@@ -38,7 +38,7 @@ SpineModel* coinOnHero(GameMainLayer* battle, int tag) {
 
 } // namespace
 
-// One game per process: each chance is a case of its own.
+// One game per case: each chance is a case of its own.
 class BattleCrit : public ::testing::TestWithParam<int> {};
 
 TEST_P(BattleCrit, CriticalHitsFollowTheCritChance) {
@@ -56,32 +56,54 @@ TEST_P(BattleCrit, CriticalHitsFollowTheCritChance) {
 
 INSTANTIATE_TEST_SUITE_P(Chance, BattleCrit, ::testing::Values(0, 100));
 
+// A bullet meeting an obstacle that sits on the enemy too hits only the obstacle, with its power times
+// the obstacle buff of hero 1002 (plain power without the hero).
 TEST(BattleHits, BulletMeetingAnObstacleSparesTheEnemy) {
-    BattleHarness game;
-    GameMainLayer* battle = game.battle();
-    game.stepSeconds(1.1); // the stage panel has slid in
-    ASSERT_FALSE(battle->getObstacleTeams().empty());
-    ObstacleTeam* team = battle->getObstacleTeams().front();
-    ASSERT_FALSE(team->getTeamers().empty());
-    Obstacle* obstacle = team->getTeamers().front();
-    const double hpBefore = obstacle->getHp();
-    const double enemyHp = battle->getEnemy()->getHp();
+    struct Case {
+        const char* name;
+        int heroLevel; // of hero 1002; 0: not owned
+    } cases[] = {{"without hero 1002", 0}, {"with hero 1002 at level 3", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleHarness game([&](GamePersistence* save) {
+            if (c.heroLevel == 0) return;
+            save->getNewRole(1002);
+            for (int level = 1; level < c.heroLevel; ++level)
+                save->levelUpRole(1002);
+        });
+        GameMainLayer* battle = game.battle();
+        const double buff = game.save()->getRoleHitObstacleBuff();
+        if (c.heroLevel > 0) {
+            ASSERT_GT(buff, 1.0) << "the hero's buff would not show";
+        } else {
+            ASSERT_EQ(buff, 1.0);
+        }
+        game.stepSeconds(1.1); // the stage panel has slid in
+        ASSERT_FALSE(battle->getObstacleTeams().empty());
+        ObstacleTeam* team = battle->getObstacleTeams().front();
+        ASSERT_FALSE(team->getTeamers().empty());
+        Obstacle* obstacle = team->getTeamers().front();
+        const double hpBefore = obstacle->getHp();
+        const double enemyHp = battle->getEnemy()->getHp();
 
-    // A bullet right on the obstacle, which also sits on the enemy this frame.
-    battle->makeBullet(battle->getHero(), 0.f);
-    Bullet* bullet = battle->getBullets().back();
-    const engine::Rect rect = obstacle->getCollideRect();
-    bullet->setPosition(battle->convertToNodeSpace(engine::Point(rect.getMidX(), rect.getMidY())));
-    Enemy* enemy = battle->getEnemy();
-    const engine::Rect enemyRect = enemy->getCollideRect();
-    enemy->setPosition(enemy->getPosition() + bullet->getPosition() -
-                       engine::Point(enemyRect.getMidX(), enemyRect.getMidY()));
-    ASSERT_TRUE(enemy->getCollideRect().containsPoint(bullet->getPosition()));
-    battle->update(0.f);
+        // A bullet right on the obstacle, which also sits on the enemy this frame.
+        battle->makeBullet(battle->getHero(), 0.f);
+        Bullet* bullet = battle->getBullets().back();
+        const double damage = bullet->getPower() * buff;
+        ASSERT_LT(damage, hpBefore) << "the obstacle would break and hide the damage";
+        const engine::Rect rect = obstacle->getCollideRect();
+        bullet->setPosition(battle->convertToNodeSpace(engine::Point(rect.getMidX(), rect.getMidY())));
+        Enemy* enemy = battle->getEnemy();
+        const engine::Rect enemyRect = enemy->getCollideRect();
+        enemy->setPosition(enemy->getPosition() + bullet->getPosition() -
+                           engine::Point(enemyRect.getMidX(), enemyRect.getMidY()));
+        ASSERT_TRUE(enemy->getCollideRect().containsPoint(bullet->getPosition()));
+        battle->update(0.f);
 
-    EXPECT_TRUE(battle->getBullets().empty());
-    EXPECT_LT(obstacle->getHp(), hpBefore);
-    EXPECT_EQ(battle->getEnemy()->getHp(), enemyHp);
+        EXPECT_TRUE(battle->getBullets().empty());
+        EXPECT_NEAR(hpBefore - obstacle->getHp(), damage, 1e-6 * damage);
+        EXPECT_EQ(battle->getEnemy()->getHp(), enemyHp);
+    }
 }
 
 // Bullets are bounded by the top and both sides; below the screen they live on, but not forever.
@@ -181,20 +203,48 @@ TEST(BattleCoins, PickupValueByDropTag) {
     EXPECT_EQ(battle->getGoldLabel()->getString(), RkGetFormatNumber(battle->getStageGold()));
 }
 
-// At most ten floating labels: further pickups still pay, silently.
+// At most ten floating labels: further pickups still pay, silently. The coins are picked up a
+// label's width apart, so that none adds to another's label.
 TEST(BattleCoins, FloatingLabelsAreCappedAtTen) {
     BattleHarness game;
     GameMainLayer* battle = game.battle();
     const double value = GameStatic::getInstance()->getWeaponDropValue(3001);
     const std::size_t soundsBefore = game.audio()->count("playEffect", "sound/eatGold.wav");
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
+        battle->getHero()->setPositionX(60.f + 105.f * static_cast<float>(i));
         coinOnHero(battle, kDropEnemyHit);
-    battle->update(0.f);
+        battle->update(0.f);
+    }
     EXPECT_EQ(battle->getFloatingLabelCount(), 10);
     EXPECT_EQ(game.audio()->count("playEffect", "sound/eatGold.wav") - soundsBefore, 10u);
     EXPECT_NEAR(battle->getStageGold(), 12 * value, 1e-6);
     game.stepSeconds(1.2);
     EXPECT_EQ(battle->getFloatingLabelCount(), 0);
+}
+
+// A pile-up of coins at one place reads as one label with their sum, heard once; a coin there
+// once that label is no longer fresh gets a label of its own.
+TEST(BattleCoins, APileUpOfPickupsShowsOneSum) {
+    BattleHarness game;
+    GameMainLayer* battle = game.battle();
+    const double value = GameStatic::getInstance()->getWeaponDropValue(3001);
+    const std::size_t soundsBefore = game.audio()->count("playEffect", "sound/eatGold.wav");
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 0; i < 3; ++i)
+            coinOnHero(battle, kDropEnemyHit);
+        battle->update(0.f);
+    }
+    ASSERT_EQ(battle->getFloatingLabelCount(), 1);
+    EXPECT_EQ(battle->getFloatingGoldTexts(), std::vector<std::string>{"+" + RkGetFormatNumber(12 * value)});
+    EXPECT_EQ(game.audio()->count("playEffect", "sound/eatGold.wav") - soundsBefore, 1u);
+    EXPECT_NEAR(battle->getStageGold(), 12 * value, 1e-6);
+    battle->getHero()->setSpeed(0.f);
+    for (int i = 0; i < 30; ++i)
+        battle->update(0.f);
+    coinOnHero(battle, kDropEnemyHit);
+    battle->update(0.f);
+    EXPECT_EQ(battle->getFloatingLabelCount(), 2);
+    EXPECT_EQ(game.audio()->count("playEffect", "sound/eatGold.wav") - soundsBefore, 2u);
 }
 
 // Showers by the stage's hit drops: none at 0, 6 coins at 10, the cap of 50 at 100.

@@ -51,7 +51,7 @@ const HandOut kHandOuts[] = {
     {{1003}, {3002, 3004, 3003}, 3001, {3004}},
 };
 
-// One game per process: each hand-out is a case of its own.
+// One game per case: each hand-out is a case of its own.
 class BattleHandOut : public ::testing::TestWithParam<HandOut> {};
 
 TEST_P(BattleHandOut, FollowersCarryTheBestSpareWeapons) {

@@ -7,7 +7,10 @@
 #include "BattleHarness.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
+#include "data/GameStatic.h"
+#include "engine/media/SpriteFrameCache.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Sprite.h"
 #include "kit/WyProgressBar.h"
 
 using battle_test::BattleHarness;
@@ -95,6 +98,37 @@ TEST(BattleStage, LaterStagesSayNothing) {
     ASSERT_EQ(game.save()->getCurStage(), 2);
     EXPECT_EQ(game.battle()->getFireHint(), nullptr);
 }
+
+// The stage panel's sprites showing the boss ribbon.
+std::size_t bossBanners(BattleHarness& game) {
+    std::size_t count = 0;
+    for (engine::Sprite* sprite : game.findAll<engine::Sprite>(game.battle()->getStagePanel()))
+        count += sprite->isFrameDisplayed(
+            engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("bossBanner.png"));
+    return count;
+}
+
+class BattleBossBanner : public ::testing::TestWithParam<int> {};
+
+TEST_P(BattleBossBanner, ABossStageSaysSoAsItStartsAndOthersDoNot) {
+    const int stage = GetParam();
+    {
+        BattleHarness game([stage](GamePersistence* save) {
+            while (save->getCurStage() < stage)
+                save->updateStatge();
+        });
+        const bool boss = GameStatic::getInstance()->isBossStage(stage);
+        ASSERT_EQ(boss, stage == 10) << "the shipped tables make every tenth stage a boss";
+        EXPECT_EQ(bossBanners(game), boss ? 1u : 0u) << stage;
+        // It goes by itself, while the stage is still fought, and leaves the stage as it was.
+        game.stepSeconds(4.0);
+        EXPECT_EQ(bossBanners(game), 0u) << stage;
+        EXPECT_EQ(game.battle()->getBattleState(), Fighting);
+        EXPECT_EQ(game.save()->getCurStage(), stage);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BattleBossBanner, ::testing::Values(9, 10));
 
 // The magazine's last bullet is spent and its shots are on their way (a burst leaves the gun over
 // the following frames): the stage ends only when the last shot is gone, won when it kills the

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "DataFixture.h"
@@ -70,6 +71,67 @@ TEST_F(GamePersistenceTest, ChangesAreSavedAndReloaded) {
     EXPECT_FALSE(save()->getSoundIsOn());
     EXPECT_DOUBLE_EQ(save()->getSoundVolume(), 0.0);
     EXPECT_DOUBLE_EQ(save()->getMusicVolume(), 0.4);
+}
+
+// Every change is committed, in its own document, before it returns: read as another process would
+// right after each one, so a later save of the same document cannot stand in for a change that forgot
+// its own.
+TEST_F(GamePersistenceTest, EachChangeIsCommittedBeforeItReturns) {
+    save()->initLoad();
+    auto inMemory = [](const std::string& key) -> const Json::Value& {
+        return key == "base_info"    ? save()->baseInfo
+               : key == "heros_info" ? save()->herosInfo
+                                     : save()->weaponsInfo;
+    };
+    struct Change {
+        const char* name;
+        const char* key;
+        std::function<void(GamePersistence*)> apply;
+    };
+    const Change changes[] = {
+        {"addGold", "base_info", [](GamePersistence* s) { s->addGold(40); }},
+        {"costGold", "base_info", [](GamePersistence* s) { s->costGold(15); }},
+        {"addDiamond", "base_info", [](GamePersistence* s) { s->addDiamond(4); }},
+        {"costDiamond", "base_info", [](GamePersistence* s) { s->costDiamond(1); }},
+        {"updateStatge", "base_info", [](GamePersistence* s) { s->updateStatge(); }},
+        {"changeWeapon", "base_info", [](GamePersistence* s) { s->changeWeapon(3002); }},
+        {"changeRole", "base_info", [](GamePersistence* s) { s->changeRole(1006); }},
+        {"getNewWeapon", "weapons_info", [](GamePersistence* s) { s->getNewWeapon(3002); }},
+        {"levelUpPower", "weapons_info", [](GamePersistence* s) { s->levelUpPower(3002); }},
+        {"levelUpBullet", "weapons_info", [](GamePersistence* s) { s->levelUpBullet(3002); }},
+        {"getNewRole", "heros_info", [](GamePersistence* s) { s->getNewRole(1006); }},
+        {"levelUpRole", "heros_info", [](GamePersistence* s) { s->levelUpRole(1006); }},
+        {"lvUpBuff speed", "base_info", [](GamePersistence* s) { s->lvUpBuff("speedBuffLevel"); }},
+        {"lvUpBuff gold", "base_info", [](GamePersistence* s) { s->lvUpBuff("goldBuffLevel"); }},
+        {"setMusicStatus", "base_info", [](GamePersistence* s) { s->setMusicStatus(false); }},
+        {"setSoundStatus", "base_info", [](GamePersistence* s) { s->setSoundStatus(false); }},
+        {"setShakeStatus", "base_info", [](GamePersistence* s) { s->setShakeStatus(false); }},
+        {"setBulletSuppied", "base_info", [](GamePersistence* s) { s->setBulletSuppied(true); }},
+        {"updateLoginRewardInfo", "base_info", [](GamePersistence* s) { s->updateLoginRewardInfo(); }},
+        {"updateGameTime", "base_info",
+         [](GamePersistence* s) {
+             engine::Clock::setFixedTime(kNow + 60);
+             s->updateGameTime();
+         }},
+        {"payOfflineReward", "base_info",
+         [](GamePersistence* s) {
+             engine::Clock::setFixedTime(kNow + 4 * 3600);
+             s->payOfflineReward(30);
+         }},
+        {"checkIsNewDay", "base_info",
+         [](GamePersistence* s) {
+             engine::Clock::setFixedTime(kNow + 86400);
+             s->checkIsNewDay();
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const Json::Value before = committedDocument(c.key);
+        c.apply(save());
+        const Json::Value after = committedDocument(c.key);
+        EXPECT_NE(after, before) << "the change is not in the store";
+        EXPECT_EQ(after, inMemory(c.key));
+    }
 }
 
 TEST_F(GamePersistenceTest, StageStopsAt150) {

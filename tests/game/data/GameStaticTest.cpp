@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "DataFixture.h"
+#include "data/JsonRead.h"
 
 namespace {
 
@@ -109,6 +110,67 @@ TEST_F(GameStaticTest, DeeplyNestedTableStopsTheLoadNamingIt) {
     engine::FileUtils::getInstance()->setSearchPaths({fixtures});
     EXPECT_TRUE(t->loadConfigs());
     EXPECT_TRUE(t->getLoadError().empty());
+}
+
+// A hostile table's integers are brought within their bounds as the tables are read, so that the
+// shop's "unlock level", the magazine and the formulas never run past the ends of an int; values in
+// range keep their JSON type (a fractional lock level still never equals a stage).
+TEST_F(GameStaticTest, HostileIntegersAreBroughtInWhenTheTablesAreRead) {
+    testing_support::TempDir assets;
+    std::filesystem::create_directories(assets.file("json"));
+    std::ofstream(assets.file("json/weapon.json")) << R"({
+        "3001": {"lockLevel": 2147483647, "powerMaxLevel": 2147483647, "bulletMaxLevel": -5,
+                 "bulletBase": 2147483647, "bulletGrowth": 2147483647,
+                 "dropBase": 2147483647, "dropGrowth": 2147483647, "dropMax": 2147483647},
+        "3002": {"lockLevel": -2147483648, "bulletBase": -7, "dropMax": 1e300},
+        "3003": {"lockLevel": 7.5, "powerMaxLevel": 40, "bulletBase": 30, "bulletGrowth": 4, "dropMax": 3},
+        "3004": 5})";
+    std::ofstream(assets.file("json/hero.json")) << R"({
+        "1001": {"lockLevel": 1e300, "maxLevel": 2147483647, "base": 2147483647, "growth": -2147483648},
+        "1004": {"lockLevel": 3, "maxLevel": 10, "base": 500, "growth": -100}})";
+    std::ofstream(assets.file("json/stage.json")) << R"({
+        "1": {"obstacleSpeeds": [-2147483648, 2147483647, 4, "fast"]}, "2": {"obstacleType": 1}, "3": []})";
+    engine::FileUtils::getInstance()->setSearchPaths({assets.path() + "/"});
+    GameStatic* t = GameStatic::getInstance();
+    ASSERT_TRUE(t->loadConfigs());
+
+    struct Case {
+        const Json::Value& table;
+        const char* row;
+        const char* field;
+        Json::Value read;
+    } cases[] = {
+        {t->weaponTable, "3001", "lockLevel", 151},      {t->weaponTable, "3002", "lockLevel", 0},
+        {t->weaponTable, "3003", "lockLevel", 7.5},      {t->weaponTable, "3001", "powerMaxLevel", 1000},
+        {t->weaponTable, "3001", "bulletMaxLevel", 0},   {t->weaponTable, "3003", "powerMaxLevel", 40},
+        {t->weaponTable, "3001", "bulletBase", 1000000}, {t->weaponTable, "3002", "bulletBase", 0},
+        {t->weaponTable, "3001", "dropGrowth", 100},     {t->weaponTable, "3002", "dropMax", 100},
+        {t->heroTable, "1001", "lockLevel", 151},        {t->heroTable, "1001", "maxLevel", 1000},
+        {t->heroTable, "1001", "base", 1000000},         {t->heroTable, "1001", "growth", -1000000},
+        {t->heroTable, "1004", "growth", -100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jsonread::member(jsonread::member(c.table, c.row), c.field), c.read)
+            << c.row << " " << c.field;
+    EXPECT_EQ(t->getWeaponUnloclStage(3001), 151);
+    EXPECT_EQ(t->getRoleUnloclStage(1001), 151);
+    EXPECT_EQ(t->weaponTable["3004"], Json::Value(5)) << "a row that is no object is left alone";
+    Json::Value speeds;
+    ASSERT_TRUE(Json::Reader().parse(R"([-1000, 1000, 4, "fast"])", speeds, false));
+    EXPECT_EQ(t->stageTable["1"]["obstacleSpeeds"], speeds);
+    EXPECT_FALSE(t->stageTable["2"].isMember("obstacleSpeeds")) << "nothing is added";
+
+    // The save's levels at the table's (bounded) maximum: what is computed from them stays in an int.
+    save()->initLoad();
+    store()->setStringForKey(
+        "weapons_info", R"({"3001": {"weaponPowerLevel": 2147483647, "weaponBulletLevel": 2147483647}})");
+    store()->setStringForKey("heros_info", R"({"1001": {"heroLevel": 2147483647}})");
+    store()->flush();
+    save()->initLoad();
+    EXPECT_EQ(save()->getWeaponBullets(3001), 1000000 + 999 * 1000000);
+    EXPECT_EQ(save()->getWeaponDropGoldCounts(3001), 100);
+    EXPECT_EQ(save()->getRoleGoldBuff(), 999 * -1000000);
+    EXPECT_FLOAT_EQ(static_cast<float>(save()->getRoleGrowth(1001)), (1000000.f - 999 * 1000000.f) / 100.f);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "kit/WyLayer.h"
+#include "support/GameServices.h"
 #include "support/Harness.h"
 
 namespace kit_test {
@@ -35,6 +36,7 @@ public:
     ~GameHarness() override {
         engine::JavaBridge::unregisterAllStaticMethods();
         engine::SettingsStore::getInstance()->close();
+        testing_support::endGameServices();
     }
 
     engine::RecordingAudioBackend* audio() const { return _audio; }

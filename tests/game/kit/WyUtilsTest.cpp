@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/JavaBridge.h"
@@ -146,9 +147,9 @@ TEST_F(WyUtilsTest, TimeStampsInLocalTime) {
         {"UTC-9", 1797984000 - 9 * 3600}, // already the 23rd there, midnight 9 h earlier
         {"UTC+12", 1798027200},           // 01:05 on the 23rd there
     };
+    testing_support::TimeZone zone;
     for (const Case& c : cases) {
-        setenv("TZ", c.tz, 1);
-        tzset();
+        zone.set(c.tz);
         engine::Clock::setFixedTime(1798031101); // 2026-12-23 13:05:01 UTC
         EXPECT_EQ(getCurrentSecTime(), 1798031101) << c.tz;
         EXPECT_EQ(getTodayZeroTime(), c.midnight) << c.tz;

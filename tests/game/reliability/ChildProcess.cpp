@@ -27,6 +27,10 @@ int counter = 0;
 
 } // namespace
 
+std::string Child::errorsSoFar() const {
+    return slurp(_errPath);
+}
+
 Child::Child(const std::string& program, const std::vector<std::string>& arguments,
              const std::vector<std::string>& environment, const std::string& workDir,
              const std::vector<std::string>& launcher) {

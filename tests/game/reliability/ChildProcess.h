@@ -31,6 +31,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool started() const { return _pid > 0; }
+    // What it has written to stderr so far.
+    std::string errorsSoFar() const;
     // Sends the signal (SIGKILL by default) and waits for the end.
     ChildResult kill(int signal = 9);
     // Waits at most timeoutSeconds, then kills it.

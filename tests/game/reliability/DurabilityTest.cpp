@@ -76,6 +76,9 @@ void survivesKills(int kills, unsigned seed) {
         ++survived;
     }
     EXPECT_GT(survived, kills / 2) << "too few kills landed after the save existed";
+    // The runs play many stages between them: a store that kept only the first start's commit would
+    // pass every check above.
+    EXPECT_GT(lastStage, firstStage) << "no won stage was kept across the kills";
 
     // And it plays on: a clean run from what the kills left reaches its next result.
     ChildResult finish = runChild(appPath(),

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ReliabilitySupport.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 using namespace reliability;
@@ -47,6 +48,16 @@ bool waitForStage(const std::string& dir, const std::string& workDir, int stage)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         if (savedStage(dir, workDir) >= stage) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Waits until the running copy has said a line containing text on stderr.
+bool waitForError(const Child& child, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (child.errorsSoFar().find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -224,4 +235,54 @@ TEST(SaveAccess, RefusedWritesAreSaidOnceAndFailTheRun) {
     SaveState after;
     ASSERT_TRUE(readStore(saveDir, &after));
     EXPECT_EQ(saveEntries(after), saveEntries(before));
+}
+
+// A disk that fills while the game runs: it says so once and plays on; once there is room again the
+// next change is saved, with what could not be saved meanwhile, and says so; the run ends with status 1
+// all the same; nothing saved before is lost. On a small real filesystem that the test fills.
+TEST(SaveAccess, AFullDiskSavesAgainOnceThereIsRoomAndStillFailsTheRun) {
+    testing_support::SmallDisk disk(1 << 20);
+    if (!disk.isMounted()) GTEST_SKIP() << disk.why();
+    testing_support::TempDir temp; // the children's output stays off the small disk
+    const std::string saveDir = disk.file("save");
+    ChildResult first = runChild(appPath(), play(saveDir, {"--stages", "2"}), quietDevices(), temp.path());
+    ASSERT_TRUE(first.exited && first.status == 0) << first.err;
+    const int before = savedStage(saveDir, temp.path());
+    ASSERT_GE(before, 2);
+
+    // Room for the store's index file (32 KB) and nothing more: the first commit finds none for the log.
+    ASSERT_TRUE(disk.fill(32 * 1024));
+    Child run(appPath(), play(saveDir), quietDevices(), temp.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(waitForError(run, "cannot save")) << run.errorsSoFar();
+    EXPECT_EQ(savedStage(saveDir, temp.path()), before);
+    disk.unfill();
+    ASSERT_TRUE(waitForStage(saveDir, temp.path(), before + 2)) << "saving did not go on";
+
+    ChildResult r = run.kill(SIGTERM);
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.status, 1) << "a save failed, yet the run reported success\n" << r.err;
+    EXPECT_EQ(linesContaining(r.err, "settings.db"), 2) << r.err;
+    EXPECT_EQ(linesContaining(r.err, "written again"), 1) << r.err;
+    // Every stage won in this run is saved, those won while the disk was full among them.
+    const int won = wonLines(r.out);
+    ASSERT_GE(won, 1) << r.out;
+    expectSavedProgress(savedStage(saveDir, temp.path()) - (before - 1), won, r.out);
+}
+
+// Little room from the start, and none coming back: the store's log is folded into the file every few
+// stages and then written over, so a 30-stage run keeps every stage without a failure.
+TEST(SaveAccess, LittleRoomOnTheDiskKeepsEveryStage) {
+    testing_support::SmallDisk disk(1 << 20);
+    if (!disk.isMounted()) GTEST_SKIP() << disk.why();
+    testing_support::TempDir temp;
+    const std::string saveDir = disk.file("save");
+    ASSERT_TRUE(disk.fill(120 * 1024));
+    ChildResult r = runChild(appPath(), play(saveDir, {"--stages", "30"}), quietDevices(), temp.path());
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const int won = wonLines(r.out);
+    EXPECT_EQ(linesContaining(r.out, "stage "), 30) << r.out;
+    EXPECT_EQ(savedStage(saveDir, temp.path()), std::min(150, 1 + won)) << r.out;
 }

@@ -1,6 +1,10 @@
 #include "screens/CollectionLayer.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/Enemy.h"
 #include "PopupScenario.h"
+#include "engine/media/SpriteFrameCache.h"
 #include "kit/WyUtils.h"
+#include "screens/BulletSupply.h"
 
 using namespace popups_test;
 
@@ -80,8 +84,16 @@ TEST(CollectionLayer, TheWheelMultipliesBothAmountsAndAsksForNoInterstitial) {
     game.stepSeconds(3.2);
     WyButton* collect = popup->getWheelButton();
     EXPECT_EQ(game.texts(collect), pair(10 * kBase, 10 * kBonus));
+    // The spin's end says what it won, and the collection what it paid, as the popup slides away.
+    auto shows = [&](const std::string& text) {
+        const std::vector<std::string> texts = game.texts(popup);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows("x10!"));
     game.press(collect);
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * (kBase + kBonus));
+    game.stepSeconds(0.8);
+    EXPECT_TRUE(shows("+" + RkGetFormatNumber(10 * (kBase + kBonus))));
     EXPECT_EQ(game.commandCount("showInterstitialAds"), 0u);
     // Another answer for the wheel pays nothing more.
     game.hostEvent("rewardAdsOver", "3");
@@ -153,3 +165,85 @@ TEST_P(CollectionAdAnswer, ReenablesTheAdvertisementButton) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, CollectionAdAnswer,
                          testing::Values("adsNotAvaliable", "rewardAdsShowFaied"));
+
+namespace {
+struct StageEnd {
+    const char* name;
+    bool won;
+    // The bullet supply was used already: a loss goes straight to the collection.
+    bool supplyUsed;
+    const char* title;
+};
+
+void PrintTo(const StageEnd& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Holds a finger on the battle until the stage ends (or ten seconds pass).
+void fireUntilTheStageEnds(PopupGame& game) {
+    const engine::Size screen = GameLayer::getScreenSize();
+    const engine::Point finger(screen.width / 2, screen.height / 3);
+    game.touchDown(finger);
+    for (int frame = 0; frame < 600 && game.battle()->getBattleState() == Fighting; ++frame)
+        game.step();
+    game.touchUp(finger);
+}
+
+CollectionLayer* waitForCollection(PopupGame& game) {
+    for (int frame = 0; frame < 600 && !game.findFirst<CollectionLayer>(); ++frame)
+        game.step();
+    return game.findFirst<CollectionLayer>();
+}
+
+bool showsFrame(PopupGame& game, engine::Node* root, const char* frame) {
+    engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frame);
+    if (!f) return false;
+    for (engine::Sprite* sprite : game.findAll<engine::Sprite>(root))
+        if (sprite->isFrameDisplayed(f)) return true;
+    return false;
+}
+} // namespace
+
+class CollectionTitle : public testing::TestWithParam<StageEnd> {};
+
+// The collection follows a win and a loss alike; only a won stage's title calls it won.
+TEST_P(CollectionTitle, SaysHowTheStageEnded) {
+    const StageEnd& c = GetParam();
+    Start s;
+    s.save = [&c](GamePersistence* save) { save->setBulletSuppied(c.supplyUsed); };
+    PopupGame game(s);
+    GameMainLayer* battle = game.battle();
+    game.stepSeconds(1.1);
+    battle->getEnemy()->setHp(c.won ? 1 : 1e12);
+    battle->getHero()->setBulletsCnt(c.won ? 50 : 1);
+    fireUntilTheStageEnds(game);
+    ASSERT_EQ(battle->getBattleState(), c.won ? Won : Lost);
+    if (!c.won && !c.supplyUsed) {
+        game.stepSeconds(2.1);
+        BulletSupply* offer = game.findFirst<BulletSupply>();
+        ASSERT_NE(offer, nullptr);
+        game.stepSeconds(2.1);
+        game.press(offer->getCloseButton());
+        EXPECT_EQ(game.analyticsCount("BulletSupply_giveUp", "null"), 1u);
+    }
+    CollectionLayer* popup = waitForCollection(game);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(showsFrame(game, popup->getContent(), c.title)) << c.title;
+    for (const char* other : {"fight_win.png", "fight_lose.png"}) {
+        if (std::string(other) != c.title) {
+            EXPECT_FALSE(showsFrame(game, popup->getContent(), other)) << other;
+        }
+    }
+    // Collected as after a win: the stage gold is paid and the shop opens.
+    game.stepSeconds(2.6);
+    game.press(popup->getCollectButton());
+    game.stepSeconds(1.2);
+    EXPECT_EQ(game.findFirst<CollectionLayer>(), nullptr);
+    EXPECT_EQ(game.save()->getCurStage(), c.won ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CollectionTitle,
+    testing::Values(StageEnd{"won", true, false, "fight_win.png"},
+                    StageEnd{"given up at the supply offer", false, false, "fight_lose.png"},
+                    StageEnd{"lost with the supply used", false, true, "fight_lose.png"}));

@@ -197,7 +197,7 @@ std::vector<Case> cases() {
 
 } // namespace
 
-// One case per process: the sheet and skeleton caches live as long as the process.
+// One game per case, each from its own damaged copy.
 class DamagedAssets : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(DamagedAssets, NoPopupLeavesTheGameWaiting) {

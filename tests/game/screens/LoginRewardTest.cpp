@@ -140,8 +140,15 @@ TEST(LoginReward, AdvertisementMultipliesTodaysAmountOnce) {
     EXPECT_EQ(panel->getAdAmountLabel()->getString(), RkGetFormatNumber(10 * dearestPrice()));
     // The same answer again, before the panel closes: no second payment.
     game.hostEvent("rewardAdsOver", "1");
+    // The panel stays a moment with what it paid: the multiple and the amount collected.
     game.stepSeconds(0.6);
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 10 * dearestPrice());
+    ASSERT_EQ(game.findFirst<LoginReward>(), panel);
+    const std::vector<std::string> texts = game.texts(panel);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "x10!"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "+" + RkGetFormatNumber(10 * dearestPrice())),
+              texts.end());
+    game.stepSeconds(1.1);
     EXPECT_EQ(game.findFirst<LoginReward>(), nullptr);
 }
 

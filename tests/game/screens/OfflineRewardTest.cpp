@@ -214,3 +214,57 @@ TEST(LuckyWheel, OutcomesOfTheDraws) {
     for (std::uint32_t r = 0; r < 16; ++r)
         EXPECT_EQ(loginRewardMultipleOf(r), login[r % 8]) << r;
 }
+
+namespace {
+// A wheel skeleton whose eight spins run an hour (their last keys at 3600 s).
+std::string hourLongSpins() {
+    return std::string(SWINGSHOT_TEST_FIXTURES) + "/wheel_spinning_an_hour";
+}
+
+// Through the advertisement to a spin on x5; the collect button must show at the wheel's time limit,
+// with the wheel standing on the drawn sector, and pay the multiple.
+template <class Popup> void expectTheSpinSettlesAtTheTimeLimit(PopupGame& game, Popup* popup, double paid) {
+    ASSERT_NE(popup, nullptr);
+    game.stepSeconds(0.6);
+    game.press(popup->getAdButton());
+    game.hostEvent("rewardAdsOver", "3");
+    SpineModel* wheel = popup->getWheelModel();
+    ASSERT_NE(wheel, nullptr);
+    game.press(popup->getWheelButton(), seedFor({5, 2}));
+    ASSERT_EQ(playing(wheel), "to5_2");
+    engine::TrackEntry* spin = wheel->getSkeleton()->getCurrent(0);
+    ASSERT_GT(spin->endTime, 60.f) << "the fixture's spin runs long";
+    // The spin button carries no amount; the collect button that replaces it does.
+    int frames = 0;
+    while (game.texts(popup->getWheelButton()).empty() && frames < 60 * 60) {
+        game.step();
+        ++frames;
+    }
+    const int limit = static_cast<int>(LuckyWheelFlow::kSpinSecondsAtMost * 60);
+    EXPECT_NEAR(frames, limit, 2);
+    EXPECT_GE(spin->time, spin->endTime) << "the wheel stands on the drawn sector";
+    game.press(popup->getWheelButton());
+    game.stepSeconds(1.2);
+    EXPECT_EQ(game.findFirst<Popup>(), nullptr);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), paid);
+}
+} // namespace
+
+TEST(LuckyWheel, AnHourLongSpinOfTheOfflineRewardSettlesAtTheTimeLimit) {
+    Start s = awayFor(3 * 3600);
+    s.assetsFirst = hourLongSpins();
+    PopupGame game(s);
+    OfflineReward* popup = openOffline(game);
+    ASSERT_NE(popup, nullptr);
+    expectTheSpinSettlesAtTheTimeLimit(game, popup, 5 * popup->getRewardAmount());
+}
+
+TEST(LuckyWheel, AnHourLongSpinOfTheStageCollectionSettlesAtTheTimeLimit) {
+    Start s;
+    s.assetsFirst = hourLongSpins();
+    PopupGame game(s);
+    CollectionLayer* popup = CollectionLayer::create();
+    popup->makeContentWithGold(game.battle(), 100);
+    ScreenUI::instance()->addGameLayerChild(popup);
+    expectTheSpinSettlesAtTheTimeLimit(game, popup, 500);
+}

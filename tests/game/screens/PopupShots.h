@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
 #include "PopupScenario.h"
 #include "screens/BirdDiamond.h"
 #include "screens/BulletSupply.h"
@@ -27,6 +28,10 @@ struct Shot {
     // The stage the battle shows: past the first, whose "Hold to fire" a player has seen off by
     // the time these popups open.
     int stage = 2;
+    // Something is open over the battle once it settled, a popup or a screen (false: the battle alone).
+    bool opens = true;
+    // Seconds from the opening to the picture: long enough for the popup to settle.
+    double wait = 3.5;
 };
 
 inline OfflineReward* openOffline(PopupGame& game) {
@@ -58,8 +63,38 @@ inline const std::vector<Shot>& popupShots() {
                  g.hostEvent("rewardAdsOver", "3");
              },
              true},
+        // The spin's end: what it won over the collect button.
+        Shot{"wheel_result",
+             [](PopupGame& g) {
+                 OfflineReward* p = openOffline(g);
+                 g.stepSeconds(0.6);
+                 g.press(p->getAdButton());
+                 g.hostEvent("rewardAdsOver", "3");
+                 g.press(p->getWheelButton());
+             },
+             true},
+        // The daily reward taken through the advertisement, as it pays.
+        Shot{"login_paid",
+             [](PopupGame& g) {
+                 LoginReward* p = LoginReward::show();
+                 g.stepSeconds(0.6);
+                 g.press(p->getAdButton());
+                 g.hostEvent("rewardAdsOver", "1");
+             },
+             false, 2, true, 0.4},
         Shot{"collection",
              [](PopupGame& g) {
+                 CollectionLayer* p = CollectionLayer::create();
+                 p->makeContentWithGold(g.battle(), 1234);
+                 ScreenUI::instance()->addGameLayerChild(p);
+             }},
+        // The same collection after a stage run out of bullets.
+        Shot{"collection_lost",
+             [](PopupGame& g) {
+                 g.battle()->getHero()->setBulletsCnt(0);
+                 g.battle()->updateBulletsCnt();
+                 g.step();
+                 g.battle()->unschedule(&GameMainLayer::gameOver);
                  CollectionLayer* p = CollectionLayer::create();
                  p->makeContentWithGold(g.battle(), 1234);
                  ScreenUI::instance()->addGameLayerChild(p);
@@ -70,8 +105,10 @@ inline const std::vector<Shot>& popupShots() {
         Shot{"settings", [](PopupGame&) { SetingsLayer::show(); }},
         Shot{"alert", [](PopupGame&) { RkAlertView::show("No Advertisements"); }},
         // No popup: a new player's first stage before the first touch, and a stage with the bird.
-        Shot{"first_stage", [](PopupGame&) {}, false, 1},
-        Shot{"bird_flight", [](PopupGame&) {}},
+        Shot{"first_stage", [](PopupGame&) {}, false, 1, false},
+        Shot{"bird_flight", [](PopupGame&) {}, false, 2, false},
+        // A boss stage as it starts: its ribbon over the stage.
+        Shot{"boss_stage", [](PopupGame&) {}, false, 10, false, 1.5},
     };
     return shots;
 }

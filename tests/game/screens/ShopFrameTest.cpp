@@ -79,7 +79,7 @@ const BuffCase kBuffs[] = {
     {kLevelUpTabSpeedBuff, 50, 0, "+150% speed", nullptr},
 };
 
-// One game per process: each case is a test of its own.
+// One game per case: each case is a test of its own.
 class ShopBuffTab : public ::testing::TestWithParam<BuffCase> {};
 
 TEST_P(ShopBuffTab, TextAndPrice) {

@@ -8,13 +8,13 @@ using shop_test::ShopHarness;
 
 namespace {
 
-// Weapon 3001 at power and bullet level 5 (both free), 3002 for sale at 162 gold (the shipped
+// Weapon 3001 at power and bullet level 5 (both free), 3002 for sale at 169 gold (the shipped
 // tables, from stage 8), hero 1001 at level 5.
 void freeOffers(GamePersistence* save) {
     shop_test::setStage(save, 8);
     shop_test::setWeaponLevels(save, 3001, 5, 5);
     shop_test::setHeroLevel(save, 1001, 5);
-    save->addGold(162);
+    save->addGold(169);
 }
 
 int powerLevel(ShopHarness& game, int id) {
@@ -61,7 +61,7 @@ TEST(ShopFreeOffers, RewardAfterARebuildGrantsWhatWasOffered) {
     EXPECT_TRUE(game.shop()->getPendingFreeOffer().isNone());
 }
 
-// One game per process: each case is a test of its own.
+// One game per case: each case is a test of its own.
 class ShopFreeOfferFailure : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShopFreeOfferFailure, SwitchesOnTheButtonThatNowStandsForTheOffer) {

@@ -18,8 +18,8 @@ void mixedSave(GamePersistence* save) {
     shop_test::setStage(save, 20);
     shop_test::setWeaponLevels(save, 3002, 5, 3);
     shop_test::setWeaponLevels(save, 3003, 40, 30);
+    // Bolt at the maximum, Twin for sale: "Buy" beside Captain Pip's "Level up".
     shop_test::setHeroLevel(save, 1002, 20);
-    shop_test::setHeroLevel(save, 1003, 5);
     save->addGold(1000);
     save->addDiamond(12);
 }
@@ -43,20 +43,46 @@ std::size_t colourCount(const engine::SoftwareBackend& surface) {
 
 } // namespace
 
+// Pictures only the frames it is asked to, on the null backend otherwise.
+class Pictures {
+public:
+    explicit Pictures(ShopHarness& game) : _game(game), _surface(621, 1104) {}
+    void take(const std::string& name) {
+        engine::Director* director = engine::Director::getInstance();
+        director->setRenderBackend(&_surface);
+        _game.step();
+        director->setRenderBackend(nullptr);
+        const std::string path = pictureDir() + "/" + name + ".png";
+        EXPECT_TRUE(_surface.savePng(path)) << path;
+        EXPECT_GT(colourCount(_surface), 20u) << name;
+    }
+
+private:
+    ShopHarness& _game;
+    engine::SoftwareBackend _surface;
+};
+
+TEST(ShopScreenshots, AfterALostStage) {
+    ShopHarness game([](GamePersistence* save) {
+        shop_test::setStage(save, 20);
+        shop_test::setWeaponLevels(save, 3002, 3, 4);
+        save->baseInfo["curWeaponId"] = 3002;
+        // No supply offer comes over the shop while it is pictured.
+        save->setBulletSuppied(true);
+        save->addGold(400);
+    });
+    game.battle()->getHero()->setBulletsCnt(0);
+    game.step(3);
+    ASSERT_EQ(game.battle()->getBattleState(), Lost);
+    game.openShop();
+    game.chooseTab(kLevelUpTabShowUpgrades);
+    Pictures(game).take("after_loss");
+}
+
 TEST(ShopScreenshots, EachTab) {
     ShopHarness game(mixedSave);
-    engine::SoftwareBackend surface(621, 1104);
-    engine::Director* director = engine::Director::getInstance();
-    const std::string dir = pictureDir();
-    // Only the pictured frames are drawn: the rest run on the null backend.
-    auto picture = [&](const std::string& name) {
-        director->setRenderBackend(&surface);
-        game.step();
-        director->setRenderBackend(nullptr);
-        const std::string path = dir + "/" + name + ".png";
-        EXPECT_TRUE(surface.savePng(path)) << path;
-        EXPECT_GT(colourCount(surface), 20u) << name;
-    };
+    Pictures pictures(game);
+    auto picture = [&](const std::string& name) { pictures.take(name); };
 
     game.openShop();
     picture("speed_buff");

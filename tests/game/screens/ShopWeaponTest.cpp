@@ -1,14 +1,20 @@
 // The weapon list, played through touches on the shop's buttons.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ShopHarness.h"
+#include "TempDir.h"
+#include "data/GameStatic.h"
+#include "engine/platform/FileUtils.h"
 
 using shop_test::MessageProbe;
 using shop_test::ShopHarness;
 
 namespace {
 
-// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 162 gold, 3003
+// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 169 gold, 3003
 // (unlocked after stage 17) is still locked.
 ShopHarness::SaveEdit forSale(double gold) {
     return [gold](GamePersistence* save) {
@@ -26,13 +32,13 @@ void openUpgrades(ShopHarness& game) {
 } // namespace
 
 TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
-    ShopHarness game(forSale(162));
+    ShopHarness game(forSale(169));
     openUpgrades(game);
     engine::Node* row = game.weaponRow(3002);
     ASSERT_NE(row, nullptr);
     engine::Node* buy = ShopHarness::rowChildAt(row, 0.8f, 0.5f);
     EXPECT_TRUE(ShopHarness::shows(buy, "weaponCanGet.png"));
-    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"162"}));
+    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"169"}));
     EXPECT_FALSE(ShopHarness::touchable(ShopHarness::rowBackground(row)))
         << "a row for sale cannot be selected";
 
@@ -54,7 +60,7 @@ TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
 }
 
 TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
-    ShopHarness game(forSale(161));
+    ShopHarness game(forSale(168));
     MessageProbe notEnough(kMsgNotEnoughGold);
     openUpgrades(game);
     ShopHarness::Kept row(game.weaponRow(3002));
@@ -66,7 +72,7 @@ TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
     EXPECT_EQ(notEnough.count, 1);
     EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
     EXPECT_FALSE(game.save()->weaponOwned(3002));
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 161.0);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 168.0);
     EXPECT_EQ(game.weaponRow(3002), row.get()) << "nothing is rebuilt";
     EXPECT_EQ(game.analyticsCount("buy_weapon", "Star Shuriken"), 0);
 }
@@ -252,4 +258,40 @@ TEST(ShopWeapons, RowsSitInsideTheListFrame) {
             EXPECT_LE(row.getMaxX(), box.getMaxX()) << tab << " row " << cell->getTag();
         }
     }
+}
+
+namespace {
+// The shipped weapon and hero tables with weapon 3003 and hero 1002 locked at the largest int.
+std::string lockedForEver(const testing_support::TempDir& dir) {
+    std::filesystem::create_directories(dir.file("json"));
+    for (const char* table : {"weapon", "hero"}) {
+        const std::string name = std::string("json/") + table + ".json";
+        Json::Value rows;
+        std::ifstream in(std::string(SWINGSHOT_ASSETS_DIR) + "/" + name);
+        EXPECT_TRUE(Json::Reader().parse(in, rows, false)) << name;
+        rows[std::string(table) == "weapon" ? "3003" : "1002"]["lockLevel"] = 2147483647;
+        std::ofstream(dir.file(name)) << rows.toStyledString();
+    }
+    return dir.path();
+}
+} // namespace
+
+// A lock level past the last stage, read through the real loader: the rows say a level after the
+// last stage (the shop adds one to the lock level) and stay locked.
+TEST(ShopWeapons, ALockLevelOfTheLargestIntReadsAsPastTheLastStage) {
+    testing_support::TempDir dir;
+    const std::string tables = lockedForEver(dir);
+    ShopHarness game([&tables](GamePersistence*) {
+        engine::FileUtils::getInstance()->setSearchPaths({tables, SWINGSHOT_ASSETS_DIR});
+        ASSERT_TRUE(GameStatic::getInstance()->loadConfigs());
+    });
+    openUpgrades(game);
+    EXPECT_EQ(game.texts(game.weaponRow(3003)),
+              (std::vector<std::string>{"Thunder Tube", "unlock level: 152"}));
+    EXPECT_EQ(ShopHarness::rowBackground(game.weaponRow(3003)), nullptr);
+    game.chooseTab(kLevelUpTabRole);
+    const std::vector<std::string> hero = game.texts(game.heroRow(1002));
+    ASSERT_FALSE(hero.empty());
+    EXPECT_EQ(hero.back(), "unlock level: 152");
+    EXPECT_EQ(ShopHarness::rowBackground(game.heroRow(1002)), nullptr);
 }

@@ -215,22 +215,74 @@ INSTANTIATE_TEST_SUITE_P(
         LeftoverCase{"unsubscribed in a post and again after", unsubscribe, unsubscribe},
         LeftoverCase{"unsubscribed in a post", unsubscribe, nullptr}));
 
-// A removal during a post stops one of two equal subscriptions, not both.
-TEST_F(WyMessageManagerTest, RemovalDuringPostStopsOneOfTwoEqualSubscriptions) {
-    Listener a("a"), driver("driver");
-    sub(4, driver);
-    sub(4, a);
-    sub(4, a);
-    driver.onCall = [&] { unsub(4, a); };
-    bus->postMessage(4);
-    EXPECT_EQ(g_calls, (Calls{"driver", "a"}));
-    driver.onCall = nullptr;
-    g_calls.clear();
-    bus->postMessage(4);
-    EXPECT_EQ(g_calls, (Calls{"driver", "a"}));
-    bus->removeAllObserversForTarget(&a);
-    bus->removeAllObserversForTarget(&driver);
+// Equal subscriptions are one subscription to a running post: an unsubscription during it stops
+// every one of them for the rest of that post, and removes one, the one it named, before the next.
+// Each case subscribes a, b, a (or a, b), runs what a does on its first call, and lists the calls of
+// that post and of the two after it.
+struct SameSubscriptionCase {
+    const char* name;
+    bool twice;
+    std::function<void(WyMessageManager*, Listener&)> firstCall;
+    std::vector<std::string> thisPost, nextPost;
+};
+
+void PrintTo(const SameSubscriptionCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class WyMessageManagerSameSubscription : public WyMessageManagerTest,
+                                         public ::testing::WithParamInterface<SameSubscriptionCase> {};
+
+TEST_P(WyMessageManagerSameSubscription, OneRemovalStopsEveryEqualOneForThePost) {
+    const SameSubscriptionCase& c = GetParam();
+    const engine::SEL_CallFuncN handle = engine::callfuncN_selector(&Listener::handle);
+    Listener a("a"), b("b");
+    sub(4, a);
+    sub(4, b);
+    if (c.twice) sub(4, a);
+    a.onCall = [&] {
+        a.onCall = nullptr;
+        c.firstCall(bus, a);
+        EXPECT_FALSE(bus->isObserving(4, &a, handle)) << c.name;
+    };
+    bus->postMessage(4);
+    EXPECT_EQ(g_calls, c.thisPost) << c.name;
+    for (int post = 0; post < 2; ++post) {
+        g_calls.clear();
+        bus->postMessage(4);
+        EXPECT_EQ(g_calls, c.nextPost) << c.name << ", post " << post + 2;
+    }
+    bus->removeAllObserversForTarget(&a);
+    bus->removeAllObserversForTarget(&b);
+}
+
+const auto unsubscribeA = [](WyMessageManager* bus, Listener& a) {
+    bus->unregisterObserver(4, &a, &Listener::handle);
+};
+const auto unsubscribeATwice = [](WyMessageManager* bus, Listener& a) {
+    unsubscribeA(bus, a);
+    unsubscribeA(bus, a);
+};
+const auto resubscribeA = [](WyMessageManager* bus, Listener& a) {
+    unsubscribeA(bus, a);
+    bus->registerObserver(4, &a, &Listener::handle);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WyMessageManagerSameSubscription,
+    ::testing::Values(
+        SameSubscriptionCase{
+            "subscribed twice, unsubscribes itself once", true, unsubscribeA, {"a", "b"}, {"b", "a"}},
+        SameSubscriptionCase{
+            "subscribed twice, unsubscribes itself twice", true, unsubscribeATwice, {"a", "b"}, {"b"}},
+        // Taken back and made again in one post: the new subscription follows b and is called once.
+        SameSubscriptionCase{
+            "unsubscribes and subscribes itself again", false, resubscribeA, {"a", "b"}, {"b", "a"}},
+        SameSubscriptionCase{"subscribed twice, unsubscribes and subscribes itself again",
+                             true,
+                             resubscribeA,
+                             {"a", "b"},
+                             {"b", "a", "a"}}));
 
 TEST_F(WyMessageManagerTest, DelayedMessages) {
     Listener a("a");

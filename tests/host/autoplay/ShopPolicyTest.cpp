@@ -30,7 +30,7 @@ struct Case {
     std::set<std::string> givenUp;
     // The choice, as "what id" ("" for nothing); a buff's id is its shop tab.
     const char* expected;
-    bool afterLostBoss = false;
+    bool afterLoss = false;
     host::ShopStyle style = host::ShopStyle::Saver;
 };
 
@@ -41,8 +41,9 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 // Levels at the top of the shipped tables: power 40, bullets 30.
 const std::pair<int, int> kMaxed{40, 30};
 
-// Prices of the shipped tables: the first weapon's bullet level 14.7 and power level 55, the second
-// weapon (on sale from stage 8) 162, the first hero level 5 diamonds, Bolt (on sale from stage 6)
+// Prices of the shipped tables: the first weapon's bullet level 15.3 and power level 57.4, the second
+// weapon (on sale from stage 8) 169, the third (from stage 18) 271, the first hero level 5 diamonds,
+// Bolt (on sale from stage 6)
 // 10 diamonds, buffs from 100.
 const Case kCases[] = {
     {"NoGoldBuysNothing", 1, 0, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
@@ -115,18 +116,43 @@ const Case kCases[] = {
      false,
      {},
      "bullet level of 3002"},
-    {"ANewerWeaponOnSaleIsSavedFor", 8, 161, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
-    {"AndBoughtOnceAffordable", 8, 162, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
-    {"AGivenUpWeaponIsNotSavedFor",
-     8,
-     161,
+    {"ANewerWeaponOnSaleIsSavedFor", 8, 168, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
+    {"AndBoughtOnceAffordable", 8, 169, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
+    // Two newer weapons on sale, gold for the nearer only: that one, not saving for the dearer.
+    {"TheNearerOfTwoOnSaleOnceAffordable",
+     18,
+     200,
      0,
      {{3001, {1, 1}}},
      3001,
      {{1001, 1}},
      0,
      false,
-     {"weapon 3002 for 162 gold"},
+     {},
+     "weapon 3002"},
+    {"ThePlainPlayerTakesTheNearerOfTwoOnSale",
+     18,
+     200,
+     0,
+     {{3001, kMaxed}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {},
+     "weapon 3002",
+     false,
+     host::ShopStyle::Plain},
+    {"AGivenUpWeaponIsNotSavedFor",
+     8,
+     168,
+     0,
+     {{3001, {1, 1}}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {"weapon 3002 for 169 gold"},
      "bullet level of 3001"},
     {"AGivenUpChoiceMakesWayForTheNext",
      1,
@@ -164,11 +190,11 @@ const Case kCases[] = {
      {},
      "bullet level of 3001"},
     // Weapons at the top: only buffs are left, and the second weapon unlocks in three stages.
-    {"ABuffLeavesThePriceOfTheWeaponAhead", 5, 161, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, ""},
+    {"ABuffLeavesThePriceOfTheWeaponAhead", 5, 168, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, ""},
     {"ABuffWithGoldToSpare", 5, 400, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, "speed buff 103"},
     {"EverythingAtTheTop", 3, 1e9, 1e9, {{3001, kMaxed}}, 3001, {{1001, 20}}, 50, true, {}, ""},
-    // After a lost boss the savings go into the weapon carried: not into the weapon saved for, even
-    // when they would pay for it, nor into buffs.
+    // After a loss (a boss or any other stage) the savings go into the weapon carried: not into the
+    // weapon saved for, even when they would pay for it, nor into buffs.
     {"AfterALostBossTheSavingsBuyPower",
      10,
      150,
@@ -181,7 +207,20 @@ const Case kCases[] = {
      {},
      "power level of 3001",
      true},
-    {"AfterALostBossNeitherTheNewWeaponNorABuff",
+    {"AfterALostStageTheSavingsBuyPower",
+     12,
+     200,
+     0,
+     {{3001, {1, 5}}},
+     3001,
+     {{1001, 1}},
+     0,
+     false,
+     {},
+     "power level of 3001",
+     true},
+    // With nothing left to level, the weapon saved for is bought, and still no buff.
+    {"AfterALossWithNothingToLevelTheWeaponSavedFor",
      10,
      400,
      0,
@@ -191,7 +230,7 @@ const Case kCases[] = {
      0,
      false,
      {},
-     "",
+     "weapon 3002",
      true},
     // A plain player saves for nothing and keeps nothing back.
     {"APlainPlayerLevelsWhileAWeaponIsOnSale",
@@ -275,7 +314,7 @@ TEST_P(ShopPolicy, Chooses) {
     GamePersistence& save = saveFor(c);
     const Json::Value before = save.baseInfo;
     std::optional<host::Upgrade> choice = host::chooseUpgrade(
-        save, *GameStatic::getInstance(), host::ShopContext{c.adsOn, c.afterLostBoss, c.style}, c.givenUp);
+        save, *GameStatic::getInstance(), host::ShopContext{c.adsOn, c.afterLoss, c.style}, c.givenUp);
     const std::string got = choice ? choice->what + std::string(" ") + std::to_string(choice->id) : "";
     EXPECT_EQ(got, c.expected) << (choice ? choice->describe() : "nothing");
     if (choice) {

@@ -209,14 +209,14 @@ TEST(WholeLoop, BadArgumentsEndWithAMessageAndTouchNothing) {
 TEST(WholeLoopLong, HundredStagesReturnToRestingCounts) {
     testing_support::TempDir dir;
     host::Options options;
-    options.headless = true;
-    options.autoplay = true;
-    options.stages = 100;
+    options.surface.headless = true;
+    options.autoplay.on = true;
+    options.autoplay.stages = 100;
     options.seedGiven = true;
     options.seed = 11;
-    options.ads = "fill";
-    options.adSeconds = 0.0;
-    options.saveDir = dir.path() + "/save";
+    options.services.ads = "fill";
+    options.services.adSeconds = 0.0;
+    options.save.dir = dir.path() + "/save";
     options.quiet = true;
     ASSERT_EQ(host::runApp(options, std::string(SWINGSHOT_BINARY_DIR) + "/swingshot"), 0);
     host::AutoPlayer* player = host::AutoPlayer::current();

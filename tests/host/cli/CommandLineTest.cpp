@@ -65,41 +65,41 @@ TEST(CommandLine, AcceptsEveryOption) {
                     "--verbose"},
                    o);
     ASSERT_EQ(r.status, ParseStatus::Ok) << r.error;
-    EXPECT_TRUE(o.headless);
-    EXPECT_EQ(o.width, 800);
-    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.surface.headless);
+    EXPECT_EQ(o.surface.width, 800);
+    EXPECT_EQ(o.surface.height, 600);
     EXPECT_EQ(o.frames, 120);
-    EXPECT_TRUE(o.autoplay);
-    EXPECT_EQ(o.stages, 3);
+    EXPECT_TRUE(o.autoplay.on);
+    EXPECT_EQ(o.autoplay.stages, 3);
     EXPECT_TRUE(o.seedGiven);
     EXPECT_EQ(o.seed, 4294967295u);
-    EXPECT_EQ(o.saveDir, "/tmp/s");
+    EXPECT_EQ(o.save.dir, "/tmp/s");
     EXPECT_EQ(o.assetsDir, "/tmp/a");
     EXPECT_DOUBLE_EQ(o.clockOffset, -86400.5);
-    EXPECT_EQ(o.ads, "fail");
-    EXPECT_DOUBLE_EQ(o.adSeconds, 0.0);
-    EXPECT_EQ(o.screenshot, "shot.png");
-    EXPECT_EQ(o.screenshotEvery, 30);
-    EXPECT_EQ(o.outDir, "frames");
-    EXPECT_EQ(o.analytics, "a.jsonl");
-    EXPECT_EQ(o.renderer, "gl");
+    EXPECT_EQ(o.services.ads, "fail");
+    EXPECT_DOUBLE_EQ(o.services.adSeconds, 0.0);
+    EXPECT_EQ(o.surface.pictures.screenshot, "shot.png");
+    EXPECT_EQ(o.surface.pictures.every, 30);
+    EXPECT_EQ(o.surface.pictures.outDir, "frames");
+    EXPECT_EQ(o.services.analytics, "a.jsonl");
+    EXPECT_EQ(o.surface.renderer, "gl");
     EXPECT_EQ(o.frameLog, "f.log");
     EXPECT_TRUE(o.paced);
     EXPECT_TRUE(o.quiet && o.verbose);
 
     Options d;
     ASSERT_EQ(parse({}, d).status, ParseStatus::Ok);
-    EXPECT_EQ(d.width, 414);
-    EXPECT_EQ(d.height, 736);
+    EXPECT_EQ(d.surface.width, 414);
+    EXPECT_EQ(d.surface.height, 736);
     EXPECT_EQ(d.frames, -1);
-    EXPECT_EQ(d.ads, "fill");
+    EXPECT_EQ(d.services.ads, "fill");
     EXPECT_FALSE(d.seedGiven);
 
     Options s;
     ASSERT_EQ(parse({"--print-save", "--save-dir", "x"}, s).status, ParseStatus::Ok);
-    EXPECT_TRUE(s.printSave);
+    EXPECT_TRUE(s.save.print);
     ASSERT_EQ(parse({"--reset-save", "--yes"}, s).status, ParseStatus::Ok);
-    EXPECT_TRUE(s.resetSave && s.yes);
+    EXPECT_TRUE(s.save.reset && s.save.yes);
     EXPECT_EQ(parse({"--frames", "5", "--help"}, s).status, ParseStatus::Help);
 
     // A replay is headless and may still limit its frames, draw and print what it left.
@@ -108,11 +108,11 @@ TEST(CommandLine, AcceptsEveryOption) {
         parse({"--replay", "a.rec", "--frames", "9", "--screenshot", "x.png", "--print-save"}, played).status,
         ParseStatus::Ok);
     EXPECT_EQ(played.replay, "a.rec");
-    EXPECT_TRUE(played.headless);
+    EXPECT_TRUE(played.surface.headless);
     EXPECT_EQ(played.frames, 9);
     ASSERT_EQ(parse({"--record", "b.rec", "--autoplay", "--seed", "3"}, played).status, ParseStatus::Ok);
     EXPECT_EQ(played.record, "b.rec");
-    EXPECT_FALSE(played.headless);
+    EXPECT_FALSE(played.surface.headless);
 }
 
 TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
@@ -184,7 +184,7 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
     // The size limit is the one the surfaces have, and the message says it.
     EXPECT_NE(parse({"--size", "9000x100"}, o).error.find("8192"), std::string::npos);
     EXPECT_EQ(parse({"--size", "8192x8192"}, o).status, ParseStatus::Ok);
-    EXPECT_EQ(o.width, host::kMaxSurfaceSide);
+    EXPECT_EQ(o.surface.width, host::kMaxSurfaceSide);
     // Negative numbers are values, not options.
     ASSERT_EQ(parse({"--clock-offset", "-60"}, o).status, ParseStatus::Ok);
     EXPECT_DOUBLE_EQ(o.clockOffset, -60.0);
@@ -207,10 +207,10 @@ TEST(CommandLine, HelpListsEveryOption) {
 TEST(SaveDirectory, ResolvesAndRefusesUnusableOnes) {
     testing_support::TempDir tmp;
     Options o;
-    o.saveDir = tmp.file("a/b");
-    EXPECT_EQ(host::resolveSaveDir(o), tmp.file("a/b"));
+    o.save.dir = tmp.file("a/b");
+    EXPECT_EQ(host::resolveSaveDir(o.save.dir), tmp.file("a/b"));
     std::string error;
-    EXPECT_TRUE(host::prepareSaveDir(o.saveDir, &error)) << error;
+    EXPECT_TRUE(host::prepareSaveDir(o.save.dir, &error)) << error;
     std::ofstream(tmp.file("plain")) << "x";
     EXPECT_FALSE(host::prepareSaveDir(tmp.file("plain"), &error));
     EXPECT_FALSE(host::prepareSaveDir(tmp.file("plain/sub"), &error));
@@ -218,10 +218,10 @@ TEST(SaveDirectory, ResolvesAndRefusesUnusableOnes) {
     // Defaults: the data home, else the home folder.
     Options none;
     ::setenv("XDG_DATA_HOME", "/data", 1);
-    EXPECT_EQ(host::resolveSaveDir(none), "/data/swingshot");
+    EXPECT_EQ(host::resolveSaveDir(none.save.dir), "/data/swingshot");
     ::setenv("XDG_DATA_HOME", "relative", 1);
     ::setenv("HOME", "/home/p", 1);
-    EXPECT_EQ(host::resolveSaveDir(none), "/home/p/.local/share/swingshot");
+    EXPECT_EQ(host::resolveSaveDir(none.save.dir), "/home/p/.local/share/swingshot");
 }
 
 // Runs the built program; answers the exit status and what it wrote to stderr.
@@ -302,6 +302,20 @@ TEST(Binary, HeadlessGlWithoutGlFallsBackWithOneLine) {
 
 namespace {
 
+// Whether this was built with the address checker: GCC says so with a macro, clang through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressChecked = true;
+#else
+constexpr bool kAddressChecked = false;
+#endif
+#else
+constexpr bool kAddressChecked = false;
+#endif
+
 // Headless GL frames are never presented: unless each frame is flushed, the driver keeps queueing
 // every frame's commands and streamed vertices (three stages: 1.2 GB at the peak instead of 0.3).
 TEST(Binary, HeadlessGlFramesDoNotPileUp) {
@@ -317,6 +331,11 @@ TEST(Binary, HeadlessGlFramesDoNotPileUp) {
         << err;
     struct rusage usage {};
     ::getrusage(RUSAGE_CHILDREN, &usage);
+    // Under the address checker the run above must still end cleanly, but its peak is as much the
+    // checker's shadow memory and quarantine as the game's.
+    if (kAddressChecked)
+        GTEST_SKIP() << "peak resident " << usage.ru_maxrss / 1024
+                     << " MB under the address checker, whose memory is not the game's";
     EXPECT_LT(usage.ru_maxrss / 1024, 600) << "peak resident MB of the run";
 }
 

@@ -14,13 +14,7 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
-}
+using testing_support::textLines;
 
 testing_support::CommandOutcome run(const testing_support::TempDir& dir, const std::string& command) {
     return testing_support::runCommand(command, dir.path());
@@ -40,7 +34,7 @@ TEST(FrameLog, OneLinePerFrameWithItsTimesAndTheScreenOnTop) {
                      " --save-dir '" +
                      dir.file("save") + "' --frame-log '" + dir.file("f.log") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> log = lines(testing_support::readTextFile(dir.file("f.log")));
+    const std::vector<std::string> log = textLines(testing_support::readTextFile(dir.file("f.log")));
     ASSERT_EQ(log.size(), 40u);
     const std::regex line("^([0-9]+) ([0-9]+\\.[0-9]{3}) ([0-9]+\\.[0-9]{3}) ([A-Za-z_:]+)$");
     std::vector<std::string> screens;
@@ -58,7 +52,7 @@ TEST(FrameLog, OneLinePerFrameWithItsTimesAndTheScreenOnTop) {
         run(dir, game() + " --headless --frames 5 --save-dir '" + dir.file("save") + "' --frame-log '" +
                      dir.file("no/such/folder/f.log") + "'");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(lines(bad.err).size(), 1u) << bad.err;
+    EXPECT_EQ(textLines(bad.err).size(), 1u) << bad.err;
     EXPECT_NE(bad.err.find("frame log"), std::string::npos) << bad.err;
 }
 
@@ -71,7 +65,7 @@ TEST(FrameLog, PacedHeadlessFramesTakeTheirSixtiethOfASecond) {
                      "' --frame-log '" + dir.file("f.log") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     double whole = 0.0;
-    const std::vector<std::string> log = lines(testing_support::readTextFile(dir.file("f.log")));
+    const std::vector<std::string> log = textLines(testing_support::readTextFile(dir.file("f.log")));
     ASSERT_EQ(log.size(), 30u);
     for (std::size_t i = 0; i + 1 < log.size(); ++i) {
         std::istringstream fields(log[i]);

@@ -2,6 +2,7 @@
 // that names the line at fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <json/json.h>
 #include <string>
 #include <vector>
@@ -83,6 +84,15 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
     gone.seconds = -1;
     rec::Event markOff = event(18, rec::EventKind::Mark);
     markOff.on = false;
+    rec::Event state = event(18, rec::EventKind::State);
+    state.state[rec::StateField::Stage] = "150";
+    state.state[rec::StateField::Gold] = rec::stateNumber(0.1 + 0.2);
+    state.state[rec::StateField::Diamond] = rec::stateNumber(-1e300);
+    state.state[rec::StateField::Save] = "00ff12ab";
+    state.state[rec::StateField::Screens] = "GameMainLayer>LevelUpLayer+SetingsLayer";
+    state.state[rec::StateField::Battle] = "-";
+    state.state[rec::StateField::Hp] = rec::stateNumber(std::nan(""));
+    state.state[rec::StateField::Random] = "18446744073709551615";
     r.events = {event(0, rec::EventKind::Ask),
                 began,
                 moved,
@@ -97,7 +107,8 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
                 screen,
                 gone,
                 event(18, rec::EventKind::Mark),
-                markOff};
+                markOff,
+                state};
     r.events[0].name = "showInterstitialAds";
     r.endFrame = 18;
 
@@ -158,10 +169,21 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
         case rec::EventKind::Mark:
             EXPECT_EQ(b.on, a.on);
             break;
+        case rec::EventKind::State:
+            EXPECT_EQ(rec::stateText(b.state), rec::stateText(a.state));
+            EXPECT_TRUE(b.state == a.state) << "numbers come back to the bit";
+            break;
         default:
             break;
         }
     }
+}
+
+TEST(RecordingFile, ADayOfFramesReads) {
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::parse(std::string(kHeader) + "5184000 key back\n5184000 end\n", &r, &error)) << error;
+    EXPECT_EQ(r.endFrame, rec::kMaxFrames);
 }
 
 TEST(RecordingFile, PeopleMayAnnotateAndEditIt) {
@@ -170,7 +192,8 @@ TEST(RecordingFile, PeopleMayAnnotateAndEditIt) {
                                                     "save base_info {\"curStage\": 9}\n"
                                                     "5 touch 0 began 1 2\n" // no screen: not checked
                                                     "  6 touch 0 ended 1e2 2.5\n"
-                                                    "6 host \"rewardAdsOver\" \"3\"";
+                                                    "6 host \"rewardAdsOver\" \"3\"\n"
+                                                    "6 state  gold=150.0 stage=2 screens=A+B ";
     rec::Recording r;
     std::string error;
     ASSERT_TRUE(rec::parse(body + "\n9 end\n", &r, &error)) << error;
@@ -179,13 +202,22 @@ TEST(RecordingFile, PeopleMayAnnotateAndEditIt) {
     stage["curStage"] = 9;
     EXPECT_EQ(r.save[0].text, stage.toStyledString())
         << "a hand-written document is stored as the game stores it";
-    ASSERT_EQ(r.events.size(), 3u);
+    ASSERT_EQ(r.events.size(), 4u);
     EXPECT_EQ(r.events[1].x, 100.f);
     EXPECT_TRUE(r.events[0].screen.empty());
+    // Any of a state's values, in any order, as numbers are written; it says what it leaves out.
+    EXPECT_EQ(rec::stateText(r.events[3].state), "stage=2 gold=150 screens=A+B");
+    rec::State now = r.events[3].state;
+    now[rec::StateField::Gold] = "120";
+    now[rec::StateField::Ammo] = "7";
+    EXPECT_EQ(rec::stateDifference(r.events[3].state, now), "gold 120, recorded 150");
+    now[rec::StateField::Screens] = "A";
+    EXPECT_EQ(rec::stateDifference(r.events[3].state, now),
+              "gold 120, recorded 150; screens A, recorded A+B");
     EXPECT_EQ(r.clockOffset, 86400.0);
     // Comments take whole lines only.
     EXPECT_FALSE(rec::parse(body + " # the answer\n9 end\n", &r, &error));
-    EXPECT_EQ(error.rfind("line 12: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("line 13: ", 0), 0u) << error;
 }
 
 TEST(RecordingFile, BadFilesAreRefusedNamingTheLine) {
@@ -199,7 +231,7 @@ TEST(RecordingFile, BadFilesAreRefusedNamingTheLine) {
         {"# only a comment\n", 2, "empty"},
         {"swingshot-recording\n", 1, "format number"},
         {"hello world\n1 end\n", 1, "not a recording"},
-        {"swingshot-recording 2\n", 1, "format 2"},
+        {"swingshot-recording 3\n", 1, "format 3"},
         // Cut short: the line after the last one is named.
         {header + "5 touch 0 began 1 2 GameMainLayer\n", 7, "cut short"},
         {header + "5 touch 0 began 1 2 Game", 7, "cut short"},
@@ -223,6 +255,9 @@ TEST(RecordingFile, BadFilesAreRefusedNamingTheLine) {
         {header + "1 size 8193x10\n1 end\n", 6, "size"},
         {header + "1 size 10\n1 end\n", 6, "size"},
         {header + "99999999999999999999 key back\n", 6, "frame"},
+        // A day of frames at the most: longer is no session a replay could play back.
+        {header + "5184001 end\n", 6, "the frame must be a whole number from 0 to 5184000"},
+        {header + "5184001 key back\n5184001 end\n", 6, "from 0 to 5184000"},
         {header + "1 host rewardAdsOver \"3\"\n1 end\n", 6, "double quotes"},
         {header + "1 host \"rewardAdsOver\n1 end\n", 6, "closing quote"},
         {header + "1 host \"a\\q\" \"\"\n1 end\n", 6, "unknown escape"},
@@ -240,6 +275,17 @@ TEST(RecordingFile, BadFilesAreRefusedNamingTheLine) {
         {"swingshot-recording 1\npicture phone 1x1\n", 2, "window"},
         {"swingshot-recording 1\nclock 1e12 0\n", 2, "clock's start"},
         {header + std::string("1 key back\0\n1 end\n", 18), 6, "NUL"},
+        {header + "1 state\n1 end\n", 6, "no values"},
+        {header + "1 state stage=1 level=3\n1 end\n", 6, "unknown state value 'level=3'"},
+        {header + "1 state stage\n1 end\n", 6, "unknown state value"},
+        {header + "1 state stage=1 stage=2\n1 end\n", 6, "second stage"},
+        {header + "1 state stage=1.5\n1 end\n", 6, "stage must be a whole number"},
+        {header + "1 state flying=-1\n1 end\n", 6, "flying must be a whole number, 0 or more"},
+        {header + "1 state gold=1e999\n1 end\n", 6, "gold must be a number"},
+        {header + "1 state save=xyz\n1 end\n", 6, "hexadecimal"},
+        {header + "1 state save=\n1 end\n", 6, "hexadecimal"},
+        {header + "1 state screens=" + std::string(401, 'A') + "\n1 end\n", 6, "names"},
+        {header + "0 state stage=1\n1 end\n", 6, "start-up"},
     };
     for (const auto& c : cases) {
         rec::Recording r;

@@ -16,37 +16,14 @@
 
 namespace rec = host::recording;
 using recording_test::GameRun;
+using recording_test::joined;
+using recording_test::lineCount;
 using recording_test::runGame;
 using recording_test::shellWord;
 using recording_test::slurp;
+using recording_test::writeFile;
 
 namespace {
-
-int lineCount(const std::string& text) {
-    int n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const std::string& line : parts)
-        text += line + "\n";
-    return text;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     testing_support::TempDir dir;
@@ -96,7 +73,7 @@ TEST(Replay, HeadlessSessionReplaysToTheSameSavePictureAndAnalytics) {
     EXPECT_GT(lineCount(analytics), 3);
     EXPECT_EQ(slurp(dir.file("replayed.jsonl")), analytics) << "the same events at the same times";
     // It stops after the recording's last frame: one frame-log line a frame, the last numbered so.
-    const std::vector<std::string> logged = lines(slurp(dir.file("frames.log")));
+    const std::vector<std::string> logged = testing_support::textLines(slurp(dir.file("frames.log")));
     ASSERT_EQ(logged.size(), 1100u);
     EXPECT_EQ(logged.back().rfind("1100 ", 0), 0u) << logged.back();
 }
@@ -109,7 +86,7 @@ TEST(Replay, LeavingTheRecordedPathOrAnotherBuildIsSaidInOneLineWithTheFrame) {
                             " --save-dir " +
                                 shellWord(dir.file("save")) + " --record " + shellWord(file));
     ASSERT_EQ(recorded.status, 0) << recorded.err;
-    const std::vector<std::string> original = lines(slurp(file));
+    const std::vector<std::string> original = testing_support::textLines(slurp(file));
 
     // The first tap (the login reward's advertisement button) and the request it makes.
     std::size_t began = 0, ask = 0;
@@ -142,7 +119,9 @@ TEST(Replay, LeavingTheRecordedPathOrAnotherBuildIsSaidInOneLineWithTheFrame) {
     {
         // The tap lands in the corner: the button is not pressed, and the request never comes.
         Case c{"a tap moved off its button", original, ""};
-        for (std::size_t i = began; i < began + 2; ++i) {
+        for (std::size_t i = began, moved = 0; moved < 2; ++i) {
+            if (original[i].find(" touch ") == std::string::npos) continue;
+            ++moved;
             std::istringstream words(original[i]);
             std::string frame, touch, id, phase;
             words >> frame >> touch >> id >> phase;

@@ -17,6 +17,24 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& line : parts)
+        text += line + "\n";
+    return text;
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
 std::string shellWord(const std::string& text) {
     std::string out = "'";
     for (char c : text)

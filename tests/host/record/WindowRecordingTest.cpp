@@ -44,6 +44,19 @@ std::size_t differingPixels(const engine::Image& a, const engine::Image& b) {
     return differing;
 }
 
+// Frames between the pictures both sides keep through the session.
+constexpr int kEvery = 15;
+
+// The names of the files in dir, sorted.
+std::vector<std::string> fileNames(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The middle of the mark's red dot in a picture of the design area shown whole.
 void markDot(int width, int height, int* x, int* y) {
     const engine::Size design(1242.f, 2208.f);
@@ -72,7 +85,7 @@ bool isMarkRed(const engine::Image& image, int x, int y) {
 
 TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
 #ifdef SWINGSHOT_EMULATOR
-    GTEST_SKIP() << "the script's waits are wall-clock seconds: under the emulator the logo outlasts them";
+    GTEST_SKIP() << "a window through the emulator is untried";
 #endif
     if (!onPath("xvfb-run") || !onPath("xdotool"))
         GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/bootstrap)";
@@ -85,38 +98,52 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
             .status,
         0);
 
-    // Fire for a few seconds, stop the --record file with F12, start another, tap once more, then
-    // end the game as a terminal's Ctrl-C or a closed session would, once the screen has settled
-    // (GL in a window and off screen round a few blended pixels of hit sparks apart).
+    // Fire for four seconds of frames, stop the --record file with F12, start another, tap once more,
+    // then end the game as a terminal's Ctrl-C or a closed session would. The window keeps a picture
+    // every kEvery frames besides its last, so a difference anywhere in the session shows, not only one
+    // the last frame happens to draw. Every wait is on what the game writes: the recording's lines
+    // (flushed every frame, a state line at least every half second, its frame first) and its line on
+    // stderr.
     const std::string script = dir.file("drive.sh");
     // A real window, whatever video driver the suite asks for; under the leak checker, what the
     // system's D-Bus library keeps for the window's life is not the game's.
     std::ofstream(dir.file("leaks.supp")) << "leak:libdbus-1.so\n";
-    std::ofstream(script) << "#!/bin/sh\n"
-                          << "unset SDL_VIDEODRIVER\n"
-                          << "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions="
-                          << dir.file("leaks.supp") << "\"\n"
-                          << recording_test::gameCommand() << " --size 414x736 --ad-seconds 0.5 --save-dir "
-                          << shellWord(save) << " --record " << shellWord(dir.file("window.rec"))
-                          << " --screenshot " << shellWord(dir.file("window.png")) << " 2>"
-                          << shellWord(dir.file("window.err")) << " &\n"
-                          << "game=$!\n"
-                          << "w=$(timeout 120 xdotool search --sync --name '^Swingshot$' | head -1)\n"
-                          << "[ -n \"$w\" ] || { kill $game; echo nowindow; exit 1; }\n"
-                          << "sleep 1\n"
-                          << "xdotool mousemove --window $w 207 478 mousedown 1\n"
-                          << "sleep 4\n"
-                          << "xdotool mouseup 1\n"
-                          << "sleep 1\n"
-                          << "xdotool key --window $w F12\n"
-                          << "sleep 0.5\n"
-                          << "xdotool key --window $w F12\n"
-                          << "sleep 0.5\n"
-                          << "xdotool mousemove --window $w 207 600 click 1\n"
-                          << "sleep 4\n"
-                          << "kill -TERM $game\n"
-                          << "wait $game\n"
-                          << "echo $?\n";
+    std::ofstream(script)
+        << "#!/bin/sh\n"
+        << "unset SDL_VIDEODRIVER\n"
+        << "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=" << dir.file("leaks.supp")
+        << "\"\n"
+        << "rec=" << shellWord(dir.file("window.rec")) << "\n"
+        << "err=" << shellWord(dir.file("window.err")) << "\n"
+        << recording_test::gameCommand() << " --size 414x736 --ad-seconds 0.5 --save-dir " << shellWord(save)
+        << " --record \"$rec\" --screenshot " << shellWord(dir.file("window.png")) << " --screenshot-every "
+        << kEvery << " --out " << shellWord(dir.file("window-frames")) << " 2>\"$err\" &\n"
+        << "game=$!\n"
+        // Polls (at most two minutes each) for what the game has written.
+        << "gone() { echo \"waited in vain for $1\"; kill $game; exit 1; }\n"
+        << "waitline() { n=0; until grep -q -- \"$2\" \"$1\" 2>/dev/null; do\n"
+        << "  n=$((n + 1)); [ $n -lt 12000 ] || gone \"$2\"; sleep 0.01; done; }\n"
+        << "frame() { awk 'END { print $1 + 0 }' \"$1\" 2>/dev/null || echo 0; }\n"
+        << "waitframes() { target=$(($(frame \"$1\") + $2)); n=0\n"
+        << "  until [ \"$(frame \"$1\")\" -ge $target ]; do\n"
+        << "    n=$((n + 1)); [ $n -lt 12000 ] || gone \"frame $target\"; sleep 0.01; done; }\n"
+        << "w=$(timeout 120 xdotool search --sync --name '^Swingshot$' | head -1)\n"
+        << "[ -n \"$w\" ] || { kill $game; echo nowindow; exit 1; }\n"
+        << "waitline \"$rec\" ' screens=GameMainLayer '\n"
+        << "xdotool mousemove --window $w 207 478 mousedown 1\n"
+        << "waitframes \"$rec\" 240\n"
+        << "xdotool mouseup 1\n"
+        << "waitframes \"$rec\" 60\n"
+        << "xdotool key --window $w F12\n"
+        << "waitline \"$rec\" ' end$'\n"
+        << "xdotool key --window $w F12\n"
+        << "waitline \"$err\" 'recording this session to '\n"
+        << "second=$(sed -n 's/.*recording this session to \\(.*\\) (F12 stops)$/\\1/p' \"$err\")\n"
+        << "xdotool mousemove --window $w 207 600 click 1\n"
+        << "waitframes \"$second\" 240\n"
+        << "kill -TERM $game\n"
+        << "wait $game\n"
+        << "echo $?\n";
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh " + shellWord(script) + " >" +
                                 shellWord(dir.file("drive.out")) + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0)
@@ -149,9 +176,10 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
     EXPECT_NE(second.find(" mark off\n"), std::string::npos) << second;
     EXPECT_NE(second.find(" mark on\n"), std::string::npos) << second;
 
-    const GameRun replayed =
-        runGame(dir.path(), "--replay " + shellWord(made[0]) + " --renderer gl --print-save" +
-                                " --screenshot " + shellWord(dir.file("replayed.png")));
+    const GameRun replayed = runGame(
+        dir.path(), "--replay " + shellWord(made[0]) + " --renderer gl --print-save" + " --screenshot " +
+                        shellWord(dir.file("replayed.png")) + " --screenshot-every " +
+                        std::to_string(kEvery) + " --out " + shellWord(dir.file("replayed-frames")));
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.out, left.out) << "the save the window left";
 
@@ -168,6 +196,18 @@ TEST(WindowRecording, ReplaysHeadlessToTheWindowsSaveAndLastPicture) {
         GTEST_SKIP() << "no GL on one side: " << windowErr << replayed.err;
     EXPECT_TRUE(slurp(dir.file("window.png")) == slurp(dir.file("replayed.png")))
         << "the window's last picture, byte for byte: " << differingPixels(shown, drawn) << " pixels differ";
+    const std::vector<std::string> windowFrames = fileNames(dir.file("window-frames")),
+                                   replayedFrames = fileNames(dir.file("replayed-frames"));
+    EXPECT_EQ(windowFrames, replayedFrames) << "the same frames kept on both sides";
+    ASSERT_FALSE(replayedFrames.empty());
+    std::string differing;
+    for (const std::string& name : replayedFrames) {
+        const std::string a = dir.file("window-frames/" + name), b = dir.file("replayed-frames/" + name);
+        if (slurp(a) != slurp(b))
+            differing +=
+                " " + name + " (" + std::to_string(differingPixels(decode(a), decode(b))) + " pixels)";
+    }
+    EXPECT_EQ(differing, "") << "the window's pictures through the session, byte for byte";
 }
 
 } // namespace

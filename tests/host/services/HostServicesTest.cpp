@@ -166,22 +166,23 @@ TEST(HostServiceSetup, FollowsTheCommandLine) {
                                 "--ad-seconds", "0",          "--analytics", "a.jsonl"};
     host::Options options;
     ASSERT_EQ(host::parseCommandLine(8, argv, options).status, host::ParseStatus::Ok);
-    const HostServiceOptions services = host::hostServiceOptionsFor(options);
+    const HostServiceOptions services =
+        host::hostServiceOptionsFor(options.services, options.surface.headless);
     EXPECT_EQ(services.ads, AdMode::Fail);
     EXPECT_EQ(services.adSeconds, 0.0);
     EXPECT_EQ(services.analyticsPath, "a.jsonl");
     EXPECT_FALSE(services.openUrls) << "a headless run opens no browser";
 
     // Installing twice keeps the first set-up, so the game hears one announcement.
-    options.adSeconds = 3600;
-    host::installHostServices(options);
+    options.services.adSeconds = 3600;
+    host::installHostServices(options.services, true);
     HostServices::invoke("showRewardAds", "1");
     ASSERT_EQ(HostServices::pendingAdRequests(), 2u);
-    host::installHostServices(options);
+    host::installHostServices(options.services, true);
     EXPECT_EQ(HostServices::pendingAdRequests(), 2u);
     HostServices::shutdown();
 
-    const HostServiceOptions windowed = host::hostServiceOptionsFor(host::Options());
+    const HostServiceOptions windowed = host::hostServiceOptionsFor(host::ServiceChoice(), false);
     EXPECT_EQ(windowed.ads, AdMode::Fill);
     EXPECT_EQ(windowed.adSeconds, 1.5);
     EXPECT_TRUE(windowed.openUrls);

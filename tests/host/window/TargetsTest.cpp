@@ -1,14 +1,19 @@
-// The window backend (on the headless video driver) and the host's off-screen target.
+// The window backend (on the headless video driver) and the host's off-screen surface.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "TempDir.h"
+#include "engine/render/GlesBackend.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SdlWindowBackend.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "host/render/MediaTargets.h"
+#include "host/Surface.h"
+#include "host/overlay/ScreenEffectsBackend.h"
+#include "host/render/DesktopSurface.h"
 
 using namespace engine;
 using namespace media_fixtures;
@@ -95,22 +100,23 @@ TEST_F(RenderTest, WindowBackendUploadsAheadWithinTheFramesBudget) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
+TEST(OffscreenSurface, WritesNumberedFramesAndTheLastOne) {
     testing_support::TempDir dir;
-    host::Options o;
+    const host::HostScreen screen;
+    host::SurfaceOptions o;
     o.headless = true;
     o.width = 40;
     o.height = 60;
-    o.screenshotEvery = 2;
-    o.outDir = dir.file("frames");
-    o.screenshot = dir.file("last.png");
+    o.pictures.every = 2;
+    o.pictures.outDir = dir.file("frames");
+    o.pictures.screenshot = dir.file("last.png");
     std::string error;
-    std::unique_ptr<host::RenderTarget> t = host::createMediaRenderTarget(o, &error);
+    std::unique_ptr<host::Surface> t = host::createDesktopSurface(o, screen, &error);
     ASSERT_NE(t, nullptr) << error;
     ASSERT_NE(t->backend(), nullptr);
     for (std::uint64_t f = 1; f <= 4; ++f) {
-        t->pumpEvents();
-        t->afterFrame(f);
+        t->beginFrame();
+        t->endFrame(f);
     }
     EXPECT_TRUE(t->finish(&error)) << error;
     EXPECT_FALSE(std::filesystem::exists(dir.file("frames/frame_000001.png")));
@@ -123,21 +129,79 @@ TEST(OffscreenTarget, WritesNumberedFramesAndTheLastOne) {
     EXPECT_EQ(img.height, 60);
 
     // A screenshot that cannot be written fails the run with a reason.
-    host::Options bad = o;
-    bad.screenshotEvery = 0;
-    bad.screenshot = dir.file("no/such/folder/x.png");
-    std::unique_ptr<host::RenderTarget> t2 = host::createMediaRenderTarget(bad, &error);
+    host::SurfaceOptions bad = o;
+    bad.pictures.every = 0;
+    bad.pictures.screenshot = dir.file("no/such/folder/x.png");
+    std::unique_ptr<host::Surface> t2 = host::createDesktopSurface(bad, screen, &error);
     ASSERT_NE(t2, nullptr);
     error.clear();
     EXPECT_FALSE(t2->finish(&error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
     // Headless without pictures draws nothing, unless a renderer is asked for; a bad size is refused.
-    host::Options plain;
+    host::SurfaceOptions plain;
     plain.headless = true;
-    EXPECT_EQ(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    EXPECT_EQ(host::createDesktopSurface(plain, screen, &error)->backend(), nullptr);
     plain.renderer = "software";
-    EXPECT_NE(host::createMediaRenderTarget(plain, &error)->backend(), nullptr);
+    EXPECT_NE(host::createDesktopSurface(plain, screen, &error)->backend(), nullptr);
     plain.renderer.clear();
     plain.width = 0;
-    EXPECT_EQ(host::createMediaRenderTarget(plain, &error), nullptr);
+    EXPECT_EQ(host::createDesktopSurface(plain, screen, &error), nullptr);
+}
+
+// A frame dimmed by a translucent layer, as every popup dims the screen behind it, is written as
+// an opaque picture by either headless renderer, as a window shows it.
+TEST(HeadlessScreenshots, ADimmedFrameIsOpaqueWithEitherRenderer) {
+    testing_support::TempDir dir;
+    const host::HostScreen screen;
+    for (const char* renderer : {"software", "gl"}) {
+        SCOPED_TRACE(renderer);
+        host::SurfaceOptions o;
+        o.headless = true;
+        o.renderer = renderer;
+        o.width = 60;
+        o.height = 80;
+        o.pictures.screenshot = dir.file(std::string(renderer) + ".png");
+        std::string error;
+        std::unique_ptr<host::Surface> t = host::createDesktopSurface(o, screen, &error);
+        ASSERT_NE(t, nullptr) << error;
+        auto* effects = dynamic_cast<host::ScreenEffectsBackend*>(t->backend());
+        ASSERT_NE(effects, nullptr);
+        if (o.renderer == "gl" && !dynamic_cast<engine::GlesBackend*>(effects->inner())) {
+            std::printf("no GL on this machine: the GL half is left out\n");
+            continue;
+        }
+        t->beginFrame();
+        t->backend()->setDesignSize(Size(60, 80));
+        Node* root = Node::create();
+        root->retain();
+        Sprite* white = Sprite::createWithTexture(texture(solid(4, 4, kWhite)));
+        white->setAnchorPoint(Point(0, 0));
+        white->setScale(20.f);
+        root->addChild(white);
+        root->addChild(LayerColor::create(Color4B(0, 0, 0, 150), 30, 80));
+        Renderer frame;
+        frame.setBackend(t->backend());
+        frame.beginFrame();
+        root->visit(&frame, AffineTransform::identity());
+        frame.endFrame();
+        t->endFrame(1);
+        ASSERT_TRUE(t->finish(&error)) << error;
+        root->release();
+        AutoreleasePool::getInstance()->clear();
+
+        const std::vector<std::uint8_t> png = readBytes(o.pictures.screenshot);
+        Image shot;
+        ASSERT_TRUE(decodeImage(png.data(), png.size(), shot));
+        int translucent = 0;
+        for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
+            translucent += shot.pixels[i] != 255;
+        EXPECT_EQ(translucent, 0) << "of " << shot.pixels.size() / 4 << " pixels";
+        auto at = [&](int x, int y) {
+            const std::uint8_t* p = &shot.pixels[(std::size_t(y) * shot.width + x) * 4];
+            return Color4B(p[0], p[1], p[2], p[3]);
+        };
+        // White under the layer keeps 105 of 255; beside it, white.
+        EXPECT_TRUE(near(at(10, 40), Color4B(105, 105, 105, 255))) << str(at(10, 40));
+        EXPECT_TRUE(near(at(50, 40), kWhite)) << str(at(50, 40));
+    }
 }

@@ -20,10 +20,9 @@
 #include "host/overlay/PixelFont.h"
 #include "host/overlay/ScreenEffectsBackend.h"
 #include "host/overlay/ScreenShake.h"
-#include "host/render/MediaTargets.h"
 #include "host/render/WindowInput.h"
+#include "host/render/WindowSize.h"
 #include "host/services/AdSimulator.h"
-#include "host/services/HostServices.h"
 
 using engine::Color4B;
 using engine::Point;
@@ -45,14 +44,22 @@ std::string str(const Color4B& c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
+// A screen whose advertisement shows while *showing.
+host::HostScreen coveredWhile(const bool* showing) {
+    host::HostScreen screen;
+    screen.ad = [showing] { return host::AdOverlayState{*showing, 0.0}; };
+    return screen;
+}
+
 // A software surface behind the effects backend, and a "game" that paints one rectangle.
 struct Screen {
     engine::SoftwareBackend surface{kW, kH};
+    host::HostScreen shown;
     host::ScreenEffectsBackend effects;
     engine::Renderer renderer;
 
-    Screen(host::AdOverlaySource source, host::ScreenShake* shake)
-        : effects(&surface, std::move(source), shake) {
+    Screen(host::AdOverlaySource source, host::ScreenShake* shake) : effects(&surface, &shown, shake) {
+        shown.ad = std::move(source);
         surface.setThreadCount(1);
         effects.setPixelsPerPoint(float(kW) / kDesign.width);
         renderer.setDesignSize(kDesign);
@@ -156,17 +163,6 @@ TEST(AdOverlay, FollowsTheSimulatedAdvertisement) {
     EXPECT_FALSE(none.isShowing());
     EXPECT_EQ(none.secondsLeft(), 0.0);
     none.stop();
-
-    // The window reads the installed host services, and nothing once they are gone.
-    EXPECT_FALSE(host::hostAdSource());
-    host::HostServiceOptions options;
-    options.ads = host::AdMode::None;
-    options.deliver = [](const std::string&, const std::string&) {};
-    host::HostServices::install(options);
-    EXPECT_TRUE(host::hostAdSource());
-    EXPECT_FALSE(host::isHostAdShowing());
-    host::HostServices::shutdown();
-    EXPECT_FALSE(host::hostAdSource());
 }
 
 // ---- input
@@ -252,7 +248,8 @@ protected:
 
     Recorder rec;
     bool adShowing = false;
-    host::WindowInput input{[this] { return adShowing; }};
+    host::HostScreen screen = coveredWhile(&adShowing);
+    host::WindowInput input{&screen};
 };
 
 using Log = std::vector<std::string>;
@@ -282,10 +279,10 @@ TEST_F(WindowInputTest, NothingReachesTheGameWhileAnAdvertisementCoversIt) {
     // Taps and keys on the advertisement are its own; F12 is the host's, which records even now
     // (once for a held key), and the game never sees it.
     int recordKeys = 0;
-    host::windowRecordKey() = [&recordKeys] { ++recordKeys; };
+    screen.recordKey = [&recordKeys] { ++recordKeys; };
     pump({mouse(SDL_MOUSEBUTTONDOWN, 5, 5), mouse(SDL_MOUSEMOTION, 6, 6), key(SDLK_ESCAPE), key(SDLK_F1),
           key(SDLK_F12), key(SDLK_F12, true)});
-    host::windowRecordKey() = nullptr;
+    screen.recordKey = nullptr;
     EXPECT_EQ(take(), Log{});
     EXPECT_EQ(recordKeys, 1);
     // A press made on the advertisement and released after it ended is not a touch either.

@@ -16,6 +16,7 @@
 #include "shell/GameLayer.h"
 #include "shell/WyPlatform.h"
 #include "shell/logoLayer.h"
+#include "support/GameServices.h"
 
 namespace testing_support {
 
@@ -32,12 +33,12 @@ LaunchHarness::~LaunchHarness() {
     engine::SettingsStore::getInstance()->close();
     engine::Clock::clearFixedTime();
     engine::Random::unseed();
+    endGameServices();
 }
 
 void LaunchHarness::onBoot() {
     if (_setup.fixedTime != 0) {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        _zone.set("UTC");
         engine::Clock::setFixedTime(_setup.fixedTime);
     }
     engine::Random::seed(_setup.seed);

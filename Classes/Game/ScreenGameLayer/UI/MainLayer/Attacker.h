@@ -16,6 +16,7 @@ public:
     // A shooter after init; autoreleased, or null. The owner is not retained.
     static Attacker* create(int roleId, int weaponId, AttackerType type, GameMainLayer* owner);
     bool init(int roleId, int weaponId, AttackerType type, GameMainLayer* owner);
+    using Role::init;
 
     // Walking speed in points per frame.
     virtual float getSpeed() const { return _speed; }

@@ -13,6 +13,7 @@ public:
     // An enemy of the id (also its skeleton's name) with the current stage's hit points; autoreleased.
     static Enemy* create(int enemyId);
     bool init(int enemyId);
+    using Role::init;
 
     virtual double getHp() const { return _hp; }
     virtual void setHp(double hp) { _hp = hp; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/BossBanner.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/Enemy.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/FireHint.h"
@@ -39,6 +40,8 @@ const std::vector<const char*> kSheets = {
 };
 
 constexpr int kRopeLinks = 50;
+// Between the hit-point bar and the enemy.
+constexpr float kBossBannerHeight = 0.66f;
 const engine::Color3B kStageLabelColor{23, 113, 126};
 
 std::string ammoText(int bullets) {
@@ -176,6 +179,7 @@ void GameMainLayer::makeBattle() {
 
     _dropTotal = 0;
     _floatingLabelCount = 0;
+    _floatingGold.clear();
     _battleState = Fighting;
     _stageGold = 0.0;
     _ammoLabel = nullptr;
@@ -279,7 +283,14 @@ void GameMainLayer::makeBattle() {
     }
     slideIn(_ammoPanel);
 
-    if (_dog && tables->isBossStage(stage)) _dog->playAnimation(0, "boss", false);
+    if (tables->isBossStage(stage)) {
+        if (_dog) _dog->playAnimation(0, "boss", false);
+        // The stage says it is a boss; the banner goes by itself.
+        if (engine::Node* banner = makeBossBanner()) {
+            banner->setPosition(0.5f * w, kBossBannerHeight * h);
+            _stagePanel->addChild(banner, 20);
+        }
+    }
 
     // A new player learns how to play before the first touch; the panel's emptying removes it.
     _fireHint = nullptr;

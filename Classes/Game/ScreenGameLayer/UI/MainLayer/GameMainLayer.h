@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ public:
     int getDropTotal() const { return _dropTotal; }
     SpineModel* getDog() const { return _dog; }
     int getFloatingLabelCount() const { return _floatingLabelCount; }
+    // The texts of the floating gold labels, oldest first.
+    std::vector<std::string> getFloatingGoldTexts() const;
     float getHitObstacleBuff() const { return _hitObstacleBuff; }
     int getCritPercent() const { return _critPercent; }
     float getObstacleDropBuff() const { return _obstacleDropBuff; }
@@ -238,6 +241,15 @@ private:
     int _dropTotal = 0;
     SpineModel* _dog = nullptr;
     int _floatingLabelCount = 0;
+    // The floating gold labels and what each shows: a pickup next to a fresh one adds to it, so a
+    // pile-up of coins reads as one sum instead of printing over itself.
+    struct FloatingGold {
+        engine::LabelBMFont* label = nullptr;
+        double amount = 0.0;
+        std::uint64_t lastFrame = 0;
+    };
+    std::vector<FloatingGold> _floatingGold;
+    std::uint64_t _frames = 0;
     float _hitObstacleBuff = 0.f;
     int _critPercent = 0;
     float _obstacleDropBuff = 0.f;

@@ -1,4 +1,5 @@
 // The battle screen's game play: touches that fire, bullets, hits, coins and their pickup.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ namespace {
 constexpr float kBulletStep = 40.f;
 constexpr float kPushForce = 3000.f;
 constexpr int kMaxFloatingLabels = 10;
+// A pickup that would print over a label showing a pickup of the last frames adds to it: closer
+// than a short label's width across and its line's height up or down.
+constexpr std::uint64_t kMergeFrames = 18;
+constexpr float kMergeWidth = 0.08f;   // of the screen width
+constexpr float kMergeHeight = 0.045f; // of the screen height
 constexpr float kGoldLifetime = 2.3f;
 
 Rect centredRect(const Point& at, const Size& size) {
@@ -106,6 +112,7 @@ void GameMainLayer::makeBullet(Attacker* shooter, float angleOffset) {
 }
 
 void GameMainLayer::update(float) {
+    ++_frames;
     if (_hero) _hero->move(_aimPoint);
     for (Attacker* follower : _followers)
         follower->move(_aimPoint);
@@ -328,7 +335,20 @@ void GameMainLayer::pickUpGold(SpineModel* drop) {
         value *= static_cast<double>(_obstacleDropBuff);
     }
     const Point at = drop->getPosition();
-    if (_floatingLabelCount < kMaxFloatingLabels) {
+    FloatingGold* near = nullptr;
+    const engine::Size screen = GameLayer::getScreenSize();
+    for (FloatingGold& f : _floatingGold) {
+        const Point where = f.label->getPosition();
+        if (_frames - f.lastFrame <= kMergeFrames && std::fabs(where.x - at.x) < kMergeWidth * screen.width &&
+            std::fabs(where.y - at.y) < kMergeHeight * screen.height)
+            near = &f;
+    }
+    if (near) {
+        // Counted in with its neighbour, silently: one sum, one sound.
+        near->amount += value;
+        near->lastFrame = _frames;
+        near->label->setString(("+" + RkGetFormatNumber(near->amount)).c_str());
+    } else if (_floatingLabelCount < kMaxFloatingLabels) {
         std::string text = "+" + RkGetFormatNumber(value);
         if (auto* label = engine::LabelBMFont::create(text.c_str(), "art_0.fnt")) {
             label->setAnchorPoint(Point(0.f, 0.5f));
@@ -340,6 +360,7 @@ void GameMainLayer::pickUpGold(SpineModel* drop) {
                      {engine::FadeOut::create(1.0f),
                       engine::CallFuncN::create(this, &GameMainLayer::removeAddLabel)})}));
             ++_floatingLabelCount;
+            _floatingGold.push_back(FloatingGold{label, value, _frames});
         }
         WySound::getInstance()->playEffect("sound/eatGold.wav", false);
         vibrateShot();
@@ -430,8 +451,18 @@ void GameMainLayer::goldInvalid(engine::Ref* drop) {
 }
 
 void GameMainLayer::removeAddLabel(engine::Ref* label) {
+    _floatingGold.erase(std::remove_if(_floatingGold.begin(), _floatingGold.end(),
+                                       [label](const FloatingGold& f) { return f.label == label; }),
+                        _floatingGold.end());
     if (auto* node = dynamic_cast<engine::Node*>(label)) node->removeFromParentAndCleanup(true);
     --_floatingLabelCount;
+}
+
+std::vector<std::string> GameMainLayer::getFloatingGoldTexts() const {
+    std::vector<std::string> texts;
+    for (const FloatingGold& f : _floatingGold)
+        texts.push_back(f.label->getString());
+    return texts;
 }
 
 void GameMainLayer::followersStopFire() {

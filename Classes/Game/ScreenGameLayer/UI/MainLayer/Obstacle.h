@@ -15,6 +15,7 @@ public:
     // An obstacle of the stage's type with the picture id and hit points; autoreleased, or null.
     static Obstacle* create(int obstacleType, int obstacleId, double hp);
     bool init(int obstacleType, int obstacleId, double hp);
+    using Role::init;
 
     // Loops the two-frame flight of the current damage stage.
     void stay();

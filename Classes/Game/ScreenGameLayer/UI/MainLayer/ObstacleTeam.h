@@ -12,6 +12,7 @@ public:
     // An empty team; side 0 is a stage's first (left) team, 1 the second. Autoreleased.
     static ObstacleTeam* create(int obstacleType, int speed, int side);
     bool init(int obstacleType, int speed, int side);
+    using engine::Node::init;
 
     virtual MOVE_DIRECTION getMoveDirection() const { return _moveDirection; }
     virtual void setMoveDirection(MOVE_DIRECTION direction) { _moveDirection = direction; }

@@ -29,6 +29,17 @@ ZoPhysics* ZoPhysics::sharedPhysics() {
     return _shared;
 }
 
+void ZoPhysics::destroyInstance() {
+    ZoPhysics* physics = _shared;
+    if (!physics) return;
+    _shared = nullptr;
+    physics->stop();
+    physics->unbindAll();
+    delete physics->_world;
+    physics->_world = nullptr;
+    physics->release();
+}
+
 bool ZoPhysics::init() {
     if (!Node::init()) return false;
     _world = new b2World(b2Vec2(0.f, -10.f));

@@ -29,6 +29,9 @@ public:
     // The shared world, created and initialised on first use; never destroyed.
     static ZoPhysics* sharedPhysics();
     static ZoPhysics* getInstance() { return sharedPhysics(); }
+    // Ends the instance and its world (bodies release their nodes); the next call makes a new one. For tests
+    // that run many cases in one process.
+    static void destroyInstance();
 
     // World with gravity (0, -10) m/s2, scale 30 points per metre, not running.
     bool init() override;

@@ -64,7 +64,8 @@ public final class BridgeHarness {
 
     private static void run(String assets, Path save) throws Exception {
         NativeHost.nativeSetPaths(assets, save.toString());
-        NativeHost.nativeInit(621, 1104);
+        check(NativeHost.nativeInit(621, 1104), "the game starts: " + NativeHost.nativeStartError());
+        check(NativeHost.nativeStartError().isEmpty(), "a started game has no start error");
         for (int i = 0; i < 10; i++) NativeHost.nativeRender();
         NativeHost.nativeTakeEvents();
         NativeHost.nativeTakeMessages();
@@ -175,7 +176,7 @@ public final class BridgeHarness {
         NativeHost.nativePause();
         NativeHost.nativeRender();
         NativeHost.nativeResume();
-        NativeHost.nativeInit(621, 1104);
+        check(NativeHost.nativeInit(621, 1104), "a second initialisation answers true");
         NativeHost.nativeRender();
     }
 }

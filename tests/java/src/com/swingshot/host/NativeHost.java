@@ -5,7 +5,9 @@ public final class NativeHost {
     private NativeHost() {}
 
     public static native void nativeSetPaths(String assetsDir, String saveDir);
-    public static native void nativeInit(int width, int height);
+    /** Starts the game at the first call (false when it failed: see nativeStartError). */
+    public static native boolean nativeInit(int width, int height);
+    public static native String nativeStartError();
     public static native void nativeRender();
     public static native void nativeTouchDown(int id, float x, float y);
     public static native void nativeTouchMove(int id, float x, float y);
