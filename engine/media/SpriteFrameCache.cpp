@@ -136,6 +136,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     }
     std::vector<std::string>& names = _sheets[full];
     float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    // The list counts the page's pixels; frames answer design points.
+    const float k = 1.f / texture->getContentScale();
     for (const SheetFrame& f : sheet.frames) {
         // The stored footprint must lie inside the texture.
         float fw = f.rotated ? f.rect.size.height : f.rect.size.width;
@@ -145,7 +147,13 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
                           plist.c_str());
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize);
+        SpriteFrame* frame =
+            k == 1.f ? SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize)
+                     : SpriteFrame::create(texture,
+                                           Rect(f.rect.origin.x * k, f.rect.origin.y * k,
+                                                f.rect.size.width * k, f.rect.size.height * k),
+                                           f.rotated, Point(f.offset.x * k, f.offset.y * k),
+                                           Size(f.originalSize.width * k, f.originalSize.height * k));
         addSpriteFrame(frame, f.name);
         names.push_back(f.name);
         for (const std::string& alias : f.aliases)

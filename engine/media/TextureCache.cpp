@@ -205,6 +205,7 @@ Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string
     }
     if (!t) return nullptr;
     t->setReloader(fileReloader(full, name, coverage, g_key));
+    t->setContentScale(FileUtils::getInstance()->getContentScaleOf(full));
     if (grey) _greyFiles.insert(full);
     const std::string key = coverage && grey ? full + kCoverageSuffix : full;
     t->setPath(key);

@@ -105,7 +105,8 @@ void ParticleSystem::setDisplayFrame(SpriteFrame* frame) {
     if (!frame || !frame->getTexture()) return;
     setTexture(frame->getTexture());
     const Rect& r = frame->getRect();
-    const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
+    const Size points = _texture->getContentSize();
+    const float tw = points.width, th = points.height;
     const float w = r.size.width, h = r.size.height;
     // Texture coordinates of the upright picture's corners; a rotated frame is stored turned 90
     // degrees clockwise, its upright top-left at the stored top-right.

@@ -9,6 +9,21 @@ from draw import png_bytes
 
 DELTA = 0x9E3779B9
 
+# The set drawn on small surfaces: every picture at half the pixels per design point, in this
+# folder beside the full set, read before it.
+HALF = "half/"
+
+
+def half_image(img):
+    """The picture at half its size, each pixel the mean of four (premultiplied): an odd side gains a clear row or column first, so that every
+    pixel keeps its place at exactly half the distance."""
+    w, h = img.size
+    if w % 2 or h % 2:
+        even = Image.new("RGBA", (w + w % 2, h + h % 2), (0, 0, 0, 0))
+        even.paste(img, (0, 0))
+        img = even
+    return img.resize((img.width // 2, img.height // 2), Image.BOX)
+
 
 def xxtea_encrypt(words, key):
     n = len(words)
@@ -154,7 +169,7 @@ def plist_frames(entries, texture, size):
                 "<key>offset</key><string>{%g,%g}</string>" % (ox, oy),
                 "<key>rotated</key><%s/>" % ("true" if rot else "false"),
                 "<key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>" % (cl, ct, w, h),
-                "<key>sourceSize</key><string>{%d,%d}</string>" % (sw, sh), "</dict>"]
+                "<key>sourceSize</key><string>{%g,%g}</string>" % (sw, sh), "</dict>"]
     out += ["</dict>", "<key>metadata</key>", "<dict>",
             "<key>format</key><integer>2</integer>",
             "<key>size</key><string>{%d,%d}</string>" % size,
@@ -163,13 +178,26 @@ def plist_frames(entries, texture, size):
 
 
 def build_sheet(out, name, frames, key, preview_dir):
-    """Writes TP/<name>.plist and TP/<name>.sst; frames maps frame name -> RGBA image."""
+    """Writes TP/<name>.plist and TP/<name>.sst, and their half set; frames maps frame name -> RGBA
+    image."""
+    page = _write_sheet(out, "", name, frames, key, preview_dir, 1)
+    _write_sheet(out, HALF, name, frames, key, None, 2)
+    return page
+
+
+def _write_sheet(out, folder, name, frames, key, preview_dir, shrink):
+    """One set's sheet. A frame shrunk by shrink keeps its untrimmed size in the design's points:
+    sourceSize and offset are written as that many pixels of the page, halves included."""
     trimmed = {}
     info = {}
     for fname, img in frames.items():
+        size = img.size
+        if shrink != 1:
+            size = (img.width / shrink, img.height / shrink)
+            img = half_image(img)
         t, l, top = trim(img)
         trimmed[fname] = t
-        info[fname] = (img.size, l, top)
+        info[fname] = (size, l, top)
     size, places = pack(trimmed)
     page = Image.new("RGBA", size, (0, 0, 0, 0))
     entries = {}
@@ -183,9 +211,10 @@ def build_sheet(out, name, frames, key, preview_dir):
         oy = sh / 2.0 - (top + h / 2.0)
         entries[fname] = (x, y, w, h, rot, ox, oy, sw, sh, l, top)
     png = png_bytes(page)
-    out.write_text("TP/%s.plist" % name, plist_frames(entries, "%s.sst" % name, size))
-    out.write_bytes("TP/%s.sst" % name, encode_archive(png, key))
-    out.add_frames("TP/%s.plist" % name, list(frames))
+    out.write_text("%sTP/%s.plist" % (folder, name), plist_frames(entries, "%s.sst" % name, size))
+    out.write_bytes("%sTP/%s.sst" % (folder, name), encode_archive(png, key))
+    if not folder:
+        out.add_frames("TP/%s.plist" % name, list(frames))
     if preview_dir:
         sheet = Image.new("RGBA", size, (70, 70, 90, 255))
         sheet.alpha_composite(page)
