@@ -1,5 +1,6 @@
 """Packs frames into sheet pages, writes the property lists and the encrypted archives."""
 
+import math
 import struct
 import zlib
 
@@ -165,10 +166,10 @@ def plist_frames(entries, texture, size):
         x, y, w, h, rot, ox, oy, sw, sh, cl, ct = entries[name]
         fw, fh = (h, w) if rot else (w, h)
         out += ["<key>%s</key>" % name, "<dict>",
-                "<key>frame</key><string>{{%d,%d},{%d,%d}}</string>" % (x, y, w, h),
+                "<key>frame</key><string>{{%g,%g},{%g,%g}}</string>" % (x, y, w, h),
                 "<key>offset</key><string>{%g,%g}</string>" % (ox, oy),
                 "<key>rotated</key><%s/>" % ("true" if rot else "false"),
-                "<key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>" % (cl, ct, w, h),
+                "<key>sourceColorRect</key><string>{{%g,%g},{%g,%g}}</string>" % (cl, ct, w, h),
                 "<key>sourceSize</key><string>{%g,%g}</string>" % (sw, sh), "</dict>"]
     out += ["</dict>", "<key>metadata</key>", "<dict>",
             "<key>format</key><integer>2</integer>",
@@ -186,27 +187,36 @@ def build_sheet(out, name, frames, key, preview_dir):
 
 
 def _write_sheet(out, folder, name, frames, key, preview_dir, shrink):
-    """One set's sheet. A frame shrunk by shrink keeps its untrimmed size in the design's points:
-    sourceSize and offset are written as that many pixels of the page, halves included."""
+    """One set's sheet. A frame shrunk by shrink keeps its sizes and offset in the design's points:
+    it is trimmed as the full frame is, and its rectangle, sourceSize and offset are written in
+    pixels of the page, halves included."""
     trimmed = {}
     info = {}
     for fname, img in frames.items():
-        size = img.size
-        if shrink != 1:
-            size = (img.width / shrink, img.height / shrink)
-            img = half_image(img)
         t, l, top = trim(img)
-        trimmed[fname] = t
-        info[fname] = (size, l, top)
+        if shrink == 1:
+            trimmed[fname] = t
+            info[fname] = (img.size, (l, top, t.width, t.height), (0, 0))
+            continue
+        k = float(shrink)
+        # The full frame's trimmed rectangle at the shrunk size, and the whole pixels around it.
+        rl, rt, rw, rh = l / k, top / k, t.width / k, t.height / k
+        cl, ct = int(math.floor(rl)), int(math.floor(rt))
+        cr, cb = int(math.ceil(rl + rw)), int(math.ceil(rt + rh))
+        trimmed[fname] = half_image(img).crop((cl, ct, cr, cb))
+        info[fname] = ((img.width / k, img.height / k), (rl, rt, rw, rh), (rl - cl, rt - ct, cb - (rt + rh)))
     size, places = pack(trimmed)
     page = Image.new("RGBA", size, (0, 0, 0, 0))
     entries = {}
     for fname, img in trimmed.items():
         x, y, rot = places[fname]
-        (sw, sh), l, top = info[fname]
-        w, h = img.size
-        # Stored turned 90 degrees clockwise.
+        (sw, sh), (l, top, w, h), inset = info[fname]
+        # Stored turned 90 degrees clockwise: the upright bottom margin is then on the left, the
+        # left one on top.
         page.paste(img.transpose(Image.ROTATE_270) if rot else img, (x, y))
+        if len(inset) == 3:
+            dx, dy = (inset[2], inset[0]) if rot else (inset[0], inset[1])
+            x, y = x + dx, y + dy
         ox = (l + w / 2.0) - sw / 2.0
         oy = sh / 2.0 - (top + h / 2.0)
         entries[fname] = (x, y, w, h, rot, ox, oy, sw, sh, l, top)
