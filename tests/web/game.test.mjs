@@ -439,7 +439,8 @@ describe('installed and offline', () => {
 });
 
 describe('the picture', () => {
-  test('a fixed frame of a seeded run, drawn with WebGL, matches the native software picture', async (t) => {
+  // With each asset set: 414x736 takes the half one, the full one is asked for.
+  for (const set of ['half', 'full']) test(`a fixed frame of a seeded run with the ${set} asset set, drawn with WebGL, matches the native software picture`, async (t) => {
     const native = process.env.SWINGSHOT_NATIVE || path.join(repo, 'build', 'swingshot');
     if (!fs.existsSync(native)) {
       t.skip(`${native} is not built`);
@@ -450,19 +451,20 @@ describe('the picture', () => {
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'swingshot-parity-'));
     const nativePng = path.join(work, 'native.png');
     execFileSync(native, ['--headless', '--autoplay', '--seed', String(SEED), '--frames', String(frames),
-      '--size', '414x736', '--save-dir', path.join(work, 'save'), '--screenshot', nativePng, '--quiet']);
+      '--size', '414x736', '--asset-set', set, '--save-dir', path.join(work, 'save'), '--screenshot', nativePng,
+      '--quiet']);
     const {decodePng} = await import('./png.mjs');
     const expected = decodePng(fs.readFileSync(nativePng));
 
     await withBrowser(async (browser) => {
-      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}`));
+      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}&asset-set=${set}`));
       await waitForLine(page, /^swingshot: running \(webgl drawing/);
       await waitForLine(page, new RegExp(`^swingshot: stopped after ${frames} frames`), {timeout: 90000});
       const actual = await canvasPicture(page);
       const {channel, share} = parityTolerance();
       const result = comparePictures(expected, actual, channel);
       if (result.share > share) {
-        const dir = writeFailureImages('web_frame', expected, actual);
+        const dir = writeFailureImages(`web_frame_${set}`, expected, actual);
         assert.fail(`${(result.share * 100).toFixed(2)} % of the pixels differ by more than ${channel} ` +
           `(worst ${result.worst}); pictures in ${dir}`);
       }
