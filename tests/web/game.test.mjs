@@ -115,6 +115,29 @@ describe('a new player in the browser', () => {
     });
   });
 
+  // A small window takes the half set: the page fetches its first pack and the shared one before the
+  // game starts, and the rest only after the first battle frame.
+  test('the first battle frame needs only the first packs of its set; the rest comes after it', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, READY);
+      await waitForLine(page, /^swingshot: every asset is in$/);
+      const fetched = await page.evaluate(() => {
+        const ready = window.swingshotTimes.battleReady;
+        return performance.getEntriesByType('resource').filter((e) => /\.pack$/.test(e.name))
+          .map((e) => [e.name.slice(e.name.lastIndexOf('/') + 1), e.responseEnd <= ready, e.startTime >= ready]);
+      });
+      // The offline copy fetches every pack again later on: only the page's own requests count here.
+      const first = fetched.filter(([, before]) => before).map(([name]) => name).sort();
+      assert.deepEqual(first, ['assets-common-first.pack', 'assets-half-first.pack']);
+      const after = [...new Set(fetched.filter(([, , later]) => later).map(([name]) => name))].sort();
+      assert.ok(after.includes('assets-common-later.pack') && after.includes('assets-half-later.pack'), String(after));
+      const sounds = await page.evaluate(() => Module.FS.stat('/assets/sound/state_main.mp3').size);
+      assert.ok(sounds > 0, 'the music is in');
+      assert.deepEqual(page.gameLog.errors, []);
+    });
+  });
+
   test('a held touch wins stage 1; the save survives a tab closed right after a flush, and a reload', async () => {
     await withBrowser(async (browser) => {
       const url = gameUrl(`seed=${SEED}`);
