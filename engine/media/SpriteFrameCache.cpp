@@ -67,13 +67,20 @@ bool readSheet(const std::string& full, const std::string& plist, SheetDescripti
     return true;
 }
 
-// The texture a sheet names (relative to the list), else the list's name with ".png".
+// The texture a sheet names (relative to the list), else the list's name with ".png". The cache is
+// told the page's size, for a page whose file is still on its way.
 std::string sheetTextureName(const SheetDescription& sheet, const std::string& plist) {
-    if (!sheet.textureFileName.empty()) return FileUtils::pathRelativeTo(sheet.textureFileName, plist);
-    std::string base = plist;
-    std::size_t dot = base.rfind('.');
-    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
-    return base + ".png";
+    std::string name;
+    if (!sheet.textureFileName.empty()) {
+        name = FileUtils::pathRelativeTo(sheet.textureFileName, plist);
+    } else {
+        std::string base = plist;
+        std::size_t dot = base.rfind('.');
+        if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
+        name = base + ".png";
+    }
+    TextureCache::getInstance()->notePageSize(name, int(sheet.pageSize.width), int(sheet.pageSize.height));
+    return name;
 }
 
 } // namespace
@@ -91,6 +98,7 @@ bool parseSpriteSheet(const std::uint8_t* data, std::size_t size, SheetDescripti
     }
     out.textureFileName = meta["textureFileName"].asString();
     if (out.textureFileName.empty()) out.textureFileName = meta["realTextureFileName"].asString();
+    out.pageSize = meta["size"].asSize();
     for (const auto& kv : root["frames"].dict()) {
         if (!kv.second.isDict()) continue;
         SheetFrame f;

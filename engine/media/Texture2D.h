@@ -49,6 +49,10 @@ public:
     // the next getPixels decodes them again. Main loop only, while no other thread reads them.
     // False, keeping them, for a texture that cannot reload.
     bool releasePixels();
+    // Drops the decoded pixels and bumps the version of a texture that can reload them, so that the
+    // file, which has changed, is decoded anew when next read and a backend uploads it again. False
+    // for a texture that cannot reload. Main loop only, while no other thread reads the pixels.
+    bool decodeAgain();
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }

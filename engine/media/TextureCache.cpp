@@ -157,8 +157,34 @@ std::function<bool(Image&)> fileReloader(std::string full, std::string name, boo
 
 } // namespace
 
+void TextureCache::notePageSize(const std::string& name, int pixelsWide, int pixelsHigh) {
+    if (pixelsWide > 0 && pixelsHigh > 0) _pageSizes[name] = {pixelsWide, pixelsHigh};
+}
+
+std::size_t TextureCache::reloadArrivedFiles() {
+    std::size_t count = 0;
+    for (const std::string& key : _arriving) {
+        auto it = _textures.find(key);
+        if (it != _textures.end() && it->second->isDecoded() && it->second->decodeAgain()) ++count;
+    }
+    _arriving.clear();
+    return count;
+}
+
 Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string& name, bool coverage) {
     std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
+    auto page = _pageSizes.find(name);
+    if (data.empty() && page != _pageSizes.end()) {
+        // On its way: read when first drawn (and again by reloadArrivedFiles once it is in).
+        Texture2D* t = Texture2D::newDeferred(page->second.first, page->second.second,
+                                              fileReloader(full, name, coverage, g_key), true);
+        t->setReloader(fileReloader(full, name, coverage, g_key));
+        t->setContentScale(FileUtils::getInstance()->getContentScaleOf(full));
+        t->setPath(full);
+        _textures[full] = t;
+        _arriving.insert(full);
+        return t;
+    }
     std::string why;
     // Whether the picture is grey is known from its header, before any pixel is decoded.
     bool grey = false;

@@ -24,8 +24,11 @@ const HALF = 'half/';
 // tables, skeletons, atlases, sheets and particle files, which are all read as the game starts.
 const firstPictures = new Set(['bg/map_1.png', 'logo.png', 'shake.png', 'batchRope.png', 'art_0.png',
   'loginRewardBg.png', '2001.png', 'goldDrop.png', 'Winner.png', 'win_boss_stay.png', 'ui_meiri_guang.png']);
-const isFirst = (name) => /^json\//.test(name) || /^effect\//.test(name) || /^TP\//.test(name) ||
-  /\.(json|atlas|fnt)$/.test(name) || firstPictures.has(name);
+// The sheets' lists are all read as the battle is built; of their pages, only those of the battle,
+// the hero a new player has, the obstacles and the popups are drawn first.
+const laterPages = /^TP\/(Attackers100[2-6]|commonUI)\.sst$/;
+const isFirst = (name) => !laterPages.test(name) && (/^json\//.test(name) || /^effect\//.test(name) ||
+  /^TP\//.test(name) || /\.(json|atlas|fnt)$/.test(name) || firstPictures.has(name));
 
 const files = walk(assets).filter((name) => name !== 'manifest.txt');
 const halfNames = new Set(files.filter((n) => n.startsWith(HALF)).map((n) => n.slice(HALF.length)));

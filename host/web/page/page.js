@@ -331,7 +331,9 @@
       var pack = Object.keys(index).filter(function (k) { return index[k].file === file; })[0];
       (pack ? index[pack].files : []).forEach(function (name) {
         later[ASSET_DIR + name] = new Promise(function (resolve) { waiting[ASSET_DIR + name] = resolve; });
-        if (/^sound\//.test(name)) writeAsset(name, new Uint8Array(0));
+        // Stand-ins, so the game finds them: a sound waits for its file, a sheet's page is read
+        // when drawn (and again once the file is in).
+        if (/^sound\/|\.sst$/.test(name)) writeAsset(name, new Uint8Array(0));
       });
     });
     return function () {
@@ -344,6 +346,7 @@
           });
         });
       })).then(function () {
+        Module._swingshot_assets_arrived();
         times.laterAssets = performance.now();
         console.log('swingshot: every asset is in');
       });
