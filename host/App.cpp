@@ -203,7 +203,6 @@ RunConfig desktopConfig(Options& options, const std::string& saveDir, const std:
     config.services = hostServiceOptionsFor(options.services, options.surface.headless);
     config.frameLimit = options.frames;
     config.frameLog = frameLog;
-    config.quiet = options.quiet;
     if (replay) {
         config.clockOffset = replay->recording().clockOffset;
         config.seed = replay->recording().seed;

@@ -287,6 +287,7 @@ ParseResult checkCombination(Options& parsed) {
     if (parsed.save.yes && !parsed.save.reset) return fail("--yes only confirms --reset-save");
     if (parsed.save.print && parsed.save.reset)
         return fail("--print-save and --reset-save cannot be combined");
+    if (parsed.quiet && parsed.verbose) return fail("--quiet and --verbose cannot be combined");
     if (!parsed.record.empty() && !parsed.replay.empty())
         return fail("--record and --replay cannot be combined");
     if (!parsed.record.empty() && (parsed.save.print || parsed.save.reset))

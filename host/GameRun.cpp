@@ -12,7 +12,6 @@
 #include "host/Surface.h"
 #include "host/TopScreen.h"
 #include "host/record/RunSession.h"
-#include "host/services/LostSaveNotice.h"
 #include "shell/AppDelegate.h"
 
 namespace host {
@@ -41,7 +40,6 @@ bool GameRun::openSave(std::string* error) {
         return false;
     }
     _storeOpened = true;
-    _lostSave = std::make_unique<LostSaveNotice>(store, _config.quiet);
     return !_config.session || _config.session->open(error);
 }
 
@@ -106,7 +104,6 @@ bool GameRun::step() {
 
     Stop stop = Stop::Running;
     if (session && !session->frameDone(_frame)) stop = Stop::SessionEnded;
-    if (_lostSave) _lostSave->check();
     bool hooksGoOn = true;
     // By index: a hook may add another.
     for (std::size_t i = 0; i < _frameHooks.size(); ++i)
@@ -156,8 +153,8 @@ int GameRun::finish(const std::function<void(const std::string&)>& report) {
     if (_config.frameLog && !_config.frameLog->close(&error)) failed(error);
     const bool opened = _storeOpened;
     close();
-    if (_lostSave) _lostSave->check();
-    if (opened && engine::SettingsStore::getInstance()->getWriteFailures() > 0 && status == 0) status = 1;
+    // A save that failed on the way but was written again in the end lost nothing.
+    if (opened && engine::SettingsStore::getInstance()->hasUnsavedChanges() && status == 0) status = 1;
     return status;
 }
 

@@ -16,7 +16,6 @@
 namespace host {
 
 class FrameLog;
-class LostSaveNotice;
 class Surface;
 
 // Called after every frame with the frame number (from 1). Answer false to end the run; the status
@@ -46,8 +45,6 @@ struct RunConfig {
     long long frameLimit = -1;
     // One line per frame (not owned, opened by the host); null: none.
     FrameLog* frameLog = nullptr;
-    // The engine's warnings are hidden: a save that could not be written is then said by the run.
-    bool quiet = false;
 };
 
 // The one way every host starts and steps the game: the start-up sequence, the frame around the
@@ -96,7 +93,7 @@ public:
     void interrupted();
     // Ends the run: stopFrames, the session's end, the surface's last picture and the frame log, then
     // close. Each failure is said through report as one line. Answers the run's status: the one
-    // requested, else 1 when any of those failed or a save could not be written, else 0.
+    // requested, else 1 when any of those failed or the save closed with changes unsaved, else 0.
     int finish(const std::function<void(const std::string&)>& report);
     // Lets go of the services, the session, the backend and the save store, in that order (the
     // services' threads end before the session they deliver to). Once; later calls do nothing.
@@ -108,7 +105,6 @@ private:
     RunConfig _config;
     Surface* _surface = nullptr;
     HostScreen _screen;
-    std::unique_ptr<LostSaveNotice> _lostSave;
     std::vector<FrameHook> _frameHooks;
     std::vector<EndHook> _endHooks;
     std::atomic<bool> _exitRequested{false};
