@@ -79,7 +79,7 @@ std::string sheetTextureName(const SheetDescription& sheet, const std::string& p
         if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
         name = base + ".png";
     }
-    TextureCache::getInstance()->notePageSize(name, int(sheet.pageSize.width), int(sheet.pageSize.height));
+    TextureCache::getInstance()->notePictureSize(name, int(sheet.pageSize.width), int(sheet.pageSize.height));
     return name;
 }
 

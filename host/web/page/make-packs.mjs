@@ -1,7 +1,8 @@
 // Packs the asset folder for the page: for each set (full, half) the files the first screens read
 // and the rest, and the files both sets share likewise; the page downloads the shared and its set's
 // first packs before the game starts and the others once the battle is on. Writes packs.json
-// (every pack's files) beside them.
+// (every pack's files, and the pixel size of each picture in a later pack, which the game may read
+// before the pack is in) beside them.
 //   node host/web/page/make-packs.mjs ASSETS FOLDER
 // A pack is a 32-bit little-endian length, that many bytes of JSON ([[name, size], ...], names
 // relative to the asset folder), then the files' bytes in that order.
@@ -41,14 +42,42 @@ for (const name of files) {
   packs[`${set}-${isFirst(own) ? 'first' : 'later'}`].push(name);
 }
 
+// A PNG's size is in its header; a sheet's archived page has it in the list beside it.
+function pictureSize(name) {
+  const full = path.join(assets, name);
+  if (name.endsWith('.png')) {
+    const head = fs.readFileSync(full).subarray(0, 24);
+    if (head.length === 24 && head.toString('latin1', 12, 16) === 'IHDR') {
+      return [head.readUInt32BE(16), head.readUInt32BE(20)];
+    }
+  } else if (name.endsWith('.sst')) {
+    const list = full.slice(0, -'.sst'.length) + '.plist';
+    const sizes = fs.existsSync(list) ? [...fs.readFileSync(list, 'utf8').matchAll(
+      /<key>size<\/key>\s*<string>\{(\d+),(\d+)\}<\/string>/g)] : [];
+    if (sizes.length) return [Number(sizes.at(-1)[1]), Number(sizes.at(-1)[2])];
+  }
+  return null;
+}
+const isPicture = (name) => /\.(png|sst|jpe?g|tiff?)$/i.test(name);
+
 const index = {};
 for (const [pack, names] of Object.entries(packs)) {
+  const sizes = {};
+  if (pack.endsWith('-later')) {
+    for (const name of names.filter(isPicture)) {
+      sizes[name] = pictureSize(name);
+      if (!sizes[name]) {
+        console.error(`make-packs: the size of ${name} is unknown; the game could not draw it before its pack is in`);
+        process.exit(1);
+      }
+    }
+  }
   const head = Buffer.from(JSON.stringify(names.map((n) => [n, fs.statSync(path.join(assets, n)).size])));
   const length = Buffer.alloc(4);
   length.writeUInt32LE(head.length);
   const body = Buffer.concat([length, head, ...names.map((n) => fs.readFileSync(path.join(assets, n)))]);
   fs.writeFileSync(path.join(folder, `assets-${pack}.pack`), body);
-  index[pack] = {file: `assets-${pack}.pack`, bytes: body.length, files: names};
+  index[pack] = {file: `assets-${pack}.pack`, bytes: body.length, files: names, sizes};
   console.log(`assets-${pack}.pack: ${names.length} files, ${(body.length / 1048576).toFixed(2)} MB`);
 }
 fs.writeFileSync(path.join(folder, 'packs.json'), JSON.stringify(index));

@@ -325,15 +325,18 @@
     Module.FS.writeFile(full, bytes);
   }
   var laterPacks = ['assets-common-later.pack', 'assets-' + assetSet + '-later.pack'];
+  var picturesOnTheirWay = []; // [name as the game asks for it, pixels wide, pixels high]
   function fetchLater(index) {
     var waiting = {};
     laterPacks.forEach(function (file) {
       var pack = Object.keys(index).filter(function (k) { return index[k].file === file; })[0];
+      var sizes = (pack && index[pack].sizes) || {};
       (pack ? index[pack].files : []).forEach(function (name) {
         later[ASSET_DIR + name] = new Promise(function (resolve) { waiting[ASSET_DIR + name] = resolve; });
-        // Stand-ins, so the game finds them: a sound waits for its file, a sheet's page is read
-        // when drawn (and again once the file is in).
-        if (/^sound\/|\.sst$/.test(name)) writeAsset(name, new Uint8Array(0));
+        // Stand-ins, so the game finds them: a sound waits for its file; a picture, told its size,
+        // draws clear until its file is in.
+        if (/^sound\//.test(name) || sizes[name]) writeAsset(name, new Uint8Array(0));
+        if (sizes[name]) picturesOnTheirWay.push([name.replace(/^half\//, ''), sizes[name][0], sizes[name][1]]);
       });
     });
     return function () {
@@ -422,6 +425,9 @@
         save.keepDamaged();
       }],
       onRuntimeInitialized: function () {
+        picturesOnTheirWay.forEach(function (p) {
+          Module.ccall('swingshot_picture_on_its_way', null, ['string', 'number', 'number'], p);
+        });
         times.started = performance.now();
         loading.hidden = true;
         canvas.focus();
