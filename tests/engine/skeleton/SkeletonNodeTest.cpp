@@ -22,6 +22,21 @@ bool near(const Color4B& c, int r, int g, int b) {
     return std::abs(c.r - r) <= 40 && std::abs(c.g - g) <= 40 && std::abs(c.b - b) <= 40;
 }
 
+// Draws a skeleton through the backend, at (621, 900) four times its size, for one frame.
+void drawSkeleton(testing_support::Harness& harness, SoftwareBackend& backend, const std::string& json,
+                  const std::string& atlas) {
+    Director::getInstance()->setRenderBackend(&backend);
+    backend.setDesignSize(Director::getInstance()->getWinSize());
+    Scene* scene = Scene::create();
+    SkeletonNode* node = SkeletonNode::createWithFile(json, atlas, 1.f);
+    ASSERT_NE(node, nullptr);
+    node->setPosition(621.f, 900.f);
+    node->setScale(4.f);
+    scene->addChild(node);
+    harness.runScene(scene);
+    harness.step(1);
+}
+
 } // namespace
 
 TEST(SkeletonNode, UpdatesEveryFrameAndDeliversToItsListeners) {
@@ -78,16 +93,7 @@ TEST(SkeletonNode, BoundingBoxInParentSpace) {
 TEST(SkeletonNode, DrawsRegionsInPlace) {
     testing_support::Harness harness;
     SoftwareBackend backend(621, 1104);
-    Director::getInstance()->setRenderBackend(&backend);
-    backend.setDesignSize(Director::getInstance()->getWinSize());
-    Scene* scene = Scene::create();
-    SkeletonNode* node = SkeletonNode::createWithFile(fixture("hero.json"), fixture("hero.atlas"), 1.f);
-    ASSERT_NE(node, nullptr);
-    node->setPosition(621.f, 900.f);
-    node->setScale(4.f);
-    scene->addChild(node);
-    harness.runScene(scene);
-    harness.step(1);
+    ASSERT_NO_FATAL_FAILURE(drawSkeleton(harness, backend, fixture("hero.json"), fixture("hero.atlas")));
     backend.savePng(std::string(SWINGSHOT_BINARY_DIR) + "/skeleton_fixture.png");
     auto at = [&](float x, float y) {
         return backend.pixelAtDesignPoint(Point(621.f + 4.f * x, 900.f + 4.f * y));
@@ -126,16 +132,7 @@ TEST(SkeletonNode, APageOnItsWayDrawsOnceItsFileIsIn) {
     skeleton_test::LogCapture log;
     testing_support::Harness harness;
     SoftwareBackend backend(621, 1104);
-    Director::getInstance()->setRenderBackend(&backend);
-    backend.setDesignSize(Director::getInstance()->getWinSize());
-    Scene* scene = Scene::create();
-    SkeletonNode* node = SkeletonNode::createWithFile(dir.file("hero.json"), dir.file("hero.atlas"), 1.f);
-    ASSERT_NE(node, nullptr);
-    node->setPosition(621.f, 900.f);
-    node->setScale(4.f);
-    scene->addChild(node);
-    harness.runScene(scene);
-    harness.step(1);
+    ASSERT_NO_FATAL_FAILURE(drawSkeleton(harness, backend, dir.file("hero.json"), dir.file("hero.atlas")));
     const Point bodyCentre(621.f, 900.f + 4.f * 60.f);
     Color4B p = backend.pixelAtDesignPoint(bodyCentre);
     EXPECT_TRUE(near(p, 0, 0, 0)) << "clear until the file is in: " << int(p.r) << "," << int(p.g) << ","
