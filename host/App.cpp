@@ -198,6 +198,7 @@ RunConfig desktopConfig(Options& options, const std::string& saveDir, const std:
                         FrameLog* frameLog) {
     RunConfig config;
     config.assetPaths = assetSearchPaths(options.assetsDir, executablePath);
+    config.assetSet = options.assetSet;
     config.saveDir = saveDir;
     config.services = hostServiceOptionsFor(options.services, options.surface.headless);
     config.frameLimit = options.frames;

@@ -31,6 +31,7 @@ GameRun::~GameRun() {
 bool GameRun::openSave(std::string* error) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!_config.assetPaths.empty()) files->setSearchPaths(_config.assetPaths);
+    _assetFolders = files->getSearchPaths();
     if (!_config.saveDir.empty()) files->setWritablePath(_config.saveDir);
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
     // Playing on without the store would show a new player and save nothing: the host decides.
@@ -49,6 +50,11 @@ bool GameRun::start(Surface& surface, std::string* error) {
     director->setAnimationInterval(kFrameInterval);
     _surface = &surface;
     director->setRenderBackend(surface.backend());
+    // Chosen once: a surface that changes size later keeps the pictures it started with.
+    const std::vector<std::string> folders =
+        _assetFolders.empty() ? engine::FileUtils::getInstance()->getSearchPaths() : _assetFolders;
+    engine::useAssetSet(
+        _config.assetSet ? *_config.assetSet : engine::assetSetForScale(director->getViewScale()), folders);
 
     RunSession* session = _config.session.get();
     if (session && !session->prepareStore(engine::SettingsStore::getInstance(), error)) return false;

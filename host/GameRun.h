@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/AssetSet.h"
 #include "host/overlay/HostScreen.h"
 #include "host/record/RunSession.h"
 #include "host/services/HostServices.h"
@@ -29,6 +30,8 @@ struct RunConfig {
     // Where assets are looked up, in order; the writable folder, which keeps the save store. Empty:
     // the engine's own.
     std::vector<std::string> assetPaths;
+    // The asset set drawn; none: the one the surface's size at the start takes (AssetSet.h).
+    std::optional<engine::AssetSet> assetSet;
     std::string saveDir;
     // Seconds added to the system time; a seed makes the run reproducible (none: arc4random).
     double clockOffset = 0.0;
@@ -97,6 +100,8 @@ public:
     void close();
 
 private:
+    // The asset folders of openSave, which the set chosen at the start puts its own before.
+    std::vector<std::string> _assetFolders;
     RunConfig _config;
     Surface* _surface = nullptr;
     HostScreen _screen;

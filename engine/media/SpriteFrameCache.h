@@ -25,6 +25,7 @@ struct SheetFrame {
 struct SheetDescription {
     int format = 0;
     std::string textureFileName; // as written in the list; empty when absent
+    Size pageSize;               // the page's pixels as the list says; zero when absent
     std::vector<SheetFrame> frames;
 };
 

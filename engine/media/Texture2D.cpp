@@ -118,6 +118,17 @@ bool Texture2D::releasePixels() {
     return true;
 }
 
+bool Texture2D::decodeAgain() {
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    if (!_reload) return false;
+    _decode = nullptr;
+    replacePixels(std::vector<std::uint8_t>());
+    _decoded.store(false, std::memory_order_release);
+    backendHoldsAll.store(false);
+    ++_version;
+    return true;
+}
+
 Texture2D::~Texture2D() {
     if (backendHandle && releaseBackendHandle) releaseBackendHandle(this);
     TextureMemory::addDecoded(-std::ptrdiff_t(_pixels.size()));

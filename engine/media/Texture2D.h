@@ -49,11 +49,18 @@ public:
     // the next getPixels decodes them again. Main loop only, while no other thread reads them.
     // False, keeping them, for a texture that cannot reload.
     bool releasePixels();
+    // Drops the decoded pixels and bumps the version of a texture that can reload them, so that the
+    // file, which has changed, is decoded anew when next read and a backend uploads it again. False
+    // for a texture that cannot reload. Main loop only, while no other thread reads the pixels.
+    bool decodeAgain();
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
-    // Size in points (one point per pixel).
-    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    // Pixels per point: 1 for the full asset set, less for a set made at a lower resolution.
+    float getContentScale() const { return _scale; }
+    void setContentScale(float pixelsPerPoint) { _scale = pixelsPerPoint > 0.f ? pixelsPerPoint : 1.f; }
+    // Size in points.
+    Size getContentSize() const { return Size(float(_width) / _scale, float(_height) / _scale); }
     bool hasPremultipliedAlpha() const { return _premultiplied; }
     // Bilinear (true, default) or nearest sampling.
     void setAntiAlias(bool on) { _antiAlias = on; }
@@ -113,6 +120,7 @@ private:
 
     int _width = 0;
     int _height = 0;
+    float _scale = 1.f;
     bool _premultiplied = false;
     bool _antiAlias = true;
     unsigned _version = 1;

@@ -127,15 +127,15 @@ std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::str
 }
 
 // Decodes the picture again from its file, as the first load did, for a texture whose decoded
-// copy went once a GPU backend held it.
+// copy went once a GPU backend held it. Silent about an empty file when the file is on its way.
 std::function<bool(Image&)> fileReloader(std::string full, std::string name, bool coverage,
-                                         const std::uint32_t* key) {
+                                         const std::uint32_t* key, bool onItsWay = false) {
     std::array<std::uint32_t, 4> k{key[0], key[1], key[2], key[3]};
-    return [full, name, coverage, k](Image& image) {
+    return [full, name, coverage, k, onItsWay](Image& image) {
         std::vector<std::uint8_t> data = FileUtils::readFile(full);
         std::string why, warnings;
         if (data.empty()) {
-            log::warnOnce("texture", "cannot read %s again", name.c_str());
+            if (!onItsWay) log::warnOnce("texture", "cannot read %s again", name.c_str());
             return false;
         }
         if (isTextureArchive(data.data(), data.size())) {
@@ -157,8 +157,35 @@ std::function<bool(Image&)> fileReloader(std::string full, std::string name, boo
 
 } // namespace
 
+void TextureCache::notePictureSize(const std::string& name, int pixelsWide, int pixelsHigh) {
+    if (pixelsWide > 0 && pixelsHigh > 0) _pictureSizes[name] = {pixelsWide, pixelsHigh};
+}
+
+std::size_t TextureCache::reloadArrivedFiles() {
+    std::size_t count = 0;
+    // Every one, decoded or not: a GPU backend may hold the clear picture after its pixels went.
+    for (const std::string& key : _arriving) {
+        auto it = _textures.find(key);
+        if (it != _textures.end() && it->second->decodeAgain()) ++count;
+    }
+    _arriving.clear();
+    return count;
+}
+
 Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string& name, bool coverage) {
     std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
+    auto noted = _pictureSizes.find(name);
+    if (data.empty() && noted != _pictureSizes.end()) {
+        // On its way: read when first drawn (and again by reloadArrivedFiles once it is in).
+        Texture2D* t = Texture2D::newDeferred(noted->second.first, noted->second.second,
+                                              fileReloader(full, name, coverage, g_key, true), true);
+        t->setReloader(fileReloader(full, name, coverage, g_key, true));
+        t->setContentScale(FileUtils::getInstance()->getContentScaleOf(full));
+        t->setPath(full);
+        _textures[full] = t;
+        _arriving.insert(full);
+        return t;
+    }
     std::string why;
     // Whether the picture is grey is known from its header, before any pixel is decoded.
     bool grey = false;
@@ -205,6 +232,7 @@ Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string
     }
     if (!t) return nullptr;
     t->setReloader(fileReloader(full, name, coverage, g_key));
+    t->setContentScale(FileUtils::getInstance()->getContentScaleOf(full));
     if (grey) _greyFiles.insert(full);
     const std::string key = coverage && grey ? full + kCoverageSuffix : full;
     t->setPath(key);

@@ -61,6 +61,15 @@ public:
     // many went.
     std::size_t releaseIdleTextures();
 
+    // The size of a picture whose file may still be on its way (a page a sheet names, or any picture
+    // a browser page fetches after the first screens), by the name addImage is given: an empty file
+    // of that name then makes a texture of that size, drawn clear until the file is in, instead of a
+    // failure.
+    void notePictureSize(const std::string& name, int pixelsWide, int pixelsHigh);
+    // Once such files are in: the textures made from them before they were are decoded from them
+    // anew where next drawn, and uploaded again by a backend that holds them. Answers how many.
+    std::size_t reloadArrivedFiles();
+
     // Drops the textures that only the cache holds.
     void removeUnusedTextures();
     void removeAllTextures();
@@ -77,6 +86,9 @@ private:
     std::map<std::string, Texture2D*> _textures;
     // Full paths of the grey pictures loaded so far: their plain texture is not their coverage.
     std::set<std::string> _greyFiles;
+    // Sizes told by notePictureSize, and the keys of textures made from a file still on its way.
+    std::map<std::string, std::pair<int, int>> _pictureSizes;
+    std::set<std::string> _arriving;
     // Prefetched, each with a reference of its own that keeps it.
     std::vector<Texture2D*> _prefetched;
     // Preloaded, each with a reference of its own, and the frame it was asked for in.

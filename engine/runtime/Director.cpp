@@ -328,6 +328,7 @@ void Director::reset() {
     _touchDispatcher->removeAllDelegates();
     _keypadDispatcher->removeAllDelegates();
     _designSize = Size(1242.f, 2208.f);
+    _contentScaleFactor = 1.f;
     _renderer->setDesignSize(_designSize);
     _renderer->setBackend(_nullBackend.get());
     _frameSize = Size(1242.f, 2208.f);

@@ -105,7 +105,8 @@ void ParticleSystem::setDisplayFrame(SpriteFrame* frame) {
     if (!frame || !frame->getTexture()) return;
     setTexture(frame->getTexture());
     const Rect& r = frame->getRect();
-    const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
+    const Size points = _texture->getContentSize();
+    const float tw = points.width, th = points.height;
     const float w = r.size.width, h = r.size.height;
     // Texture coordinates of the upright picture's corners; a rotated frame is stored turned 90
     // degrees clockwise, its upright top-left at the stored top-right.
@@ -284,8 +285,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     // weighed by its own alpha: ONE with alpha 0 adds the colour, a glow.
     const bool premultiply = blend.src == 770 && _texture->hasPremultipliedAlpha();
     if (premultiply) blend.src = 1;
-    // Adding premultiplied colour is source-over of that colour with no alpha: the same light, in
-    // the blend of the sprites around, so trails and bullets share a batch.
+    // Adding over premultiplied texels is source-over of that colour with no alpha: the same light,
+    // in the blend of the sprites around, so trails and bullets share a batch.
     const bool addAsOver = _texture->hasPremultipliedAlpha() && blend == BlendFunc{1, 1};
     if (addAsOver) blend = BlendFunc::ALPHA_PREMULTIPLIED;
     float fade = _displayedOpacity / 255.f;

@@ -77,6 +77,7 @@ std::vector<char*> takeRenderer(int argc, char** argv, std::string* renderer) {
 RunConfig pageConfig(const Options& options) {
     RunConfig config;
     config.assetPaths = {kAssetDir};
+    config.assetSet = options.assetSet;
     config.saveDir = kSaveDir;
     config.clockOffset = options.clockOffset;
     if (options.seedGiven) config.seed = options.seed;

@@ -21,12 +21,12 @@ KINDS = ("smallgun", "biggun", "nogun")
 BATTLE_HUD = ("fight_bottom.png", "fight_bullet.png", "fight_gold.png", "fight_lv_bar.png", "fight_lv_bar2.png",
               "holdHintFinger.png", "settingBtn.png", "bossBanner.png")
 # The popups around a stage: the daily reward, the lucky wheel and the offline reward, the
-# victory and the loss, the settings, the notice, the bird's diamonds and the bullet supply.
+# victory, the settings, the notice, the bird's diamonds and the bullet supply.
 # The unlock notice (opened from the shop, whose page is full) beside the obstacles, which a
 # stage's end has cleared by then.
 UNLOCK = ("Unlocked", "unlockItem")
-POPUPS = ("loginReward", "bigWheel", "offlineReward", "fight_win", "fight_lose", "setting", "music", "sound",
-          "shake", "privacy", "alertView", "okBtn", "fight_btn_close", "birdDiamond", "bulletSupply")
+POPUPS = ("loginReward", "bigWheel", "offlineReward", "fight_win", "fight_lose", "setting", "music", "sound", "shake",
+          "privacy", "alertView", "okBtn", "fight_btn_close", "birdDiamond", "bulletSupply")
 
 
 def build(out, key, preview):
@@ -108,7 +108,7 @@ def enemy_frames():
 def plain_images(out, preview):
     for i in range(1, balance.BACKGROUNDS + 1):
         img = art.background(i - 1)
-        out.write_bytes("bg/map_%d.png" % i, png_bytes(img.convert("RGB")))
+        write_image(out, "bg/map_%d.png" % i, img.convert("RGB"))
         if i == 1:
             img.resize((311, 552)).save(os.path.join(preview, "bg_map_1.png"))
     c = Canvas(900, 500)
@@ -116,11 +116,20 @@ def plain_images(out, preview):
     c.gloss(20, 60, 860, 380, 80)
     c.text("Swingshot", 450, 250, 150, lw=14)
     c.star(800, 90, 60, 25, 5, "yellow", lw=8)
-    out.write_bytes("logo.png", png_bytes(c.image()))
+    write_image(out, "logo.png", c.image())
     c = Canvas(16, 16)
     c.rrect(0, 0, 16, 16, 0, "white", lw=0, alpha=0.0)
-    out.write_bytes("shake.png", png_bytes(c.image()))
+    write_image(out, "shake.png", c.image())
     c = Canvas(14, 30)
     c.rrect(2, 2, 10, 26, 5, "brown", lw=3)
-    out.write_bytes("batchRope.png", png_bytes(c.image()))
-    out.write_bytes("loginRewardBg.png", png_bytes(ui.login_background()))
+    write_image(out, "batchRope.png", c.image())
+    write_image(out, "loginRewardBg.png", ui.login_background())
+
+
+def write_image(out, name, img):
+    """A plain picture and its half-set copy. A picture with an odd side has none: half its size
+    would not be whole pixels, and the full one serves both sets at the same size in points."""
+    out.write_bytes(name, png_bytes(img))
+    if img.width % 2 == 0 and img.height % 2 == 0:
+        half = sheets.half_image(img.convert("RGBA"))
+        out.write_bytes(sheets.HALF + name, png_bytes(half.convert(img.mode)))

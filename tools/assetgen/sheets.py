@@ -1,5 +1,6 @@
 """Packs frames into sheet pages, writes the property lists and the encrypted archives."""
 
+import math
 import struct
 import zlib
 
@@ -8,6 +9,21 @@ from PIL import Image
 from draw import png_bytes
 
 DELTA = 0x9E3779B9
+
+# The set drawn on small surfaces: every picture at half the pixels per design point, in this
+# folder beside the full set, read before it.
+HALF = "half/"
+
+
+def half_image(img):
+    """The picture at half its size, each pixel the mean of four (premultiplied): an odd side gains a clear row or column first, so that every
+    pixel keeps its place at exactly half the distance."""
+    w, h = img.size
+    if w % 2 or h % 2:
+        even = Image.new("RGBA", (w + w % 2, h + h % 2), (0, 0, 0, 0))
+        even.paste(img, (0, 0))
+        img = even
+    return img.resize((img.width // 2, img.height // 2), Image.BOX)
 
 
 def xxtea_encrypt(words, key):
@@ -150,11 +166,11 @@ def plist_frames(entries, texture, size):
         x, y, w, h, rot, ox, oy, sw, sh, cl, ct = entries[name]
         fw, fh = (h, w) if rot else (w, h)
         out += ["<key>%s</key>" % name, "<dict>",
-                "<key>frame</key><string>{{%d,%d},{%d,%d}}</string>" % (x, y, w, h),
+                "<key>frame</key><string>{{%g,%g},{%g,%g}}</string>" % (x, y, w, h),
                 "<key>offset</key><string>{%g,%g}</string>" % (ox, oy),
                 "<key>rotated</key><%s/>" % ("true" if rot else "false"),
-                "<key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>" % (cl, ct, w, h),
-                "<key>sourceSize</key><string>{%d,%d}</string>" % (sw, sh), "</dict>"]
+                "<key>sourceColorRect</key><string>{{%g,%g},{%g,%g}}</string>" % (cl, ct, w, h),
+                "<key>sourceSize</key><string>{%g,%g}</string>" % (sw, sh), "</dict>"]
     out += ["</dict>", "<key>metadata</key>", "<dict>",
             "<key>format</key><integer>2</integer>",
             "<key>size</key><string>{%d,%d}</string>" % size,
@@ -163,29 +179,52 @@ def plist_frames(entries, texture, size):
 
 
 def build_sheet(out, name, frames, key, preview_dir):
-    """Writes TP/<name>.plist and TP/<name>.sst; frames maps frame name -> RGBA image."""
+    """Writes TP/<name>.plist and TP/<name>.sst, and their half set; frames maps frame name -> RGBA
+    image."""
+    page = _write_sheet(out, "", name, frames, key, preview_dir, 1)
+    _write_sheet(out, HALF, name, frames, key, None, 2)
+    return page
+
+
+def _write_sheet(out, folder, name, frames, key, preview_dir, shrink):
+    """One set's sheet. A frame shrunk by shrink keeps its sizes and offset in the design's points:
+    it is trimmed as the full frame is, and its rectangle, sourceSize and offset are written in
+    pixels of the page, halves included."""
     trimmed = {}
     info = {}
     for fname, img in frames.items():
         t, l, top = trim(img)
-        trimmed[fname] = t
-        info[fname] = (img.size, l, top)
+        if shrink == 1:
+            trimmed[fname] = t
+            info[fname] = (img.size, (l, top, t.width, t.height), (0, 0))
+            continue
+        k = float(shrink)
+        # The full frame's trimmed rectangle at the shrunk size, and the whole pixels around it.
+        rl, rt, rw, rh = l / k, top / k, t.width / k, t.height / k
+        cl, ct = int(math.floor(rl)), int(math.floor(rt))
+        cr, cb = int(math.ceil(rl + rw)), int(math.ceil(rt + rh))
+        trimmed[fname] = half_image(img).crop((cl, ct, cr, cb))
+        info[fname] = ((img.width / k, img.height / k), (rl, rt, rw, rh), (rl - cl, rt - ct, cb - (rt + rh)))
     size, places = pack(trimmed)
     page = Image.new("RGBA", size, (0, 0, 0, 0))
     entries = {}
     for fname, img in trimmed.items():
         x, y, rot = places[fname]
-        (sw, sh), l, top = info[fname]
-        w, h = img.size
-        # Stored turned 90 degrees clockwise.
+        (sw, sh), (l, top, w, h), inset = info[fname]
+        # Stored turned 90 degrees clockwise: the upright bottom margin is then on the left, the
+        # left one on top.
         page.paste(img.transpose(Image.ROTATE_270) if rot else img, (x, y))
+        if len(inset) == 3:
+            dx, dy = (inset[2], inset[0]) if rot else (inset[0], inset[1])
+            x, y = x + dx, y + dy
         ox = (l + w / 2.0) - sw / 2.0
         oy = sh / 2.0 - (top + h / 2.0)
         entries[fname] = (x, y, w, h, rot, ox, oy, sw, sh, l, top)
     png = png_bytes(page)
-    out.write_text("TP/%s.plist" % name, plist_frames(entries, "%s.sst" % name, size))
-    out.write_bytes("TP/%s.sst" % name, encode_archive(png, key))
-    out.add_frames("TP/%s.plist" % name, list(frames))
+    out.write_text("%sTP/%s.plist" % (folder, name), plist_frames(entries, "%s.sst" % name, size))
+    out.write_bytes("%sTP/%s.sst" % (folder, name), encode_archive(png, key))
+    if not folder:
+        out.add_frames("TP/%s.plist" % name, list(frames))
     if preview_dir:
         sheet = Image.new("RGBA", size, (70, 70, 90, 255))
         sheet.alpha_composite(page)

@@ -33,7 +33,9 @@ class BattleHarness : public testing_support::LaunchHarness {
 public:
     using SaveEdit = std::function<void(GamePersistence*)>;
 
-    explicit BattleHarness(SaveEdit edit = nullptr, unsigned seed = 7) : LaunchHarness(setup(seed)) {
+    explicit BattleHarness(SaveEdit edit = nullptr, unsigned seed = 7,
+                           engine::AssetSet assetSet = engine::AssetSet::Full)
+        : LaunchHarness(setup(seed, assetSet)) {
         save()->updateLoginRewardInfo();
         save()->updateGameTime();
         if (edit) edit(save());
@@ -104,9 +106,10 @@ public:
     static int bodiesInPlay() { return ZoPhysics::sharedPhysics()->getBodyCount(true); }
 
 private:
-    static Setup setup(unsigned seed) {
+    static Setup setup(unsigned seed, engine::AssetSet assetSet) {
         Setup s;
         s.seed = seed;
+        s.assetSet = assetSet;
         return s;
     }
 
