@@ -1,133 +1,80 @@
-// One battle frame (physics, update, skeletons, actions, visit with the null backend) in a busy
-// stage: five followers firing, 150 bullets in flight and 250 coins, for each obstacle arrangement.
+// The battle screen's own frame in a busy stage: five followers firing, 150 bullets in flight and
+// 250 coins, on the first stage of each obstacle arrangement. Every case builds its stage anew
+// and starts the random source over, so that a case measures the same frames in every run.
 #include <benchmark/benchmark.h>
 
-#include "Game/ScreenGameLayer/UI/MainLayer/Bullet.h"
-#include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
-#include "data/JsonRead.h"
-#include "engine/media/TextureDecodeQueue.h"
-#include "engine/render/Renderer.h"
+#include "Game/ScreenGameLayer/UI/MainLayer/ZoPhysics.h"
+#include "WorstBattle.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/scene/Scene.h"
-#include "game/battle/BattleHarness.h"
 
 namespace {
 
-constexpr std::size_t kBullets = 150;
-constexpr std::size_t kCoins = 250;
+using worst_battle::game;
+using worst_battle::topUp;
 
-// The first stage of the table with the obstacle arrangement.
-int stageOfType(int type) {
-    const Json::Value& stages = GameStatic::getInstance()->stageTable;
-    for (int stage = 1; stage <= 150; ++stage) {
-        if (jsonread::toInt(jsonread::member(jsonread::byId(stages, stage), "obstacleType")) == type)
-            return stage;
+// The first stage of the arrangement, after frames enough for its bullets and coins to spread.
+void startBusyStage(int type) {
+    worst_battle::startStage(worst_battle::firstStageOfType(type));
+    for (int i = 0; i < 60; ++i) {
+        topUp();
+        engine::Director::getInstance()->mainLoop();
     }
-    return 1;
 }
 
-// Tops the stage up to the bullet and coin counts, spread over the lower screen.
-void topUp(battle_test::BattleHarness& g) {
-    GameMainLayer* battle = g.battle();
-    const float w = g.w();
-    const float h = g.h();
-    Attacker* hero = battle->getHero();
-    std::size_t n = 0;
-    while (battle->getBullets().size() < kBullets) {
-        battle->makeBullet(hero, 0.f);
-        Bullet* bullet = battle->getBullets().back();
-        bullet->setPosition(w * (0.1f + 0.8f * static_cast<float>(n % 30) / 30.f),
-                            h * (0.15f + 0.3f * static_cast<float>(n / 30) / 5.f));
-        ++n;
-    }
-    // Hits spill coins of their own: the extra ones go with the next frame, as expired coins do.
-    const auto& coins = battle->getGoldDrops();
-    for (std::size_t i = kCoins; i < coins.size(); ++i)
-        coins[i]->setTag(kDropExpired);
-    if (battle->getGoldDrops().size() < kCoins)
-        battle->makeGoldDrops(static_cast<int>(kCoins - battle->getGoldDrops().size()), kDropEnemyHit,
-                              battle->getEnemy());
-}
-
-// The game lives for the process, as in a real run: one for every case.
-battle_test::BattleHarness& game() {
-    static battle_test::BattleHarness* shared = new battle_test::BattleHarness([](GamePersistence* save) {
-        for (int hero = 1002; hero <= 1006; ++hero)
-            save->getNewRole(hero);
-        for (int weapon = 3002; weapon <= 3006; ++weapon)
-            save->getNewWeapon(weapon);
-    });
-    // The pictures the logo asked for are decoded before anything is measured.
-    static const bool decoded = [] {
-        engine::TextureDecodeQueue::getInstance()->waitUntilDecoded();
-        return true;
-    }();
-    (void)decoded;
-    return *shared;
-}
-
-void BM_BattleFrame(benchmark::State& state) {
-    battle_test::BattleHarness& g = game();
-    GameMainLayer* battle = g.battle();
-    // The stage of the arrangement, built the way the shop starts the next one.
-    battle->clearBattle();
-    g.save()->baseInfo["curStage"] = stageOfType(static_cast<int>(state.range(0)));
-    battle->newStage();
-    g.stepSeconds(1.1); // the panels have slid in
-    battle->getEnemy()->setHp(1e15);
-    battle->getHero()->setBulletsCnt(1 << 30);
-    for (Attacker* follower : battle->getFollowers())
-        follower->followerBeginFire();
-    for (auto _ : state) {
-        state.PauseTiming();
-        // Keep the hero off the coins so that they stay for the whole measurement.
-        battle->getHero()->setPositionY(-5000.f);
-        topUp(g);
-        state.ResumeTiming();
-        g.step();
-    }
+void reportScene(benchmark::State& state) {
+    GameMainLayer* battle = game().battle();
+    state.counters["stage"] = GamePersistence::getInstance()->getCurStage();
     state.counters["followers"] = static_cast<double>(battle->getFollowers().size());
     state.counters["obstacleTeams"] = static_cast<double>(battle->getObstacleTeams().size());
     state.counters["bullets"] = static_cast<double>(battle->getBullets().size());
     state.counters["coins"] = static_cast<double>(battle->getGoldDrops().size());
 }
 
-} // namespace
-
-BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
-
-namespace {
-
-// The same stage, split: the battle screen's own frame step, and the drawing of the scene.
-void BM_BattleUpdateOnly(benchmark::State& state) {
-    battle_test::BattleHarness& g = game();
-    GameMainLayer* battle = g.battle();
+// Whole frames on the null backend.
+void BM_BattleFrame(benchmark::State& state) {
+    startBusyStage(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        battle->getHero()->setPositionY(-5000.f);
-        topUp(g);
+        topUp();
+        state.ResumeTiming();
+        engine::Director::getInstance()->mainLoop();
+    }
+    reportScene(state);
+}
+BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The same stage (arrangement 4), split: the battle screen's own frame step (the world stepped
+// before it, untimed), the drawing of the scene, the physics step.
+void BM_BattleUpdateOnly(benchmark::State& state) {
+    startBusyStage(4);
+    GameMainLayer* battle = game().battle();
+    ZoPhysics* physics = ZoPhysics::sharedPhysics();
+    physics->stop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUp();
+        physics->_step(1.f / 60.f);
         state.ResumeTiming();
         battle->update(1.f / 60.f);
     }
+    physics->start();
+    reportScene(state);
 }
 
 void BM_BattleVisitOnly(benchmark::State& state) {
-    battle_test::BattleHarness& g = game();
-    topUp(g);
-    engine::Director* director = engine::Director::getInstance();
-    for (auto _ : state) {
-        engine::Renderer* renderer = director->getRenderer();
-        renderer->beginFrame();
-        director->getRunningScene()->visit(renderer, engine::AffineTransform::identity());
-        renderer->endFrame();
-    }
+    startBusyStage(4);
+    topUp();
+    for (auto _ : state)
+        worst_battle::drawRunningScene();
+    reportScene(state);
 }
 
 void BM_PhysicsStepOnly(benchmark::State& state) {
-    battle_test::BattleHarness& g = game();
-    topUp(g);
+    startBusyStage(4);
+    topUp();
     for (auto _ : state)
         ZoPhysics::sharedPhysics()->_step(1.f / 60.f);
+    reportScene(state);
 }
 
 void BM_StreakCreate(benchmark::State& state) {

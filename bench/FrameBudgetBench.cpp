@@ -287,6 +287,10 @@ void BM_WorstBattleSubmit(benchmark::State& state) {
         }
     }
     state.counters["batches"] = static_cast<double>(recorder.batches.size());
+    std::size_t triangles = 0;
+    for (const auto& b : recorder.batches)
+        triangles += b.batch.indexCount / 3;
+    state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["allocsPerFrame"] = double(allocations) / double(state.iterations());
     if (gl) state.counters["uploadsInLoop"] = double(surface->backend.textureUploads() - uploads);
 }

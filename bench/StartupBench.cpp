@@ -6,12 +6,11 @@
 // memory of the process is read.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "BattleProbe.h"
 #include "Game/ScreenGameLayer/UI/MainLayer/GameMainLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -25,21 +24,8 @@
 
 namespace {
 
-// Depth-first: the battle screen, once it is on stage and takes touches.
-bool battleIsInteractive(engine::Node* node) {
-    if (!node) return false;
-    if (auto* battle = dynamic_cast<GameMainLayer*>(node))
-        return battle->isRunning() && battle->isTouchEnabled();
-    for (engine::Node* child : node->getChildren())
-        if (battleIsInteractive(child)) return true;
-    return false;
-}
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
+using battle_probe::battleIsInteractive;
+using battle_probe::peakResidentMegabytes;
 
 void BM_ColdStartToBattle(benchmark::State& state) {
     testing_support::TempDir save;

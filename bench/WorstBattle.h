@@ -10,6 +10,7 @@
 #include "Game/ScreenGameLayer/UI/MainLayer/SpineModel.h"
 #include "data/JsonRead.h"
 #include "engine/media/TextureDecodeQueue.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/BattleHarness.h"
@@ -27,6 +28,16 @@ inline int obstacleCount(const Json::Value& ids) {
     for (Json::ArrayIndex i = 0; i < ids.size(); ++i)
         n += ids[i].isArray() ? static_cast<int>(ids[i].size()) : 1;
     return n;
+}
+
+// The first stage of the table with the obstacle arrangement.
+inline int firstStageOfType(int type) {
+    const Json::Value& stages = GameStatic::getInstance()->stageTable;
+    for (int stage = 1; stage <= 150; ++stage) {
+        if (jsonread::toInt(jsonread::member(jsonread::byId(stages, stage), "obstacleType")) == type)
+            return stage;
+    }
+    return 1;
 }
 
 // The stage of the arrangement with the most obstacles (the later one on a tie: more hit points).
@@ -80,40 +91,51 @@ inline void drawRunningScene(engine::RenderBackend* into = nullptr) {
 }
 
 // Builds the stage the way the shop starts the next one, slides the panels in and holds a
-// finger down, so the hero fires every 0.2 s and the followers fire on their own.
-inline void startWorstStage(int type) {
+// finger down, so the hero fires every 0.2 s and the followers fire on their own. The random
+// source starts over, so that the same stage plays the same every time.
+inline void startStage(int stage) {
     battle_test::BattleHarness& g = game();
     GameMainLayer* battle = g.battle();
     g.touchUp(g.firePoint());
     battle->clearBattle();
-    g.save()->baseInfo["curStage"] = worstStageOfType(type);
+    engine::Random::seed(7);
+    g.save()->baseInfo["curStage"] = stage;
     battle->newStage();
-    g.stepSeconds(1.1);
+    // Before the followers' first shots: the stage is not won meanwhile.
     battle->getEnemy()->setHp(1e15);
     battle->getHero()->setBulletsCnt(1 << 30);
+    g.stepSeconds(1.1);
     g.touchDown(g.firePoint());
 }
 
-// Tops the stage up to the bullet and coin counts; extra coins go with the next frame, as expired
-// coins do. Keeps the hero below the floor so the coins stay.
-inline void topUp() {
+inline void startWorstStage(int type) {
+    startStage(worstStageOfType(type));
+}
+
+// Tops the stage up to the bullet and coin counts (scale times the worst case's); extra coins go
+// with the next frame, as expired coins do. Keeps the hero below the floor so the coins stay.
+// Bullets stand in rows of 30 over the lower screen, the rows closer together at a larger scale.
+inline void topUp(std::size_t scale = 1) {
     battle_test::BattleHarness& g = game();
     GameMainLayer* battle = g.battle();
     const float w = g.w();
     const float h = g.h();
+    const std::size_t bullets = kBullets * scale;
+    const std::size_t coinCount = kCoins * scale;
+    const float rowStep = 0.06f / static_cast<float>(scale);
     battle->getHero()->setPositionY(-5000.f);
     std::size_t n = 0;
-    while (battle->getBullets().size() < kBullets) {
+    while (battle->getBullets().size() < bullets) {
         battle->makeBullet(battle->getHero(), 0.f);
         battle->getBullets().back()->setPosition(w * (0.1f + 0.8f * static_cast<float>(n % 30) / 30.f),
-                                                 h * (0.15f + 0.06f * static_cast<float>(n / 30)));
+                                                 h * (0.15f + rowStep * static_cast<float>(n / 30)));
         ++n;
     }
     const auto& coins = battle->getGoldDrops();
-    for (std::size_t i = kCoins; i < coins.size(); ++i)
+    for (std::size_t i = coinCount; i < coins.size(); ++i)
         coins[i]->setTag(kDropExpired);
-    if (coins.size() < kCoins) {
-        battle->makeGoldDrops(static_cast<int>(kCoins - coins.size()), kDropEnemyHit, battle->getEnemy());
+    if (coins.size() < coinCount) {
+        battle->makeGoldDrops(static_cast<int>(coinCount - coins.size()), kDropEnemyHit, battle->getEnemy());
         // A coin finds its texture when first drawn: that belongs to the frame that made it.
         drawRunningScene();
     }

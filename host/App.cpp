@@ -198,11 +198,11 @@ RunConfig desktopConfig(Options& options, const std::string& saveDir, const std:
                         FrameLog* frameLog) {
     RunConfig config;
     config.assetPaths = assetSearchPaths(options.assetsDir, executablePath);
+    config.assetSet = options.assetSet;
     config.saveDir = saveDir;
     config.services = hostServiceOptionsFor(options.services, options.surface.headless);
     config.frameLimit = options.frames;
     config.frameLog = frameLog;
-    config.quiet = options.quiet;
     if (replay) {
         config.clockOffset = replay->recording().clockOffset;
         config.seed = replay->recording().seed;

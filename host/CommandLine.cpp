@@ -115,6 +115,15 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string& v) { return setText(o.save.dir, v); }, "a directory"},
         {"--assets", "DIR", "load assets from DIR first",
          [](Options& o, const std::string& v) { return setText(o.assetsDir, v); }, "a directory"},
+        {"--asset-set", "SET",
+         "draw the full or the half asset set (default: the one the surface's size takes)",
+         [](Options& o, const std::string& v) {
+             engine::AssetSet set = engine::AssetSet::Full;
+             if (!engine::parseAssetSet(v, &set)) return false;
+             o.assetSet = set;
+             return true;
+         },
+         "full or half"},
         {"--clock-offset", "SECONDS", "shift the game's clock by SECONDS (may be negative)",
          [](Options& o, const std::string& v) { return parseNumber(v, -1e10, 1e10, &o.clockOffset); },
          "a number of seconds"},
@@ -278,6 +287,7 @@ ParseResult checkCombination(Options& parsed) {
     if (parsed.save.yes && !parsed.save.reset) return fail("--yes only confirms --reset-save");
     if (parsed.save.print && parsed.save.reset)
         return fail("--print-save and --reset-save cannot be combined");
+    if (parsed.quiet && parsed.verbose) return fail("--quiet and --verbose cannot be combined");
     if (!parsed.record.empty() && !parsed.replay.empty())
         return fail("--record and --replay cannot be combined");
     if (!parsed.record.empty() && (parsed.save.print || parsed.save.reset))

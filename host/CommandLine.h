@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "engine/platform/AssetSet.h"
 
 #include "host/autoplay/AutoplayOptions.h"
 #include "host/render/SurfaceOptions.h"
@@ -28,11 +31,12 @@ struct Options {
     bool seedGiven = false;
     std::uint32_t seed = 0;
     std::string assetsDir;
-    double clockOffset = 0.0; // seconds added to the system time
-    std::string frameLog;     // one line per frame; empty: none
-    bool paced = false;       // headless frames at the frame rate, as a window's
-    std::string record;       // write the session to this file; empty: none
-    std::string replay;       // replay this recording headless; empty: none
+    std::optional<engine::AssetSet> assetSet; // --asset-set; none: by the surface's size
+    double clockOffset = 0.0;                 // seconds added to the system time
+    std::string frameLog;                     // one line per frame; empty: none
+    bool paced = false;                       // headless frames at the frame rate, as a window's
+    std::string record;                       // write the session to this file; empty: none
+    std::string replay;                       // replay this recording headless; empty: none
     bool quiet = false;
     bool verbose = false;
     bool help = false;

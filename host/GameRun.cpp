@@ -12,7 +12,6 @@
 #include "host/Surface.h"
 #include "host/TopScreen.h"
 #include "host/record/RunSession.h"
-#include "host/services/LostSaveNotice.h"
 #include "shell/AppDelegate.h"
 
 namespace host {
@@ -32,6 +31,7 @@ GameRun::~GameRun() {
 bool GameRun::openSave(std::string* error) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!_config.assetPaths.empty()) files->setSearchPaths(_config.assetPaths);
+    _assetFolders = files->getSearchPaths();
     if (!_config.saveDir.empty()) files->setWritablePath(_config.saveDir);
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
     // Playing on without the store would show a new player and save nothing: the host decides.
@@ -40,7 +40,6 @@ bool GameRun::openSave(std::string* error) {
         return false;
     }
     _storeOpened = true;
-    _lostSave = std::make_unique<LostSaveNotice>(store, _config.quiet);
     return !_config.session || _config.session->open(error);
 }
 
@@ -51,6 +50,11 @@ bool GameRun::start(Surface& surface, std::string* error) {
     director->setAnimationInterval(kFrameInterval);
     _surface = &surface;
     director->setRenderBackend(surface.backend());
+    // Chosen once: a surface that changes size later keeps the pictures it started with.
+    const std::vector<std::string> folders =
+        _assetFolders.empty() ? engine::FileUtils::getInstance()->getSearchPaths() : _assetFolders;
+    engine::useAssetSet(
+        _config.assetSet ? *_config.assetSet : engine::assetSetForScale(director->getViewScale()), folders);
 
     RunSession* session = _config.session.get();
     if (session && !session->prepareStore(engine::SettingsStore::getInstance(), error)) return false;
@@ -100,7 +104,6 @@ bool GameRun::step() {
 
     Stop stop = Stop::Running;
     if (session && !session->frameDone(_frame)) stop = Stop::SessionEnded;
-    if (_lostSave) _lostSave->check();
     bool hooksGoOn = true;
     // By index: a hook may add another.
     for (std::size_t i = 0; i < _frameHooks.size(); ++i)
@@ -150,8 +153,8 @@ int GameRun::finish(const std::function<void(const std::string&)>& report) {
     if (_config.frameLog && !_config.frameLog->close(&error)) failed(error);
     const bool opened = _storeOpened;
     close();
-    if (_lostSave) _lostSave->check();
-    if (opened && engine::SettingsStore::getInstance()->getWriteFailures() > 0 && status == 0) status = 1;
+    // A save that failed on the way but was written again in the end lost nothing.
+    if (opened && engine::SettingsStore::getInstance()->hasUnsavedChanges() && status == 0) status = 1;
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/AssetSet.h"
 #include "host/overlay/HostScreen.h"
 #include "host/record/RunSession.h"
 #include "host/services/HostServices.h"
@@ -15,7 +16,6 @@
 namespace host {
 
 class FrameLog;
-class LostSaveNotice;
 class Surface;
 
 // Called after every frame with the frame number (from 1). Answer false to end the run; the status
@@ -30,6 +30,8 @@ struct RunConfig {
     // Where assets are looked up, in order; the writable folder, which keeps the save store. Empty:
     // the engine's own.
     std::vector<std::string> assetPaths;
+    // The asset set drawn; none: the one the surface's size at the start takes (AssetSet.h).
+    std::optional<engine::AssetSet> assetSet;
     std::string saveDir;
     // Seconds added to the system time; a seed makes the run reproducible (none: arc4random).
     double clockOffset = 0.0;
@@ -43,8 +45,6 @@ struct RunConfig {
     long long frameLimit = -1;
     // One line per frame (not owned, opened by the host); null: none.
     FrameLog* frameLog = nullptr;
-    // The engine's warnings are hidden: a save that could not be written is then said by the run.
-    bool quiet = false;
 };
 
 // The one way every host starts and steps the game: the start-up sequence, the frame around the
@@ -93,17 +93,18 @@ public:
     void interrupted();
     // Ends the run: stopFrames, the session's end, the surface's last picture and the frame log, then
     // close. Each failure is said through report as one line. Answers the run's status: the one
-    // requested, else 1 when any of those failed or a save could not be written, else 0.
+    // requested, else 1 when any of those failed or the save closed with changes unsaved, else 0.
     int finish(const std::function<void(const std::string&)>& report);
     // Lets go of the services, the session, the backend and the save store, in that order (the
     // services' threads end before the session they deliver to). Once; later calls do nothing.
     void close();
 
 private:
+    // The asset folders of openSave, which the set chosen at the start puts its own before.
+    std::vector<std::string> _assetFolders;
     RunConfig _config;
     Surface* _surface = nullptr;
     HostScreen _screen;
-    std::unique_ptr<LostSaveNotice> _lostSave;
     std::vector<FrameHook> _frameHooks;
     std::vector<EndHook> _endHooks;
     std::atomic<bool> _exitRequested{false};

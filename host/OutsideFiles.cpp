@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/OutputChannel.h"
+
 namespace host {
 
 namespace {
@@ -82,9 +84,39 @@ int openOutput(const std::string& path, bool append, std::string* why) {
     return fd;
 }
 
+namespace {
+
+ssize_t channelWrite(void* channel, const char* data, std::size_t size) {
+    // Short of size is the stream's error.
+    return static_cast<OutputChannel*>(channel)->write(data, size) ? static_cast<ssize_t>(size) : 0;
+}
+
+int channelClose(void* channel) {
+    auto* owned = static_cast<OutputChannel*>(channel);
+    const bool ok = owned->close();
+    const int error = errno;
+    delete owned;
+    errno = error;
+    return ok ? 0 : -1;
+}
+
+} // namespace
+
 std::FILE* openOutputStream(const std::string& path, bool append, std::string* why) {
     const int fd = openOutput(path, append, why);
     if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        // A FIFO's reader that does not keep up must not hold the main loop.
+        auto* channel = new OutputChannel(fd);
+        std::FILE* stream =
+            ::fopencookie(channel, append ? "a" : "w", {nullptr, channelWrite, nullptr, channelClose});
+        if (!stream) {
+            *why = std::strerror(errno);
+            delete channel;
+        }
+        return stream;
+    }
     std::FILE* stream = ::fdopen(fd, append ? "a" : "w");
     if (!stream) {
         *why = std::strerror(errno);

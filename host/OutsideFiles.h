@@ -19,7 +19,8 @@ bool readRegularFile(const std::string& path, std::uintmax_t maxBytes, std::stri
 // descriptor (closed on exec), or -1 with the reason in *why ("nothing reads that FIFO", or the
 // system's).
 int openOutput(const std::string& path, bool append, std::string* why);
-// The same as a stream for writing, or null with the reason.
+// The same as a stream for writing, or null with the reason. On what is not a regular file (a FIFO)
+// the stream never waits: it writes through an OutputChannel, and fails as that does.
 std::FILE* openOutputStream(const std::string& path, bool append, std::string* why);
 
 } // namespace host

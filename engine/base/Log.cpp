@@ -31,7 +31,9 @@ std::string format(const char* tag, const char* fmt, va_list args) {
     return line;
 }
 
-void emit(const std::string& line, bool once, bool isDebug) {
+enum class Kind { Warning, Always, Debug };
+
+void emit(const std::string& line, bool once, Kind kind) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (once && !s.written.insert(line).second) return;
@@ -39,7 +41,7 @@ void emit(const std::string& line, bool once, bool isDebug) {
         s.sink(line);
         return;
     }
-    if (s.quiet || (isDebug && !s.verbose)) return;
+    if ((s.quiet && kind != Kind::Always) || (kind == Kind::Debug && !s.verbose)) return;
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -48,25 +50,29 @@ void emit(const std::string& line, bool once, bool isDebug) {
 void warn(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = format(tag, fmt, args);
+    emit(format(tag, fmt, args), false, Kind::Warning);
     va_end(args);
-    emit(line, false, false);
 }
 
 void warnOnce(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = format(tag, fmt, args);
+    emit(format(tag, fmt, args), true, Kind::Warning);
     va_end(args);
-    emit(line, true, false);
+}
+
+void warnAlways(const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    emit(format(tag, fmt, args), false, Kind::Always);
+    va_end(args);
 }
 
 void debug(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = format(tag, fmt, args);
+    emit(format(tag, fmt, args), false, Kind::Debug);
     va_end(args);
-    emit(line, false, true);
 }
 
 void setQuiet(bool quiet) {

@@ -12,6 +12,8 @@ namespace log {
 void warn(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Like warn, but a line with the same text is written only once per process.
 void warnOnce(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Like warn, but shown when quiet too: a failure that may lose the player's progress is always said.
+void warnAlways(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Debug lines, shown only when verbose is on.
 void debug(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -19,7 +19,7 @@ struct BMGlyph {
     int page = 0;
 };
 
-// An AngelCode ".fnt" description (text, XML or binary: the same fields).
+// A bitmap font's ".fnt" description (text, XML or binary: the same fields).
 struct BMFontConfiguration {
     int lineHeight = 0;
     int base = 0;

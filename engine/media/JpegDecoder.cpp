@@ -39,7 +39,7 @@ void onMessage(j_common_ptr info, int level) {
     all += message;
 }
 
-// Ink to light: with Adobe's marker a stored 255 is no ink, else 0 is.
+// Ink to light: with the APP14 marker a stored 255 is no ink, else 0 is.
 void inkToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, int width, bool inverted) {
     for (int x = 0; x < width; ++x, cmyk += 4, rgba += 4) {
         unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];

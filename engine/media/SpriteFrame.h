@@ -8,10 +8,11 @@
 
 namespace engine {
 
-// A region of a texture shown by a sprite. Rect is in texture pixels, origin top-left, y down,
+// A region of a texture shown by a sprite. Rect is in the texture's points, origin top-left, y down,
 // and has the upright size; when rotated, the region is stored turned 90 degrees clockwise
 // (height wide and width tall in the texture). Offset is the vector from the untrimmed
-// image's centre to the trimmed rectangle's centre, in pixels, y up. One point per pixel.
+// image's centre to the trimmed rectangle's centre, y up. All in points: the texture's pixels
+// divided by its content scale.
 class SpriteFrame : public Ref {
 public:
     // Holds a reference to the texture. Autoreleased; null without a texture.

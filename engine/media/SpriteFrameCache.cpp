@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/media/Plist.h"
 #include "engine/media/TextureCache.h"
-#include "engine/media/TextureDecodeQueue.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -68,13 +67,20 @@ bool readSheet(const std::string& full, const std::string& plist, SheetDescripti
     return true;
 }
 
-// The texture a sheet names (relative to the list), else the list's name with ".png".
+// The texture a sheet names (relative to the list), else the list's name with ".png". The cache is
+// told the page's size, for a page whose file is still on its way.
 std::string sheetTextureName(const SheetDescription& sheet, const std::string& plist) {
-    if (!sheet.textureFileName.empty()) return FileUtils::pathRelativeTo(sheet.textureFileName, plist);
-    std::string base = plist;
-    std::size_t dot = base.rfind('.');
-    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
-    return base + ".png";
+    std::string name;
+    if (!sheet.textureFileName.empty()) {
+        name = FileUtils::pathRelativeTo(sheet.textureFileName, plist);
+    } else {
+        std::string base = plist;
+        std::size_t dot = base.rfind('.');
+        if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
+        name = base + ".png";
+    }
+    TextureCache::getInstance()->notePictureSize(name, int(sheet.pageSize.width), int(sheet.pageSize.height));
+    return name;
 }
 
 } // namespace
@@ -92,6 +98,7 @@ bool parseSpriteSheet(const std::uint8_t* data, std::size_t size, SheetDescripti
     }
     out.textureFileName = meta["textureFileName"].asString();
     if (out.textureFileName.empty()) out.textureFileName = meta["realTextureFileName"].asString();
+    out.pageSize = meta["size"].asSize();
     for (const auto& kv : root["frames"].dict()) {
         if (!kv.second.isDict()) continue;
         SheetFrame f;
@@ -137,6 +144,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     }
     std::vector<std::string>& names = _sheets[full];
     float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    // The list counts the page's pixels; frames answer design points.
+    const float k = 1.f / texture->getContentScale();
     for (const SheetFrame& f : sheet.frames) {
         // The stored footprint must lie inside the texture.
         float fw = f.rotated ? f.rect.size.height : f.rect.size.width;
@@ -146,7 +155,13 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
                           plist.c_str());
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize);
+        SpriteFrame* frame =
+            k == 1.f ? SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize)
+                     : SpriteFrame::create(texture,
+                                           Rect(f.rect.origin.x * k, f.rect.origin.y * k,
+                                                f.rect.size.width * k, f.rect.size.height * k),
+                                           f.rotated, Point(f.offset.x * k, f.offset.y * k),
+                                           Size(f.originalSize.width * k, f.originalSize.height * k));
         addSpriteFrame(frame, f.name);
         names.push_back(f.name);
         for (const std::string& alias : f.aliases)
@@ -166,7 +181,7 @@ void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
         // Its frames hold the texture already: only the decode is wanted.
         for (const std::string& name : loaded->second) {
             if (SpriteFrame* frame = findSpriteFrame(name)) {
-                TextureDecodeQueue::getInstance()->enqueue(frame->getTexture());
+                TextureCache::getInstance()->prefetchTexture(frame->getTexture());
                 return;
             }
         }
@@ -175,6 +190,18 @@ void SpriteFrameCache::prefetchSheetTexture(const std::string& plist) {
     SheetDescription sheet;
     if (readSheet(full, plist, sheet))
         TextureCache::getInstance()->prefetchImage(sheetTextureName(sheet, plist));
+}
+
+void SpriteFrameCache::preloadSheetTexture(const std::string& plist) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (full.empty()) {
+        log::warnOnce("sprites", "cannot find %s", plist.c_str());
+        return;
+    }
+    if (_sheets.count(full)) return;
+    SheetDescription sheet;
+    if (readSheet(full, plist, sheet))
+        TextureCache::getInstance()->preloadImage(sheetTextureName(sheet, plist));
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

@@ -25,6 +25,7 @@ struct SheetFrame {
 struct SheetDescription {
     int format = 0;
     std::string textureFileName; // as written in the list; empty when absent
+    Size pageSize;               // the page's pixels as the list says; zero when absent
     std::vector<SheetFrame> frames;
 };
 
@@ -50,6 +51,9 @@ public:
     // TextureCache::prefetchImage); the frames themselves are not added. Bad files are reported
     // once on stderr.
     void prefetchSheetTexture(const std::string& plist);
+    // Loads the sheet's texture without decoding it (TextureCache::preloadImage), so that loading
+    // the sheet later reads no picture file. Bad files are reported once on stderr.
+    void preloadSheetTexture(const std::string& plist);
     // Adds or replaces one frame under a name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 

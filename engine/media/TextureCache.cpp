@@ -1,6 +1,7 @@
 #include "engine/media/TextureCache.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -125,10 +126,66 @@ std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::str
     };
 }
 
+// Decodes the picture again from its file, as the first load did, for a texture whose decoded
+// copy went once a GPU backend held it. Silent about an empty file when the file is on its way.
+std::function<bool(Image&)> fileReloader(std::string full, std::string name, bool coverage,
+                                         const std::uint32_t* key, bool onItsWay = false) {
+    std::array<std::uint32_t, 4> k{key[0], key[1], key[2], key[3]};
+    return [full, name, coverage, k, onItsWay](Image& image) {
+        std::vector<std::uint8_t> data = FileUtils::readFile(full);
+        std::string why, warnings;
+        if (data.empty()) {
+            if (!onItsWay) log::warnOnce("texture", "cannot read %s again", name.c_str());
+            return false;
+        }
+        if (isTextureArchive(data.data(), data.size())) {
+            std::vector<std::uint8_t> png;
+            if (!decodeTextureArchive(data.data(), data.size(), k.data(), png, &why)) {
+                log::warnOnce("texture", "cannot open archive %s: %s", name.c_str(), why.c_str());
+                return false;
+            }
+            data.swap(png);
+        }
+        if (!decodeImage(data.data(), data.size(), image, &why, &warnings)) {
+            log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
+            return false;
+        }
+        finishDecode(image, name, warnings, coverage);
+        return true;
+    };
+}
+
 } // namespace
+
+void TextureCache::notePictureSize(const std::string& name, int pixelsWide, int pixelsHigh) {
+    if (pixelsWide > 0 && pixelsHigh > 0) _pictureSizes[name] = {pixelsWide, pixelsHigh};
+}
+
+std::size_t TextureCache::reloadArrivedFiles() {
+    std::size_t count = 0;
+    // Every one, decoded or not: a GPU backend may hold the clear picture after its pixels went.
+    for (const std::string& key : _arriving) {
+        auto it = _textures.find(key);
+        if (it != _textures.end() && it->second->decodeAgain()) ++count;
+    }
+    _arriving.clear();
+    return count;
+}
 
 Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string& name, bool coverage) {
     std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
+    auto noted = _pictureSizes.find(name);
+    if (data.empty() && noted != _pictureSizes.end()) {
+        // On its way: read when first drawn (and again by reloadArrivedFiles once it is in).
+        Texture2D* t = Texture2D::newDeferred(noted->second.first, noted->second.second,
+                                              fileReloader(full, name, coverage, g_key, true), true);
+        t->setReloader(fileReloader(full, name, coverage, g_key, true));
+        t->setContentScale(FileUtils::getInstance()->getContentScaleOf(full));
+        t->setPath(full);
+        _textures[full] = t;
+        _arriving.insert(full);
+        return t;
+    }
     std::string why;
     // Whether the picture is grey is known from its header, before any pixel is decoded.
     bool grey = false;
@@ -174,6 +231,8 @@ Texture2D* TextureCache::loadFromFile(const std::string& full, const std::string
         t = Texture2D::newWithImage(std::move(image), true);
     }
     if (!t) return nullptr;
+    t->setReloader(fileReloader(full, name, coverage, g_key));
+    t->setContentScale(FileUtils::getInstance()->getContentScaleOf(full));
     if (grey) _greyFiles.insert(full);
     const std::string key = coverage && grey ? full + kCoverageSuffix : full;
     t->setPath(key);
@@ -201,13 +260,71 @@ Texture2D* TextureCache::textureForKey(const std::string& nameOrKey) {
 
 Texture2D* TextureCache::prefetchImage(const std::string& name, bool coverage) {
     Texture2D* texture = add(name, coverage);
-    if (!texture) return nullptr;
+    if (texture) prefetchTexture(texture);
+    return texture;
+}
+
+void TextureCache::prefetchTexture(Texture2D* texture) {
+    if (!texture) return;
+    texture->lastWantedFrame = Texture2D::frameClock();
     if (std::find(_prefetched.begin(), _prefetched.end(), texture) == _prefetched.end()) {
         texture->retain();
         _prefetched.push_back(texture);
     }
     TextureDecodeQueue::getInstance()->enqueue(texture);
+}
+
+Texture2D* TextureCache::preloadImage(const std::string& name) {
+    Texture2D* texture = add(name, false);
+    if (!texture) return nullptr;
+    auto kept = std::find_if(_preloaded.begin(), _preloaded.end(),
+                             [texture](const auto& entry) { return entry.first == texture; });
+    if (kept != _preloaded.end()) {
+        kept->second = Texture2D::frameClock();
+    } else {
+        texture->retain();
+        _preloaded.emplace_back(texture, Texture2D::frameClock());
+    }
     return texture;
+}
+
+std::size_t TextureCache::releaseIdleTextures() {
+    const std::uint64_t now = Texture2D::frameClock();
+    // A preloaded texture is kept until a screen holds it (the cache and the preload are two).
+    for (auto it = _preloaded.begin(); it != _preloaded.end();) {
+        if (it->first->getReferenceCount() <= 2 && now - it->second <= kWantedFrames) {
+            ++it;
+            continue;
+        }
+        it->first->release();
+        it = _preloaded.erase(it);
+    }
+    // Asked for and not yet drawn anew: a screen that draws it now may be the one before the
+    // screen that asked (a stage's banner, asked for the next stage), so only a run of draws that
+    // began after the asking ends the wait.
+    auto waiting = [now](const Texture2D* t) {
+        return t->lastWantedFrame != 0 && t->drawRunFrame <= t->lastWantedFrame &&
+               now - t->lastWantedFrame <= kWantedFrames;
+    };
+    // A prefetched texture stays loaded for a while, and for as long as it waits to be drawn.
+    for (auto it = _prefetched.begin(); it != _prefetched.end();) {
+        if (waiting(*it) || now - (*it)->lastWantedFrame <= kKeepFrames) {
+            ++it;
+            continue;
+        }
+        (*it)->release();
+        it = _prefetched.erase(it);
+    }
+    std::size_t released = 0;
+    for (auto& kv : _textures) {
+        Texture2D* t = kv.second;
+        if (!t->canReload() || waiting(t) || now - t->lastDrawnFrame <= kIdleFrames) continue;
+        const bool held = t->isDecoded() || t->backendHandle;
+        if (t->isDecoded()) t->releasePixels();
+        if (t->backendHandle && t->releaseBackendHandle) t->releaseBackendHandle(t);
+        released += held ? 1 : 0;
+    }
+    return released;
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -226,6 +343,9 @@ void TextureCache::removeAllTextures() {
     for (Texture2D* texture : _prefetched)
         texture->release();
     _prefetched.clear();
+    for (auto& entry : _preloaded)
+        entry.first->release();
+    _preloaded.clear();
     for (auto& kv : _textures)
         kv.second->release();
     _textures.clear();
@@ -236,6 +356,12 @@ void TextureCache::removeTexture(Texture2D* texture) {
     auto prefetched = std::find(_prefetched.begin(), _prefetched.end(), texture);
     if (prefetched != _prefetched.end()) {
         _prefetched.erase(prefetched);
+        texture->release();
+    }
+    auto preloaded = std::find_if(_preloaded.begin(), _preloaded.end(),
+                                  [texture](const auto& entry) { return entry.first == texture; });
+    if (preloaded != _preloaded.end()) {
+        _preloaded.erase(preloaded);
         texture->release();
     }
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {

@@ -99,8 +99,9 @@ void TextureDecodeQueue::work() {
         _waiting.pop_front();
         ++_decoding;
         lock.unlock();
-        // The main loop holds a reference until the texture is handed back.
-        texture->getPixels();
+        // The main loop holds a reference until the texture is handed back. One uploaded meanwhile
+        // (drawn before its turn) needs no decoded copy.
+        if (!texture->backendHoldsAll) texture->getPixels();
         lock.lock();
         --_decoding;
         _decoded.push_back(texture);
@@ -112,20 +113,28 @@ void TextureDecodeQueue::enqueue(Texture2D* texture) {
     if (!texture || std::find(_held.begin(), _held.end(), texture) != _held.end()) return;
     texture->retain();
     _held.push_back(texture);
-    if (texture->isDecoded()) {
+    // Decoded already, or held whole by a GPU backend (which needs no decoded copy): nothing to do.
+    if (texture->isDecoded() || texture->backendHoldsAll) {
         std::lock_guard<std::mutex> lock(_mutex);
         _decoded.push_back(texture);
         return;
     }
+    _incoming.push_back(texture);
+}
+
+void TextureDecodeQueue::startQueued() {
+    if (_incoming.empty()) return;
     startWorkers();
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _waiting.push_back(texture);
+        _waiting.insert(_waiting.end(), _incoming.begin(), _incoming.end());
     }
-    _wake.notify_one();
+    _incoming.clear();
+    _wake.notify_all();
 }
 
 bool TextureDecodeQueue::decodeNextHere() {
+    if (_workers.empty()) startQueued();
     Texture2D* texture = nullptr;
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -133,7 +142,7 @@ bool TextureDecodeQueue::decodeNextHere() {
         texture = _waiting.front();
         _waiting.pop_front();
     }
-    texture->getPixels();
+    if (!texture->backendHoldsAll) texture->getPixels();
     std::lock_guard<std::mutex> lock(_mutex);
     _decoded.push_back(texture);
     return true;
@@ -161,6 +170,7 @@ std::size_t TextureDecodeQueue::pendingCount() const {
 }
 
 void TextureDecodeQueue::waitUntilDecoded() {
+    startQueued();
     {
         std::unique_lock<std::mutex> lock(_mutex);
         if (!_workers.empty()) {

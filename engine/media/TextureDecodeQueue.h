@@ -29,8 +29,12 @@ public:
     static void destroyInstance();
 
     // Queues the decode of a texture (retained until handed back). A texture already queued is
-    // not queued twice; one already decoded goes straight to the decoded list.
+    // not queued twice; one already decoded goes straight to the decoded list. Decoding starts with
+    // startQueued, which the director calls once the frame is drawn: the frame that asked keeps
+    // the machine to itself.
     void enqueue(Texture2D* texture);
+    // Hands what was queued since the last call to the workers (or to decodeNextHere).
+    void startQueued();
 
     // The oldest decoded texture not yet handed back, or null. Valid until popDecoded.
     Texture2D* frontDecoded();
@@ -73,6 +77,8 @@ private:
     std::deque<Texture2D*> _decoded;
     // Everything queued and not handed back, so nothing is queued twice (main loop only).
     std::vector<Texture2D*> _held;
+    // Queued during the current frame, to start after it (main loop only).
+    std::vector<Texture2D*> _incoming;
 };
 
 } // namespace engine

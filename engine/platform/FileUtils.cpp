@@ -25,6 +25,7 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
+    _scaledPaths.clear();
     for (const auto& p : paths)
         _searchPaths.push_back(withSlash(p));
     purgeCachedEntries();
@@ -33,6 +34,23 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 void FileUtils::addSearchPath(const std::string& path) {
     _searchPaths.push_back(withSlash(path));
     purgeCachedEntries();
+}
+
+void FileUtils::setContentScaleOfPath(const std::string& dir, float pixelsPerPoint) {
+    _scaledPaths.emplace_back(withSlash(dir), pixelsPerPoint);
+}
+
+float FileUtils::getContentScaleOf(const std::string& fullPath) const {
+    // The longest folder that holds the file: a set's folder may lie inside another search path.
+    std::size_t best = 0;
+    float scale = 1.f;
+    for (const auto& [dir, pixelsPerPoint] : _scaledPaths) {
+        if (dir.size() > best && fullPath.compare(0, dir.size(), dir) == 0) {
+            best = dir.size();
+            scale = pixelsPerPoint;
+        }
+    }
+    return scale;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) {
@@ -65,9 +83,13 @@ bool FileUtils::isFileExist(const std::string& filename) {
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) {
-    std::vector<std::uint8_t> data;
     std::string path = fullPathForFilename(filename);
-    if (path.empty()) return data;
+    if (path.empty()) return {};
+    return readFile(path);
+}
+
+std::vector<std::uint8_t> FileUtils::readFile(const std::string& path) {
+    std::vector<std::uint8_t> data;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return data;
     std::uint8_t buffer[65536];

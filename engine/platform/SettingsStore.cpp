@@ -101,6 +101,7 @@ SettingsStore::~SettingsStore() {
 
 bool SettingsStore::open(const std::string& dir) {
     close();
+    resetFailures();
     _openError.clear();
     std::error_code ec;
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
@@ -130,6 +131,7 @@ bool SettingsStore::open(const std::string& dir) {
 
 bool SettingsStore::openReadOnly(const std::string& dir) {
     close();
+    resetFailures();
     _openError.clear();
     const std::string shown = dir.empty() ? std::string(".") : dir;
     const std::string path = joinPath(dir, "settings.db");
@@ -229,9 +231,7 @@ bool SettingsStore::openFile(const std::string& path, int* failure) {
     _path = path;
     _inTransaction = false;
     _readOnly = false;
-    _writeFailures = 0;
-    _failing = false;
-    _pending.clear();
+    resetFailures();
     return true;
 }
 
@@ -259,9 +259,7 @@ bool SettingsStore::openReadOnlyFile(const std::string& path, int* failure) {
     _path = path;
     _inTransaction = false;
     _readOnly = true;
-    _writeFailures = 0;
-    _failing = false;
-    _pending.clear();
+    resetFailures();
     return true;
 }
 
@@ -334,16 +332,35 @@ void SettingsStore::checkpoint() {
     sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-void SettingsStore::writeFailed(const char* what) {
+void SettingsStore::resetFailures() {
+    _writeFailures = 0;
+    _failing = false;
+    _failureSaid = false;
+    _recoverySaid = false;
+    _lost.clear();
+    _endedUnsaved = false;
+    _pending.clear();
+}
+
+void SettingsStore::writeFailed(const char* what, const std::string* lostKey) {
     ++_writeFailures;
-    // Said once for a run of failures: until saving works again every change would repeat it.
-    if (!_failing)
-        log::warn(kTag, "%s %s: %s; what was saved before is kept", what, _path.c_str(), sqlite3_errmsg(_db));
+    if (lostKey) _lost.insert(*lostKey);
+    // Said once for the store: on a disk that stays nearly full, saving fails and resumes again and
+    // again, and every time would repeat it. Whatever the verbosity: progress may be lost.
+    if (!_failureSaid)
+        log::warnAlways(kTag, "%s %s: %s; what was saved before is kept", what, _path.c_str(),
+                        sqlite3_errmsg(_db));
+    _failureSaid = true;
     _failing = true;
     // A failure may have rolled the transaction back; the next set opens a new one.
     _inTransaction = sqlite3_get_autocommit(_db) == 0;
     // A rolled-back commit's sets are kept for the next try; folding the log in now makes room for it.
     if (!_inTransaction && !_pending.empty()) checkpoint();
+}
+
+bool SettingsStore::hasUnsavedChanges() const {
+    if (!_db) return _endedUnsaved;
+    return (_failing && !_pending.empty()) || !_lost.empty();
 }
 
 const std::optional<std::string>* SettingsStore::pendingValue(const std::string& key) const {
@@ -370,7 +387,7 @@ bool SettingsStore::setStringForKey(const std::string& key, const std::string& v
         _pending[key] = value;
         return true;
     }
-    writeFailed("cannot write");
+    writeFailed("cannot write", &key);
     return false;
 }
 
@@ -401,7 +418,7 @@ bool SettingsStore::removeKey(const std::string& key) {
         _pending[key] = std::nullopt;
         return true;
     }
-    writeFailed("cannot write");
+    writeFailed("cannot write", &key);
     return false;
 }
 
@@ -412,19 +429,36 @@ bool SettingsStore::flush() {
         // What a failed commit left is tried again.
         if (!beginIfNeeded()) return false;
     }
-    if (exec(_db, "COMMIT")) {
+    if (commit()) {
         _inTransaction = false;
-        if (_failing && !_pending.empty()) {
-            log::warn(kTag, "%s is written again; the changes kept since the failure are saved",
-                      _path.c_str());
-            _failing = false;
-        }
+        for (const auto& entry : _pending)
+            _lost.erase(entry.first);
         _pending.clear();
+        if (_failing && _lost.empty()) {
+            _failing = false;
+            // Once, as the failure was: what it said may be lost is not.
+            if (!_recoverySaid)
+                log::warnAlways(kTag, "%s is written again; the changes kept since the failure are saved",
+                                _path.c_str());
+            _recoverySaid = true;
+        }
         if (_commitListener) _commitListener();
         return true;
     }
     writeFailed("cannot save");
     return false;
+}
+
+bool SettingsStore::commit() {
+    if (exec(_db, "COMMIT")) return true;
+    // A log that has to grow on a full disk: folded into the file, it is written over from its start,
+    // so the same sets fit where they did not. Tried once; a failure that remains is the caller's.
+    if (sqlite3_get_autocommit(_db) == 0) exec(_db, "ROLLBACK");
+    _inTransaction = false;
+    checkpoint();
+    if (!exec(_db, "BEGIN IMMEDIATE")) return false;
+    _inTransaction = true;
+    return rewritePending() && exec(_db, "COMMIT");
 }
 
 std::vector<std::uint8_t> SettingsStore::snapshot() {
@@ -445,6 +479,13 @@ std::vector<std::uint8_t> SettingsStore::snapshot() {
 void SettingsStore::close() {
     if (_db) {
         flush();
+        _endedUnsaved = !_pending.empty() || !_lost.empty();
+        // The last line said was that saving works again: it no longer holds.
+        if (_endedUnsaved && _recoverySaid)
+            log::warnAlways(kTag,
+                            "%s could not be saved again before it closed; the last changes are lost, "
+                            "what was saved before is kept",
+                            _path.c_str());
         if (_inTransaction) exec(_db, "ROLLBACK");
         closeHandle();
     }

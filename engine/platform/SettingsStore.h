@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ namespace engine {
 // flushed ones. The log is folded into the file every sixteen pages, so it stays small and, once grown,
 // is written over again rather than growing on a full disk.
 //
-// A commit that fails (a full disk, say) keeps its sets: they read back as set, and the next set or
-// flush folds the log in and writes them again with it, so saving resumes as soon as there is room.
+// A commit that fails (a full disk, say) folds the log in and tries once more, so a log that would
+// have to grow is written over from its start instead. One that still fails keeps its sets: they read
+// back as set, and the next set or flush writes them again with it, so saving resumes as soon as there
+// is room. The first failure is said once on the log, and so is the first commit that saves what was
+// kept, whatever the verbosity; later failures and recoveries add nothing, but a store that closes
+// unsaved after it said it saves again says that too.
 //
 // Only one store may write a directory at a time: open() holds an exclusive advisory lock on
 // `settings.lock` beside the file until close() (the system drops it when the process dies, so a kill
@@ -67,10 +72,12 @@ public:
     // Commits what is pending and closes the file (and releases the directory).
     void close();
 
-    // Writes and commits of the open store that failed, counted until the next open. The first of a run
-    // of failures is reported on the log with its cause, and the commit that saves the kept sets after
-    // it says so; what was committed before stays as it was.
+    // Writes and commits of the open store that failed, counted until the next open; what was committed
+    // before stays as it was.
     int getWriteFailures() const { return _writeFailures; }
+    // Whether changes are not saved: sets kept after a failed commit, or a set that failed and was not
+    // set again since. After close, whether the store closed so (until the next open).
+    bool hasUnsavedChanges() const;
 
     // Called after every commit that wrote something: a host that keeps the file somewhere else as
     // well (a browser's storage) copies it then. Empty: nothing is called.
@@ -92,8 +99,12 @@ private:
     bool beginIfNeeded();
     bool writeEntry(const std::string& key, const std::optional<std::string>& value);
     bool rewritePending();
+    // COMMIT, and once more after a checkpoint when it fails.
+    bool commit();
     void checkpoint();
-    void writeFailed(const char* what);
+    void resetFailures();
+    // lostKey: the set of that key failed and is not kept.
+    void writeFailed(const char* what, const std::string* lostKey = nullptr);
     // The value of a set not committed yet (nullopt inside: removed); null when the key has none.
     const std::optional<std::string>* pendingValue(const std::string& key) const;
     void closeHandle();
@@ -106,6 +117,10 @@ private:
     int _writeFailures = 0;
     int _busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool _failing = false;
+    bool _failureSaid = false;
+    bool _recoverySaid = false;
+    bool _endedUnsaved = false;
+    std::set<std::string> _lost;
     // The sets since the last commit (nullopt: removed). Inside a transaction they are in it too; after a
     // failed commit they are only here, until they are written again.
     std::map<std::string, std::optional<std::string>> _pending;

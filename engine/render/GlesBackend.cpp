@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/Texture2D.h"
+#include "engine/media/TextureMemory.h"
 
 namespace engine {
 
@@ -57,11 +58,19 @@ struct GlesBackend::Upload {
     bool tooLarge;
     // Rows of the current version in GL so far, top first (an upload ahead goes in bands).
     int rowsUploaded;
+    // Bytes of storage the name holds.
+    std::size_t bytes;
 };
 
 namespace {
 
 using GlTexture = GlesBackend::Upload;
+
+// Keeps the process's count of uploaded bytes as a name's storage changes.
+void setStorage(GlTexture* held, std::size_t bytes) {
+    TextureMemory::addUploaded(std::ptrdiff_t(bytes) - std::ptrdiff_t(held->bytes));
+    held->bytes = bytes;
+}
 
 void releaseGlTexture(Texture2D* texture) {
     auto* held = static_cast<GlTexture*>(texture->backendHandle);
@@ -226,6 +235,12 @@ void GlesBackend::dropStaged() {
 
 void GlesBackend::forgetContext() {
     dropStaged();
+    // The names went with the context: what they held is gone, and is uploaded again (decoded
+    // again from the files first) on the next draw.
+    for (Texture2D* t : _uploaded) {
+        setStorage(static_cast<GlTexture*>(t->backendHandle), 0);
+        t->backendHoldsAll = false;
+    }
     _program = 0;
     _vertexBuffer = _indexBuffer = 0;
     _whiteTexture = _clearTexture = 0;
@@ -239,6 +254,8 @@ void GlesBackend::deleteObjects() {
         auto* held = static_cast<GlTexture*>(t->backendHandle);
         if (held->name && held->generation == _generation) glDeleteTextures(1, &held->name);
         held->name = 0;
+        setStorage(held, 0);
+        t->backendHoldsAll = false;
     }
     if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
     if (_framebufferTexture) glDeleteTextures(1, &_framebufferTexture);
@@ -459,7 +476,7 @@ GlTexture* GlesBackend::heldTexture(Texture2D* t) {
     }
     auto* held = static_cast<GlTexture*>(t->backendHandle);
     if (!held) {
-        held = new GlTexture{this, 0, _generation, t->isAntiAlias() ? GL_LINEAR : GL_NEAREST, false, 0};
+        held = new GlTexture{this, 0, _generation, t->isAntiAlias() ? GL_LINEAR : GL_NEAREST, false, 0, 0};
         t->backendHandle = held;
         t->releaseBackendHandle = &releaseGlTexture;
         _uploaded.insert(t);
@@ -482,6 +499,7 @@ bool GlesBackend::uploadRows(Texture2D* t, GlTexture* held, std::size_t* budgetB
     if (t->backendVersion != t->getVersion()) {
         // A new version starts over.
         t->backendVersion = t->getVersion();
+        t->backendHoldsAll = false;
         held->rowsUploaded = 0;
         if (w <= 0 || h <= 0 || w > _maxTextureSize || h > _maxTextureSize) {
             if (!held->tooLarge) {
@@ -491,6 +509,7 @@ bool GlesBackend::uploadRows(Texture2D* t, GlTexture* held, std::size_t* budgetB
             held->tooLarge = true;
             if (held->name) glDeleteTextures(1, &held->name);
             held->name = 0;
+            setStorage(held, 0);
             return true;
         }
         held->tooLarge = false;
@@ -501,11 +520,12 @@ bool GlesBackend::uploadRows(Texture2D* t, GlTexture* held, std::size_t* budgetB
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         const std::uint8_t* pixels = t->getPixels().data();
         const std::size_t rowBytes = std::size_t(w) * 4;
+        setStorage(held, rowBytes * std::size_t(h));
         if (!budgetBytes || rowBytes * std::size_t(h) <= *budgetBytes) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             held->rowsUploaded = h;
             if (budgetBytes) *budgetBytes -= rowBytes * std::size_t(h);
-            ++_uploads;
+            uploaded(t);
             return true;
         }
         // Storage now, rows in bands over the coming calls.
@@ -524,8 +544,15 @@ bool GlesBackend::uploadRows(Texture2D* t, GlTexture* held, std::size_t* budgetB
     held->rowsUploaded += rows;
     if (budgetBytes) *budgetBytes -= std::min(*budgetBytes, rowBytes * std::size_t(rows));
     if (held->rowsUploaded < h) return false;
-    ++_uploads;
+    uploaded(t);
     return true;
+}
+
+void GlesBackend::uploaded(Texture2D* t) {
+    ++_uploads;
+    t->backendHoldsAll = true;
+    // GL has its copy: the decoded one goes, unless it cannot be decoded again from its file.
+    if (_releaseUploaded) t->releasePixels();
 }
 
 unsigned GlesBackend::textureName(Texture2D* t) {
@@ -556,6 +583,8 @@ void GlesBackend::releaseTexture(Texture2D* t, bool deleteName) {
     if (!held) return;
     if (deleteName && held->name && held->generation == _generation && hasContext())
         glDeleteTextures(1, &held->name);
+    setStorage(held, 0);
+    t->backendHoldsAll = false;
     delete held;
     t->backendHandle = nullptr;
     t->releaseBackendHandle = nullptr;

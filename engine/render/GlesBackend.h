@@ -20,8 +20,10 @@ namespace engine {
 // Textures are uploaded on their first draw from their (lazily decoded) pixels and again after
 // a change of version, with clamp-to-edge and no mipmaps; released textures delete their GL
 // name. A texture decoded ahead is uploaded ahead too, in bands between frames (prepareTexture),
-// and what is left of it goes at its first draw. A frame that draws nothing new uploads nothing and allocates
-// nothing here.
+// and what is left of it goes at its first draw. Once GL holds a texture whose picture can be
+// decoded again from its file, the decoded copy is dropped (Texture2D::releasePixels): a lost
+// context (a recreated surface) uploads it again from its file. A frame that draws nothing new
+// uploads nothing and allocates nothing here.
 //
 // Every call must come from the thread the context is current on, while it is current.
 class GlesBackend : public RenderBackend {
@@ -52,6 +54,8 @@ public:
     void setClearColor(const Color4B& color) { _clearColor = color; }
     // Checks glGetError after every batch and reports each kind once (on in debug builds).
     void setErrorChecks(bool on) { _checkErrors = on; }
+    // Whether uploaded textures drop their decoded copies (on by default).
+    void setReleaseUploaded(bool on) { _releaseUploaded = on; }
 
     void beginFrame() override;
     void drawBatch(const DrawBatch& batch) override;
@@ -92,6 +96,8 @@ private:
     // Uploads what is left of the texture's current version: all of it without a budget, else
     // rows up to the budget (lessened by what was spent). True when it is all in GL.
     bool uploadRows(Texture2D* texture, Upload* upload, std::size_t* budgetBytes);
+    // The texture is all in GL.
+    void uploaded(Texture2D* texture);
     void deleteObjects();
     void checkErrors();
     void applyView();
@@ -115,6 +121,7 @@ private:
     Color4B _clearColor = Color4B::BLACK;
     bool _inFrame = false;
     bool _checkErrors;
+    bool _releaseUploaded = true;
 
     // Staged for the next submit: vertices as the renderer made them (bytes), rebased indices.
     std::vector<std::uint8_t> _vertices;

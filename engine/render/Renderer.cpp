@@ -62,6 +62,8 @@ void Renderer::startRun(Texture2D* texture, const BlendFunc& blend) {
 void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices,
                             std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount) {
     if (vertexCount == 0 || indexCount == 0) return;
+    // Drawn now: the texture cache keeps what is drawn and lets idle copies go.
+    if (texture) texture->markDrawn();
     // Indices are 16-bit: flush before the vertex buffer outgrows them.
     if (_vertices.size() + vertexCount > std::numeric_limits<std::uint16_t>::max()) flush();
     startRun(texture, blend);

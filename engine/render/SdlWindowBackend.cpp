@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/Texture2D.h"
+#include "engine/media/TextureMemory.h"
 
 namespace engine {
 
@@ -47,10 +48,20 @@ std::unordered_set<Texture2D*>& uploads() {
     return set;
 }
 
+std::ptrdiff_t storageOf(const Texture2D* t) {
+    return std::ptrdiff_t(t->getPixelsWide()) * t->getPixelsHigh() * 4;
+}
+
+// The texture's SDL copy is gone (or going with its renderer).
+void forgetUpload(Texture2D* t) {
+    if (uploads().erase(t)) TextureMemory::addUploaded(-storageOf(t));
+    t->backendHoldsAll = false;
+}
+
 void destroySdlTexture(Texture2D* t) {
     SDL_DestroyTexture(static_cast<SDL_Texture*>(t->backendHandle));
     t->backendHandle = nullptr;
-    uploads().erase(t);
+    forgetUpload(t);
 }
 
 // Uploads (or re-uploads after a change) the texture's pixels for this renderer.
@@ -71,17 +82,21 @@ SDL_Texture* uploaded(SDL_Renderer* r, Texture2D* t) {
     if (!sdl || tw != w || th != h) {
         if (sdl) {
             SDL_DestroyTexture(sdl);
-            uploads().erase(t);
+            if (uploads().erase(t)) TextureMemory::addUploaded(-std::ptrdiff_t(tw) * th * 4);
         }
         sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         t->backendHandle = sdl;
         t->releaseBackendHandle = destroySdlTexture;
         if (!sdl) return nullptr;
         uploads().insert(t);
+        TextureMemory::addUploaded(storageOf(t));
     }
     SDL_UpdateTexture(sdl, nullptr, t->getPixels().data(), w * 4);
     SDL_SetTextureScaleMode(sdl, t->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     t->backendVersion = t->getVersion();
+    t->backendHoldsAll = true;
+    // The renderer has its copy: the decoded one goes, unless it cannot be decoded again.
+    t->releasePixels();
     return sdl;
 }
 
@@ -100,6 +115,8 @@ SdlWindowBackend::~SdlWindowBackend() {
         t->backendHandle = nullptr;
         t->releaseBackendHandle = nullptr;
         t->backendVersion = 0;
+        t->backendHoldsAll = false;
+        TextureMemory::addUploaded(-storageOf(t));
     }
     uploads().clear();
     if (_renderer) SDL_DestroyRenderer(_renderer);

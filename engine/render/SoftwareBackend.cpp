@@ -63,12 +63,9 @@ inline float edge(const Point& a, const Point& b, float px, float py) {
 } // namespace
 
 SoftwareBackend::SoftwareBackend(int width, int height) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A browser build without threads reports the machine's cores but cannot start a thread.
+    // One thread: the game's frames are many batches of small fills, on which bands cost more than
+    // they save (and far more on a loaded machine); a caller with large fills and idle cores asks.
     _threads = 1;
-#else
-    _threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-#endif
     resize(width, height);
 }
 

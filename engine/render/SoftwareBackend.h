@@ -13,7 +13,7 @@ namespace engine {
 // pixel tests use it; render textures draw through it.
 class SoftwareBackend : public RenderBackend {
 public:
-    // The thread count starts at the machine's cores (at most 4; 1 where threads cannot start).
+    // Draws on the calling thread until setThreadCount says otherwise.
     SoftwareBackend(int width, int height);
 
     // Resizes and clears the surface.
@@ -50,7 +50,9 @@ public:
     void drawBatch(const DrawBatch& batch) override;
 
     // Worker threads for large batches: the surface is split into bands drawn side by side and
-    // joined before drawBatch returns, so results do not depend on the count. 1 draws inline.
+    // joined before drawBatch returns, so results do not depend on the count. 1 (the default)
+    // draws inline. Bands pay only for large fills on idle cores: the 3000-sprite scene draws in
+    // half the time with four, the battle's frame in twice the time.
     void setThreadCount(unsigned count) { _threads = count == 0 ? 1 : count; }
     unsigned getThreadCount() const { return _threads; }
 

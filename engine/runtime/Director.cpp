@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Ref.h"
+#include "engine/media/Texture2D.h"
+#include "engine/media/TextureCache.h"
 #include "engine/media/TextureDecodeQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/ActionManager.h"
@@ -222,33 +224,46 @@ void Director::drawScene() {
 }
 
 namespace {
-// Pixel bytes a frame may upload ahead: a 2048-wide sheet in eight frames, a few milliseconds
-// each on a software GL.
-constexpr std::size_t kPrepareBytesPerFrame = 2u << 20;
+// Pixel bytes a frame may upload ahead, in bands of a megabyte (each a millisecond or so on a
+// software GL): a popup's sheet in four frames, the logo's pictures in the half second it shows.
+constexpr std::size_t kPrepareBand = 1u << 20;
+constexpr std::size_t kPrepareBytesPerFrame = 4u << 20;
 } // namespace
 
 void Director::prepareTexturesAhead() {
     TextureDecodeQueue* queue = TextureDecodeQueue::existingInstance();
     if (!queue) return;
+    // What the frame asked for starts now that it is drawn.
+    queue->startQueued();
     // Without decoding threads, one waiting texture a frame is decoded here, still ahead of its
     // first draw.
     queue->decodeNextHere();
     RenderBackend* backend = _renderer->getBackend();
-    std::size_t budget = kPrepareBytesPerFrame;
+    std::size_t left = kPrepareBytesPerFrame;
     while (Texture2D* texture = queue->frontDecoded()) {
-        if (backend && !backend->prepareTexture(texture, budget)) return;
-        queue->popDecoded();
-        if (budget == 0) return;
+        std::size_t budget = std::min(left, kPrepareBand);
+        const bool ready = !backend || backend->prepareTexture(texture, budget);
+        const std::size_t spent = std::min(left, kPrepareBand) - budget;
+        left -= spent;
+        if (ready) {
+            queue->popDecoded();
+        } else if (spent == 0) {
+            return; // the backend took nothing this time
+        }
+        if (left == 0) return;
     }
 }
 
 void Director::mainLoop() {
     dispatchQueuedInput();
     if (_animating) {
+        Texture2D::advanceFrameClock();
         _scheduler->update(static_cast<float>(_animationInterval));
         if (_nextScene) setNextScene();
         drawScene();
         prepareTexturesAhead();
+        // What no screen drew for a while lets its copies go (it comes back from its file).
+        TextureCache::getInstance()->releaseIdleTextures();
         ++_totalFrames;
     }
     AutoreleasePool::getInstance()->clear();
@@ -313,6 +328,7 @@ void Director::reset() {
     _touchDispatcher->removeAllDelegates();
     _keypadDispatcher->removeAllDelegates();
     _designSize = Size(1242.f, 2208.f);
+    _contentScaleFactor = 1.f;
     _renderer->setDesignSize(_designSize);
     _renderer->setBackend(_nullBackend.get());
     _frameSize = Size(1242.f, 2208.f);

@@ -28,7 +28,9 @@ class TouchDispatcher;
 // One frame (mainLoop): queued touches and keys are dispatched; the scheduler runs with
 // dt = the frame interval (updates, actions, timers); a pending scene replacement takes effect;
 // the running scene is visited, then the notification node; textures decoded ahead
-// (TextureDecodeQueue) go to the backend to prepare, two megabytes a frame; the autorelease pool
+// (TextureDecodeQueue) go to the backend to prepare, four megabytes a frame in bands of one;
+// textures no screen
+// drew for a while let their copies go (TextureCache::releaseIdleTextures); the autorelease pool
 // is drained; the host presents the frame. While animation is stopped only input and the pool are
 // handled.
 class Director {
@@ -50,8 +52,12 @@ public:
     // from the window's lower-left corner.
     float getViewScale() const;
     Point getViewOffset() const;
-    // Texture pixels per design point: assets are made at the design resolution.
-    float getContentScaleFactor() const { return 1.f; }
+    // Texture pixels per design point of the asset set in use (AssetSet.h): 1 for the set made at
+    // the design resolution.
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float pixelsPerPoint) {
+        _contentScaleFactor = pixelsPerPoint > 0.f ? pixelsPerPoint : 1.f;
+    }
     // Window pixels (y down from the top-left) to design points (y up), and back.
     Point convertToGL(const Point& viewPixels) const;
     Point convertToUI(const Point& design) const;
@@ -155,6 +161,7 @@ private:
 
     Size _designSize{1242.f, 2208.f};
     Size _frameSize{1242.f, 2208.f};
+    float _contentScaleFactor = 1.f;
     double _animationInterval = 1.0 / 60.0;
     bool _animating = true;
     std::uint64_t _totalFrames = 0;

@@ -10,10 +10,15 @@ namespace {
 // Frame intervals are floats; 12 steps of 1/60 must reach an interval of 0.2.
 constexpr double kTimeEpsilon = 1e-6;
 
-template <class Entry, class Pred> Entry* findIn(std::vector<Entry>& list, Pred pred) {
-    for (Entry& e : list)
-        if (pred(e)) return &e;
-    return nullptr;
+// A free slot of a slab, or a new one at its end.
+template <class Entry> std::uint32_t takeSlot(std::deque<Entry>& slab, std::vector<std::uint32_t>& free) {
+    if (free.empty()) {
+        slab.emplace_back();
+        return static_cast<std::uint32_t>(slab.size() - 1);
+    }
+    const std::uint32_t slot = free.back();
+    free.pop_back();
+    return slot;
 }
 } // namespace
 
@@ -21,12 +26,27 @@ Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() = default;
 
-Scheduler::UpdateEntry* Scheduler::findUpdate(Ref* target) {
-    auto live = [target](const UpdateEntry& e) { return e.target == target && !e.dead; };
-    for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos, &_joiningUpdates}) {
-        if (UpdateEntry* e = findIn(*list, live)) return e;
+void Scheduler::indexSlot(SlotIndex& index, std::vector<SlotIndex::node_type>& spare, Ref* target,
+                          Slot slot) {
+    if (spare.empty()) {
+        index[target] = slot;
+        return;
     }
-    return nullptr;
+    SlotIndex::node_type node = std::move(spare.back());
+    spare.pop_back();
+    node.key() = target;
+    node.mapped() = slot;
+    index.insert(std::move(node));
+}
+
+void Scheduler::unindex(SlotIndex& index, std::vector<SlotIndex::node_type>& spare, Ref* target) {
+    auto found = index.find(target);
+    if (found != index.end()) spare.push_back(index.extract(found));
+}
+
+Scheduler::UpdateEntry* Scheduler::findUpdate(Ref* target) {
+    auto found = _updateIndex.find(target);
+    return found == _updateIndex.end() ? nullptr : &_updateSlab[found->second];
 }
 
 const Scheduler::UpdateEntry* Scheduler::findUpdate(Ref* target) const {
@@ -34,13 +54,20 @@ const Scheduler::UpdateEntry* Scheduler::findUpdate(Ref* target) const {
 }
 
 Scheduler::TimerTarget* Scheduler::findTimers(Ref* target) {
-    auto of = [target](const TimerTarget& t) { return t.target == target; };
-    if (TimerTarget* t = findIn(_timerTargets, of)) return t;
-    return findIn(_joiningTimers, of);
+    auto found = _timerIndex.find(target);
+    return found == _timerIndex.end() ? nullptr : &_timerSlab[found->second];
 }
 
 const Scheduler::TimerTarget* Scheduler::findTimers(Ref* target) const {
     return const_cast<Scheduler*>(this)->findTimers(target);
+}
+
+void Scheduler::killUpdate(Slot slot) {
+    UpdateEntry& entry = _updateSlab[slot];
+    if (entry.dead) return;
+    entry.dead = true;
+    unindex(_updateIndex, _spareIndexNodes, entry.target);
+    _needsGarbage = true;
 }
 
 void Scheduler::scheduleSelector(SEL_Schedule selector, Ref* target, float interval, unsigned repeat,
@@ -48,9 +75,15 @@ void Scheduler::scheduleSelector(SEL_Schedule selector, Ref* target, float inter
     if (!selector || !target) return;
     TimerTarget* entry = findTimers(target);
     if (!entry) {
-        std::vector<TimerTarget>& list = _updating ? _joiningTimers : _timerTargets;
-        list.push_back(TimerTarget{target, {}, paused, false});
-        entry = &list.back();
+        const Slot slot = takeSlot(_timerSlab, _freeTimerSlots);
+        entry = &_timerSlab[slot];
+        // A reused slot keeps its list's storage.
+        entry->target = target;
+        entry->timers.clear();
+        entry->paused = paused;
+        entry->dead = false;
+        (_updating ? _joiningTimers : _timerTargets).push_back(slot);
+        indexSlot(_timerIndex, _spareIndexNodes, target, slot);
     } else if (entry->dead) {
         // Revived within a frame (possibly by a new object at the same address).
         entry->dead = false;
@@ -93,39 +126,39 @@ std::size_t Scheduler::timerCount(Ref* target) const {
 
 void Scheduler::scheduleUpdate(SEL_Schedule method, Ref* target, int priority, bool paused) {
     if (!method || !target) return;
-    if (UpdateEntry* existing = findUpdate(target)) {
-        if (existing->priority == priority) return;
+    auto found = _updateIndex.find(target);
+    if (found != _updateIndex.end()) {
+        if (_updateSlab[found->second].priority == priority) return;
         // A different priority moves it to its new place, behind the entries already there.
-        existing->dead = true;
-        _needsGarbage = true;
+        killUpdate(found->second);
     }
-    const UpdateEntry entry{target, method, priority, paused, false};
+    const Slot slot = takeSlot(_updateSlab, _freeUpdateSlots);
+    _updateSlab[slot] = UpdateEntry{target, method, priority, paused, false};
+    indexSlot(_updateIndex, _spareIndexNodes, target, slot);
     if (_updating) {
-        _joiningUpdates.push_back(entry);
+        _joiningUpdates.push_back(slot);
     } else {
-        insertUpdate(entry);
+        insertUpdate(slot);
         collectGarbage();
     }
 }
 
-void Scheduler::insertUpdate(const UpdateEntry& entry) {
-    auto after = [](int p, const UpdateEntry& e) { return p < e.priority; };
-    if (entry.priority < 0) {
-        _updatesNeg.insert(std::upper_bound(_updatesNeg.begin(), _updatesNeg.end(), entry.priority, after),
-                           entry);
-    } else if (entry.priority == 0) {
-        _updates0.push_back(entry);
+void Scheduler::insertUpdate(Slot slot) {
+    const int priority = _updateSlab[slot].priority;
+    auto after = [this](int p, Slot s) { return p < _updateSlab[s].priority; };
+    if (priority < 0) {
+        _updatesNeg.insert(std::upper_bound(_updatesNeg.begin(), _updatesNeg.end(), priority, after), slot);
+    } else if (priority == 0) {
+        _updates0.push_back(slot);
     } else {
-        _updatesPos.insert(std::upper_bound(_updatesPos.begin(), _updatesPos.end(), entry.priority, after),
-                           entry);
+        _updatesPos.insert(std::upper_bound(_updatesPos.begin(), _updatesPos.end(), priority, after), slot);
     }
 }
 
 void Scheduler::unscheduleUpdateForTarget(Ref* target) {
-    UpdateEntry* entry = findUpdate(target);
-    if (!entry) return;
-    entry->dead = true;
-    _needsGarbage = true;
+    auto found = _updateIndex.find(target);
+    if (found == _updateIndex.end()) return;
+    killUpdate(found->second);
     if (!_updating) collectGarbage();
 }
 
@@ -146,11 +179,12 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
 
 void Scheduler::unscheduleAll() {
     for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos, &_joiningUpdates}) {
-        for (UpdateEntry& e : *list)
-            e.dead = true;
+        for (Slot slot : *list)
+            killUpdate(slot);
     }
     for (auto* list : {&_timerTargets, &_joiningTimers}) {
-        for (TimerTarget& t : *list) {
+        for (Slot slot : *list) {
+            TimerTarget& t = _timerSlab[slot];
             t.dead = true;
             for (Timer& timer : t.timers)
                 timer.dead = true;
@@ -186,16 +220,16 @@ void Scheduler::update(float dt) {
     if (--_updating > 0) return;
     collectGarbage();
     // What was scheduled during this frame takes part from the next one.
-    for (TimerTarget& t : _timerTargets) {
-        for (Timer& timer : t.timers)
+    for (Slot slot : _timerTargets) {
+        for (Timer& timer : _timerSlab[slot].timers)
             timer.fresh = false;
     }
 }
 
-void Scheduler::runUpdates(std::vector<UpdateEntry>& list, float dt) {
+void Scheduler::runUpdates(const std::vector<Slot>& list, float dt) {
     // By index: the list neither grows nor shrinks while the scheduler runs.
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const UpdateEntry& entry = list[i];
+        const UpdateEntry& entry = _updateSlab[list[i]];
         if (entry.dead || entry.paused) continue;
         Ref* target = entry.target;
         const SEL_Schedule method = entry.method;
@@ -207,7 +241,7 @@ void Scheduler::runUpdates(std::vector<UpdateEntry>& list, float dt) {
 
 void Scheduler::runTimers(float dt) {
     for (std::size_t k = 0; k < _timerTargets.size(); ++k) {
-        TimerTarget& entry = _timerTargets[k];
+        TimerTarget& entry = _timerSlab[_timerTargets[k]];
         if (entry.dead || entry.paused) continue;
         // Timers added meanwhile are fresh and skipped; by index, since one may be appended (and
         // move the others) during a call.
@@ -237,28 +271,41 @@ void Scheduler::runTimers(float dt) {
 }
 
 void Scheduler::collectGarbage() {
-    for (UpdateEntry& e : _joiningUpdates)
-        if (!e.dead) insertUpdate(e);
+    for (Slot slot : _joiningUpdates) {
+        if (_updateSlab[slot].dead) {
+            _freeUpdateSlots.push_back(slot);
+        } else {
+            insertUpdate(slot);
+        }
+    }
     _joiningUpdates.clear();
-    for (TimerTarget& t : _joiningTimers)
-        _timerTargets.push_back(std::move(t));
+    _timerTargets.insert(_timerTargets.end(), _joiningTimers.begin(), _joiningTimers.end());
     _joiningTimers.clear();
     if (!_needsGarbage) return;
     _needsGarbage = false;
-    auto dead = [](const UpdateEntry& e) { return e.dead; };
+    auto dead = [this](Slot slot) {
+        if (!_updateSlab[slot].dead) return false;
+        _freeUpdateSlots.push_back(slot);
+        return true;
+    };
     for (auto* list : {&_updatesNeg, &_updates0, &_updatesPos})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
-    for (auto it = _timerTargets.begin(); it != _timerTargets.end();) {
-        it->timers.erase(
-            std::remove_if(it->timers.begin(), it->timers.end(), [](const Timer& t) { return t.dead; }),
-            it->timers.end());
-        if (it->timers.empty()) {
-            it = _timerTargets.erase(it);
-        } else {
-            it->dead = false;
-            ++it;
+    auto emptied = [this](Slot slot) {
+        TimerTarget& t = _timerSlab[slot];
+        t.timers.erase(
+            std::remove_if(t.timers.begin(), t.timers.end(), [](const Timer& x) { return x.dead; }),
+            t.timers.end());
+        if (!t.timers.empty()) {
+            t.dead = false;
+            return false;
         }
-    }
+        unindex(_timerIndex, _spareIndexNodes, t.target);
+        t.target = nullptr;
+        _freeTimerSlots.push_back(slot);
+        return true;
+    };
+    _timerTargets.erase(std::remove_if(_timerTargets.begin(), _timerTargets.end(), emptied),
+                        _timerTargets.end());
 }
 
 } // namespace engine

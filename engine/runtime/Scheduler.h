@@ -1,6 +1,9 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Callback.h"
@@ -96,25 +99,44 @@ private:
         bool dead;
     };
 
+    // Entries live in slabs (deques: a reference stays valid while others are added) and the
+    // lists hold their slots; an index by target finds them without a walk, which every node's
+    // entry, exit and destruction asks for. Freed slots and index nodes are reused, so nodes that
+    // come and go every frame allocate nothing once counts are steady.
+    using Slot = std::uint32_t;
+    using SlotIndex = std::unordered_map<Ref*, Slot>;
+
     // The target's update entry that is not dead (in the lists or waiting to join them), or null.
     UpdateEntry* findUpdate(Ref* target);
     const UpdateEntry* findUpdate(Ref* target) const;
     // The target's timers (in the list or waiting to join it), or null.
     TimerTarget* findTimers(Ref* target);
     const TimerTarget* findTimers(Ref* target) const;
-    void insertUpdate(const UpdateEntry& entry);
-    void runUpdates(std::vector<UpdateEntry>& list, float dt);
+    void insertUpdate(Slot slot);
+    void runUpdates(const std::vector<Slot>& list, float dt);
     void runTimers(float dt);
     // Joins what was scheduled during the update and erases what died.
     void collectGarbage();
+    // Marks an update entry dead and drops it from the index.
+    void killUpdate(Slot slot);
+    static void indexSlot(SlotIndex& index, std::vector<SlotIndex::node_type>& spare, Ref* target, Slot slot);
+    static void unindex(SlotIndex& index, std::vector<SlotIndex::node_type>& spare, Ref* target);
 
-    // Entries by value. While the scheduler runs nothing is inserted into or erased from these
-    // lists, so their walks need no copy: what is scheduled meanwhile waits in the lists below
-    // (it would not run this frame anyway), what is unscheduled is only marked dead.
-    std::vector<UpdateEntry> _updatesNeg, _updates0, _updatesPos;
-    std::vector<TimerTarget> _timerTargets;
-    std::vector<UpdateEntry> _joiningUpdates;
-    std::vector<TimerTarget> _joiningTimers;
+    std::deque<UpdateEntry> _updateSlab;
+    std::vector<Slot> _freeUpdateSlots;
+    std::deque<TimerTarget> _timerSlab;
+    std::vector<Slot> _freeTimerSlots;
+    // While the scheduler runs nothing is inserted into or erased from these lists, so their walks
+    // need no copy: what is scheduled meanwhile waits in the joining lists (it would not run this
+    // frame anyway), what is unscheduled is only marked dead.
+    std::vector<Slot> _updatesNeg, _updates0, _updatesPos;
+    std::vector<Slot> _timerTargets;
+    std::vector<Slot> _joiningUpdates;
+    std::vector<Slot> _joiningTimers;
+    // Live update entries, and timer entries until they are erased (a dead one may be revived).
+    SlotIndex _updateIndex;
+    SlotIndex _timerIndex;
+    std::vector<SlotIndex::node_type> _spareIndexNodes;
     // Pause requests for targets that have nothing scheduled yet are not kept (as for nodes,
     // which pass their state when they schedule).
     ActionManager* _actionManager = nullptr;

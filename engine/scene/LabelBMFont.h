@@ -12,7 +12,7 @@ namespace engine {
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
-// Text drawn with a bitmap font (AngelCode text ".fnt" and its page images), with kerning and
+// Text drawn with a bitmap font (a ".fnt" description in text and its page images), with kerning and
 // several lines. Content size: the widest line by lines x lineHeight; anchor at the centre.
 // Each glyph draws from the page it names (one batch per page); a page stored as one grey
 // channel is coverage (white glyphs). Characters the font lacks are skipped, and so are glyphs

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Image.h"
 #include "engine/media/ParticleFileCache.h"
+#include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -53,6 +54,14 @@ ParticleSystem* ParticleSystem::create(const char* plistFile) {
     }
     ParticleFileCache* cache = ParticleFileCache::getInstance();
     const ParticleFileCache::Entry& entry = cache->fileFor(file, full);
+    if (entry.parsed && entry.texturePath.empty() && !entry.config.textureFileName.empty()) {
+        if (SpriteFrame* frame =
+                SpriteFrameCache::getInstance()->findSpriteFrame(entry.config.textureFileName)) {
+            ParticleSystem* p = createWithConfig(entry.config, frame->getTexture());
+            if (p) p->setDisplayFrame(frame);
+            return p;
+        }
+    }
     return createWithConfig(entry.config, cache->textureFor(entry, file, full));
 }
 
@@ -84,6 +93,42 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     assignRetained(_texture, texture);
+    static const float whole[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        _uv[i][0] = whole[i][0];
+        _uv[i][1] = whole[i][1];
+        _corner[i] = Point(i % 2 ? 0.5f : -0.5f, i < 2 ? -0.5f : 0.5f);
+    }
+}
+
+void ParticleSystem::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame || !frame->getTexture()) return;
+    setTexture(frame->getTexture());
+    const Rect& r = frame->getRect();
+    const Size points = _texture->getContentSize();
+    const float tw = points.width, th = points.height;
+    const float w = r.size.width, h = r.size.height;
+    // Texture coordinates of the upright picture's corners; a rotated frame is stored turned 90
+    // degrees clockwise, its upright top-left at the stored top-right.
+    const float left = r.origin.x / tw, top = r.origin.y / th;
+    if (frame->isRotated()) {
+        const float right = (r.origin.x + h) / tw, bottom = (r.origin.y + w) / th;
+        const float uv[4][2] = {{left, top}, {left, bottom}, {right, top}, {right, bottom}};
+        std::copy(&uv[0][0], &uv[0][0] + 8, &_uv[0][0]);
+    } else {
+        const float right = (r.origin.x + w) / tw, bottom = (r.origin.y + h) / th;
+        const float uv[4][2] = {{left, bottom}, {right, bottom}, {left, top}, {right, top}};
+        std::copy(&uv[0][0], &uv[0][0] + 8, &_uv[0][0]);
+    }
+    // The trimmed rectangle inside the untrimmed picture, which a particle's size spans.
+    const Size& whole = frame->getOriginalSize();
+    const float ow = whole.width > 0 ? whole.width : w, oh = whole.height > 0 ? whole.height : h;
+    const Point centre(frame->getOffset().x / ow, frame->getOffset().y / oh);
+    const float hx = 0.5f * w / ow, hy = 0.5f * h / oh;
+    _corner[0] = Point(centre.x - hx, centre.y - hy);
+    _corner[1] = Point(centre.x + hx, centre.y - hy);
+    _corner[2] = Point(centre.x - hx, centre.y + hy);
+    _corner[3] = Point(centre.x + hx, centre.y + hy);
 }
 
 void ParticleSystem::onEnter() {
@@ -240,6 +285,10 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     // weighed by its own alpha: ONE with alpha 0 adds the colour, a glow.
     const bool premultiply = blend.src == 770 && _texture->hasPremultipliedAlpha();
     if (premultiply) blend.src = 1;
+    // Adding over premultiplied texels is source-over of that colour with no alpha: the same light,
+    // in the blend of the sprites around, so trails and bullets share a batch.
+    const bool addAsOver = _texture->hasPremultipliedAlpha() && blend == BlendFunc{1, 1};
+    if (addAsOver) blend = BlendFunc::ALPHA_PREMULTIPLIED;
     float fade = _displayedOpacity / 255.f;
     float worldScale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
     Point here = emissionOrigin();
@@ -252,31 +301,30 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     idx.reserve(_particles.size() * 6);
     for (const Particle& p : _particles) {
         Point centre;
-        float half;
+        float size;
         if (_positionType == PositionType::Free) {
             centre = p.startPos + nodeToWorld.applyToVector(p.pos);
-            half = p.size * 0.5f * worldScale;
+            size = p.size * worldScale;
         } else {
             Point local = _positionType == PositionType::Relative ? p.pos + (p.startPos - here) : p.pos;
             centre = nodeToWorld.apply(local);
-            half = p.size * 0.5f * worldScale;
+            size = p.size * worldScale;
         }
         float r = -degreesToRadians(p.rotation);
-        float cs = std::cos(r) * half, sn = std::sin(r) * half;
-        Point corners[4] = {Point(-cs + sn, -sn - cs), Point(cs + sn, sn - cs), Point(-cs - sn, -sn + cs),
-                            Point(cs - sn, sn + cs)};
+        float cs = std::cos(r) * size, sn = std::sin(r) * size;
         float a = clamp01(p.color.a) * fade;
         float k = premultiply ? a : 1.f;
-        Color4B col =
-            Color4F(clamp01(p.color.r) * k, clamp01(p.color.g) * k, clamp01(p.color.b) * k, a).toColor4B();
-        static const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        Color4B col = Color4F(clamp01(p.color.r) * k, clamp01(p.color.g) * k, clamp01(p.color.b) * k,
+                              addAsOver ? 0.f : a)
+                          .toColor4B();
         auto base = std::uint16_t(verts.size());
         for (int i = 0; i < 4; ++i) {
             Vertex v;
-            v.position = centre + corners[i];
+            const Point& c = _corner[i];
+            v.position = centre + Point(c.x * cs - c.y * sn, c.x * sn + c.y * cs);
             v.color = col;
-            v.u = uv[i][0];
-            v.v = uv[i][1];
+            v.u = _uv[i][0];
+            v.v = _uv[i][1];
             verts.push_back(v);
         }
         for (std::uint16_t k2 : {0, 1, 2, 2, 1, 3})

@@ -11,10 +11,17 @@
 
 namespace engine {
 
+class SpriteFrame;
 class Texture2D;
 
 // An emitter of textured particles as a particle file describes it. It updates itself every
 // frame while on stage; randomness comes from engine::Random.
+//
+// A file's texture is the picture file it names (next to the particle file), else a loaded sprite
+// frame of that name, so that emitters draw from a sheet and join its sprites' batches, else the
+// picture embedded in the file. Additive emitters over premultiplied textures draw as
+// premultiplied source-over with no alpha, which adds the same light (and batches with sprites);
+// only the target's alpha is no longer raised by them.
 class ParticleSystem : public Node {
 public:
     enum class PositionType {
@@ -24,7 +31,8 @@ public:
     };
 
     // From a particle file. A bad file gives an emitter with no particles (reported once).
-    // Each file is read once (ParticleFileCache); later emitters copy its settings.
+    // Each file is read once (ParticleFileCache); later emitters copy its settings. The texture as
+    // the class comment says.
     static ParticleSystem* create(const char* plistFile);
     // From settings; the texture may be null (a small round dot is used). The emitter stands at
     // the settings' source position until placed.
@@ -45,7 +53,10 @@ public:
     void setDuration(float seconds) { _config.duration = seconds; }
     void setBlendFunc(const BlendFunc& blend) { _config.blend = blend; }
     Texture2D* getTexture() const { return _texture; }
+    // The whole texture is each particle's picture.
     void setTexture(Texture2D* texture);
+    // Each particle shows the frame (rotated and trimmed frames as sprites show them).
+    void setDisplayFrame(SpriteFrame* frame);
 
     void onEnter() override;
     void onExit() override;
@@ -68,6 +79,10 @@ private:
 
     ParticleConfig _config;
     Texture2D* _texture = nullptr;
+    // The picture's corners (bottom left, bottom right, top left, top right): texture coordinates,
+    // and where they stand in a particle of size 1 centred on it (a trimmed frame stands inside).
+    float _uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    Point _corner[4] = {Point(-0.5f, -0.5f), Point(0.5f, -0.5f), Point(-0.5f, 0.5f), Point(0.5f, 0.5f)};
     std::vector<Particle> _particles;
     PositionType _positionType = PositionType::Free;
     float _emitCounter = 0.f;

@@ -151,8 +151,9 @@ void Sprite::getQuad(Vertex q[4]) const {
     q[2].position = Point(x0, y1);
     q[3].position = Point(x1, y1);
 
-    float tw = _texture ? float(_texture->getPixelsWide()) : 1.f;
-    float th = _texture ? float(_texture->getPixelsHigh()) : 1.f;
+    // The rectangle is in the texture's points.
+    const Size points = _texture ? _texture->getContentSize() : Size(1.f, 1.f);
+    float tw = points.width, th = points.height;
     float left = _rect.origin.x / tw, top = _rect.origin.y / th;
     // Upright corners: bl, br, tl, tr as (u, v).
     float uv[4][2];

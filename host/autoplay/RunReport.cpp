@@ -52,7 +52,7 @@ void RunReport::measureRest(GameMainLayer* battle, int stage) {
     rest.nodes = probe::countNodes(scene, battle->getStagePanel());
     rest.labels = probe::countLabels(scene, battle->getStagePanel());
     rest.followers = battle->getFollowers().size();
-    if (b2World* world = ZoPhysics::sharedPhysics()->getWorld()) rest.bodies = world->GetBodyCount();
+    rest.bodies = ZoPhysics::sharedPhysics()->getBodyCount();
     rest.bullets = battle->getBullets().size();
     rest.coins = battle->getGoldDrops().size();
     rest.popups = ScreenUI::instance()->getGameLayerChildren().size();

@@ -22,6 +22,8 @@ void JavaHost::setPaths(const std::string& assetsDir, const std::string& saveDir
 bool JavaHost::init(int width, int height, std::unique_ptr<Surface> surface,
                     const std::function<void(GameRun&)>& prepare) {
     if (_run) {
+        // A game that did not start stays so: a recreated surface does not make it run.
+        if (!_startError.empty()) return false;
         if (_gl) _gl->recreated(width, height);
         return true;
     }

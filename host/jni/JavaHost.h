@@ -25,7 +25,7 @@ public:
     // surface (null: a GL surface on the host's current context) and answers whether it started;
     // startError() then says why not; prepare, when given, gets the run just before the start (hooks
     // of a test). A later one, while the game lives, rebuilds the graphics state on the recreated
-    // surface and answers true.
+    // surface and answers true; after a failed start it answers false again.
     bool init(int width, int height, std::unique_ptr<Surface> surface = nullptr,
               const std::function<void(GameRun&)>& prepare = {});
     // One frame; nothing before init.

@@ -46,7 +46,8 @@ JNIEXPORT void JNICALL Java_com_swingshot_host_NativeHost_nativeSetPaths(JNIEnv*
 // The renderer's initialisation with the surface size in pixels, on the host's rendering thread,
 // with the host's GL context current. The first call starts the game and answers whether it
 // started (a host that declares the entry void ignores it; nativeStartError says why not); a later
-// one (a recreated surface) rebuilds the graphics state on the new context and answers true.
+// one (a recreated surface) rebuilds the graphics state on the new context and answers true, or
+// false again when the game did not start.
 JNIEXPORT jboolean JNICALL Java_com_swingshot_host_NativeHost_nativeInit(JNIEnv*, jclass, jint width,
                                                                          jint height) {
     return host::JavaHost::shared().init(static_cast<int>(width), static_cast<int>(height)) ? JNI_TRUE

@@ -12,6 +12,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Director.h"
 #include "host/BuildVersion.h"
+#include "host/OutputChannel.h"
 #include "host/OutsideFiles.h"
 #include "host/TopScreen.h"
 #include "host/overlay/RecordingMark.h"
@@ -343,7 +344,7 @@ bool SessionRecorder::writeStart(std::string* error) {
     for (const std::string& line : _kept)
         std::fputs(line.c_str(), _file);
     if (std::fflush(_file) == 0 && !std::ferror(_file)) return true;
-    *error = "cannot write the recording " + _path + ": " + std::strerror(errno);
+    *error = "cannot write the recording " + _path + ": " + outputError(errno);
     std::fclose(_file);
     _file = nullptr;
     return false;
@@ -362,12 +363,12 @@ bool SessionRecorder::detach(std::string* error) {
     }
     _file = nullptr;
     if (ok) return true;
-    *error = "cannot write the recording " + _path + ": " + std::strerror(cause);
+    *error = "cannot write the recording " + _path + ": " + outputError(cause);
     return false;
 }
 
 void SessionRecorder::writeFailed() {
-    const std::string why = "cannot write the recording " + _path + ": " + std::strerror(errno);
+    const std::string why = "cannot write the recording " + _path + ": " + outputError(errno);
     std::fclose(_file);
     _file = nullptr;
     _markShown = false;

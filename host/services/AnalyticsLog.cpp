@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
-#include "host/OutsideFiles.h"
+#include "host/OutputChannel.h"
 
 namespace host {
 namespace analytics {
@@ -67,28 +67,28 @@ std::string formatLine(std::time_t time, const std::string& event, const std::st
            ", \"value\": " + quoteJson(value) + "}\n";
 }
 
-bool appendLine(const std::string& path, const std::string& line) {
-    // Opened for each line, never waiting on a FIFO that nothing reads (the line is lost instead).
-    std::string why;
-    const int fd = openOutput(path, true, &why);
-    if (fd < 0) {
-        engine::log::warnOnce("analytics", "cannot open %s: %s", path.c_str(), why.c_str());
+Appender::Appender(std::string path) : _path(std::move(path)) {}
+
+Appender::~Appender() = default;
+
+bool Appender::append(const std::string& line) {
+    std::unique_ptr<OutputChannel> channel = std::move(_kept);
+    if (!channel) {
+        // Never waits on a FIFO that nothing reads: the line is lost instead.
+        std::string why;
+        channel = openOutputChannel(_path, true, &why);
+        if (!channel) {
+            engine::log::warnOnce("analytics", "cannot open %s: %s", _path.c_str(), why.c_str());
+            return false;
+        }
+    }
+    if (!channel->write(line.data(), line.size())) {
+        // A FIFO whose reader failed is opened again for the next line: another reader may come.
+        engine::log::warnOnce("analytics", "cannot write %s: %s", _path.c_str(), outputError(errno).c_str());
         return false;
     }
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            engine::log::warnOnce("analytics", "cannot write %s: %s", path.c_str(), std::strerror(errno));
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return ok;
+    if (!channel->isRegularFile()) _kept = std::move(channel);
+    return true;
 }
 
 } // namespace analytics

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace host {
+
+class OutputChannel;
 
 // The desktop host's analytics: one JSON line {"time": ..., "event": ..., "value": ...} per
 // recorded event, appended to a file.
@@ -18,8 +21,21 @@ void splitArgument(const std::string& argument, const std::string& separator, st
                    std::string* value);
 // One line, with its newline.
 std::string formatLine(std::time_t time, const std::string& event, const std::string& value);
-// Appends line to path in one write (O_APPEND), creating the file; false (and one warning) on failure.
-bool appendLine(const std::string& path, const std::string& line);
+// Appends lines to one file, each in one write (O_APPEND), creating the file. A regular file is opened
+// for each line (one moved away meanwhile is made again); anything else (a FIFO) is kept open, so that
+// its reader sees one stream rather than an end after every line, and is never waited on: a line
+// that cannot be taken is lost. Failures are warned once each.
+class Appender {
+public:
+    explicit Appender(std::string path);
+    ~Appender();
+    // False when the line is lost.
+    bool append(const std::string& line);
+
+private:
+    std::string _path;
+    std::unique_ptr<OutputChannel> _kept;
+};
 
 } // namespace analytics
 } // namespace host

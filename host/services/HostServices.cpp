@@ -19,6 +19,8 @@ namespace {
 struct Installed {
     HostServiceOptions options;
     std::unique_ptr<AdSimulator> ads;
+    // Made when analytics go to a file.
+    std::unique_ptr<analytics::Appender> analyticsFile;
 };
 
 std::mutex& stateLock() {
@@ -33,7 +35,8 @@ std::unique_ptr<Installed>& state() {
     return installed;
 }
 
-void recordAnalytics(const HostServiceOptions& options, const std::string& argument) {
+void recordAnalytics(Installed& installed, const std::string& argument) {
+    const HostServiceOptions& options = installed.options;
     const std::string separator =
         options.analyticsSeparator.empty() ? kWyFlurrySeparator : options.analyticsSeparator;
     std::string event;
@@ -42,10 +45,10 @@ void recordAnalytics(const HostServiceOptions& options, const std::string& argum
     const std::string line = analytics::formatLine(engine::Clock::now(), event, value);
     if (options.analyticsSink) {
         options.analyticsSink(line);
-    } else if (options.analyticsPath.empty()) {
+    } else if (!installed.analyticsFile) {
         engine::log::debug("analytics", "%.*s", static_cast<int>(line.size() - 1), line.c_str());
     } else {
-        analytics::appendLine(options.analyticsPath, line);
+        installed.analyticsFile->append(line);
     }
 }
 
@@ -87,7 +90,7 @@ std::string answer(Installed& installed, const std::string& command, const std::
     } else if (command == "showInterstitialAds") {
         if (installed.ads) installed.ads->showInterstitial();
     } else if (command == "flurryRecord") {
-        recordAnalytics(options, argument);
+        recordAnalytics(installed, argument);
     } else if (command == "OpenUrl") {
         openPage(options, argument);
     } else if (command == "MKDir") {
@@ -104,6 +107,8 @@ void HostServices::install(const HostServiceOptions& options) {
     shutdown();
     auto installed = std::make_unique<Installed>();
     installed->options = options;
+    if (!options.analyticsPath.empty())
+        installed->analyticsFile = std::make_unique<analytics::Appender>(options.analyticsPath);
     if (!installed->options.deliver) installed->options.deliver = &WyPlatformCallC;
     if (installed->options.simulateAds) {
         installed->ads = std::make_unique<AdSimulator>(

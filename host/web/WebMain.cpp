@@ -36,6 +36,7 @@ constexpr const char* kSaveDir = "/save";
 struct Page {
     std::unique_ptr<GameRun> run;
     std::unique_ptr<Surface> surface;
+    WebGameWatch* watch = nullptr; // never freed: it goes with the page
     PageClock clock;
     double frameStartMs = 0.0;
 };
@@ -76,12 +77,12 @@ std::vector<char*> takeRenderer(int argc, char** argv, std::string* renderer) {
 RunConfig pageConfig(const Options& options) {
     RunConfig config;
     config.assetPaths = {kAssetDir};
+    config.assetSet = options.assetSet;
     config.saveDir = kSaveDir;
     config.clockOffset = options.clockOffset;
     if (options.seedGiven) config.seed = options.seed;
     config.services = webServiceOptions(options.services);
     config.frameLimit = options.frames;
-    config.quiet = options.quiet;
     return config;
 }
 
@@ -98,6 +99,44 @@ bool readPageOptions(int argc, char** argv, Options* options, std::string* rende
     return false;
 }
 
+// The game plays on an empty store when the save cannot be opened: nothing it does is kept.
+void openPageSave(GameRun& run) {
+    std::string error;
+    if (run.openSave(&error))
+        web_save::follow();
+    else
+        say(error, "The save could not be opened: progress is not saved in this tab.");
+}
+
+// The canvas, the sound and the page's input, and what the page does after every frame.
+void attachPage(Page& page, const Options& options, const std::string& renderer, std::string* drawing) {
+    const HostScreen* screen = &page.run->screen();
+    page.surface = createWebSurface(renderer, options.frames >= 0, *screen, drawing);
+    // Fitted to the page before the start, which lays the game out for it.
+    page.surface->beginFrame();
+    engine::AudioEngine::getInstance()->useBackend(std::make_unique<WebAudioBackend>());
+    web_input::install([screen] { return screen->adShowing(); });
+    page.watch = new WebGameWatch(!options.autoplay.on);
+    page.run->addFrameHook([shown = &page](std::uint64_t frame) {
+        vibrateForFrame();
+        web_save::afterFrame();
+        shown->watch->afterFrame(frame);
+        swingshot_page_frame_done(static_cast<int>(frame), emscripten_get_now() - shown->frameStartMs);
+        return true;
+    });
+}
+
+void startTicking(Page& page, const std::string& drawing) {
+    const engine::Director* director = engine::Director::getInstance();
+    std::printf("swingshot: running (%s drawing, %dx%d)\n", drawing.c_str(),
+                static_cast<int>(director->getFrameSize().width),
+                static_cast<int>(director->getFrameSize().height));
+    std::fflush(stdout);
+    page.clock.setInterval(director->getAnimationInterval() * 1000.0);
+    page.clock.restart(emscripten_get_now());
+    emscripten_set_main_loop_arg(tick, &page, 0, 0);
+}
+
 int start(int argc, char** argv) {
     Options options;
     std::string renderer;
@@ -107,42 +146,18 @@ int start(int argc, char** argv) {
 
     static Page page;
     page.run = std::make_unique<GameRun>(pageConfig(options));
-    std::string error;
-    // The game still runs on an empty store: nothing it does is kept.
-    if (page.run->openSave(&error)) {
-        web_save::follow();
-    } else {
-        say(error, "The save could not be opened: progress is not saved in this tab.");
-    }
+    openPageSave(*page.run);
     std::string drawing;
-    const HostScreen* screen = &page.run->screen();
-    page.surface = createWebSurface(renderer, options.frames >= 0, *screen, &drawing);
-    // Fitted to the page before the start, which lays the game out for it.
-    page.surface->beginFrame();
-    engine::AudioEngine::getInstance()->useBackend(std::make_unique<WebAudioBackend>());
-    web_input::install([screen] { return screen->adShowing(); });
-    auto* watch = new WebGameWatch(!options.autoplay.on);
-    page.run->addFrameHook([watch, shown = &page](std::uint64_t frame) {
-        vibrateForFrame();
-        web_save::afterFrame();
-        watch->afterFrame(frame);
-        swingshot_page_frame_done(static_cast<int>(frame), emscripten_get_now() - shown->frameStartMs);
-        return true;
-    });
+    attachPage(page, options, renderer, &drawing);
     if (options.autoplay.on)
         AutoPlayer::install(*page.run, options.autoplay.stages, options.autoplay.shop,
                             options.seedGiven ? options.seed : 0);
+    std::string error;
     if (!page.run->start(*page.surface, &error)) {
         say(error, "The game failed to start: " + error);
         return 1;
     }
-    std::printf("swingshot: running (%s drawing, %dx%d)\n", drawing.c_str(),
-                static_cast<int>(engine::Director::getInstance()->getFrameSize().width),
-                static_cast<int>(engine::Director::getInstance()->getFrameSize().height));
-    std::fflush(stdout);
-    page.clock.setInterval(engine::Director::getInstance()->getAnimationInterval() * 1000.0);
-    page.clock.restart(emscripten_get_now());
-    emscripten_set_main_loop_arg(tick, &page, 0, 0);
+    startTicking(page, drawing);
     return 0;
 }
 

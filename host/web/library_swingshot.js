@@ -60,6 +60,16 @@ var LibrarySwingshot = {
       var ctx = SwingshotAudio.decoderContext();
       if (!ctx) return Promise.resolve(null);
       if (SwingshotAudio.loading[path]) return SwingshotAudio.loading[path];
+      // A sound the page fetches after the first battle frame is decoded once it is in.
+      var later = Module['swingshotLater'] && Module['swingshotLater'](path);
+      if (later) {
+        var waited = later.then(function() {
+          delete SwingshotAudio.loading[path];
+          return SwingshotAudio.load(path);
+        });
+        SwingshotAudio.loading[path] = waited;
+        return waited;
+      }
       var promise;
       try {
         var bytes = FS.readFile(path);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/AssetSet.h"
 #include "shell/AppDelegate.h"
 #include "support/Harness.h"
 #include "support/TimeZone.h"
@@ -25,6 +26,8 @@ struct LaunchSetup {
     std::time_t fixedTime = 0;
     // Launch later with launch(), e.g. once the search paths are changed.
     bool deferLaunch = false;
+    // The pictures drawn: the full set, as the harness's drawing at its own size would not choose.
+    engine::AssetSet assetSet = engine::AssetSet::Full;
 };
 
 // The game started headless by its real start-up: the engine harness (null drawing, a fresh save

@@ -115,6 +115,29 @@ describe('a new player in the browser', () => {
     });
   });
 
+  // A small window takes the half set: the page fetches its first pack and the shared one before the
+  // game starts, and the rest only after the first battle frame.
+  test('the first battle frame needs only the first packs of its set; the rest comes after it', async () => {
+    await withBrowser(async (browser) => {
+      const page = await openGame(browser, gameUrl(`seed=${SEED}`));
+      await waitForLine(page, READY);
+      await waitForLine(page, /^swingshot: every asset is in$/);
+      const fetched = await page.evaluate(() => {
+        const ready = window.swingshotTimes.battleReady;
+        return performance.getEntriesByType('resource').filter((e) => /\.pack$/.test(e.name))
+          .map((e) => [e.name.slice(e.name.lastIndexOf('/') + 1), e.responseEnd <= ready, e.startTime >= ready]);
+      });
+      // The offline copy fetches every pack again later on: only the page's own requests count here.
+      const first = fetched.filter(([, before]) => before).map(([name]) => name).sort();
+      assert.deepEqual(first, ['assets-common-first.pack', 'assets-half-first.pack']);
+      const after = [...new Set(fetched.filter(([, , later]) => later).map(([name]) => name))].sort();
+      assert.ok(after.includes('assets-common-later.pack') && after.includes('assets-half-later.pack'), String(after));
+      const sounds = await page.evaluate(() => Module.FS.stat('/assets/sound/state_main.mp3').size);
+      assert.ok(sounds > 0, 'the music is in');
+      assert.deepEqual(page.gameLog.errors, []);
+    });
+  });
+
   test('a held touch wins stage 1; the save survives a tab closed right after a flush, and a reload', async () => {
     await withBrowser(async (browser) => {
       const url = gameUrl(`seed=${SEED}`);
@@ -438,35 +461,83 @@ describe('installed and offline', () => {
   });
 });
 
-describe('the picture', () => {
-  test('a fixed frame of a seeded run, drawn with WebGL, matches the native software picture', async (t) => {
-    const native = process.env.SWINGSHOT_NATIVE || path.join(repo, 'build', 'swingshot');
-    if (!fs.existsSync(native)) {
-      t.skip(`${native} is not built`);
-      return;
-    }
-    // The built-in player collects the reward and fires, so the frame is a battle in full swing.
-    const frames = 900;
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'swingshot-parity-'));
+// The native software picture of a seeded run's frame with an asset set, or null (the test skipped)
+// when the native build is missing.
+async function nativePicture(t, set, frames) {
+  const native = process.env.SWINGSHOT_NATIVE || path.join(repo, 'build', 'swingshot');
+  if (!fs.existsSync(native)) {
+    t.skip(`${native} is not built`);
+    return null;
+  }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'swingshot-parity-'));
+  try {
     const nativePng = path.join(work, 'native.png');
     execFileSync(native, ['--headless', '--autoplay', '--seed', String(SEED), '--frames', String(frames),
-      '--size', '414x736', '--save-dir', path.join(work, 'save'), '--screenshot', nativePng, '--quiet']);
+      '--size', '414x736', '--asset-set', set, '--save-dir', path.join(work, 'save'), '--screenshot', nativePng,
+      '--quiet']);
     const {decodePng} = await import('./png.mjs');
-    const expected = decodePng(fs.readFileSync(nativePng));
+    return decodePng(fs.readFileSync(nativePng));
+  } finally {
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
 
+// Waits for the page's run to stop after `frames` and compares its canvas with the native picture.
+async function assertStoppedPictureMatches(page, name, frames, expected) {
+  await waitForLine(page, new RegExp(`^swingshot: stopped after ${frames} frames`), {timeout: 90000});
+  const actual = await canvasPicture(page);
+  const {channel, share} = parityTolerance();
+  const result = comparePictures(expected, actual, channel);
+  if (result.share > share) {
+    const dir = writeFailureImages(name, expected, actual);
+    assert.fail(`${(result.share * 100).toFixed(2)} % of the pixels differ by more than ${channel} ` +
+      `(worst ${result.worst}); pictures in ${dir}`);
+  }
+}
+
+describe('the picture', () => {
+  // With each asset set: 414x736 takes the half one, the full one is asked for.
+  for (const set of ['half', 'full']) test(`a fixed frame of a seeded run with the ${set} asset set, drawn with WebGL, matches the native software picture`, async (t) => {
+    // The built-in player collects the reward and fires, so the frame is a battle in full swing.
+    const frames = 900;
+    const expected = await nativePicture(t, set, frames);
+    if (!expected) return;
     await withBrowser(async (browser) => {
-      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}`));
+      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}&asset-set=${set}`));
       await waitForLine(page, /^swingshot: running \(webgl drawing/);
-      await waitForLine(page, new RegExp(`^swingshot: stopped after ${frames} frames`), {timeout: 90000});
-      const actual = await canvasPicture(page);
-      const {channel, share} = parityTolerance();
-      const result = comparePictures(expected, actual, channel);
-      if (result.share > share) {
-        const dir = writeFailureImages('web_frame', expected, actual);
-        assert.fail(`${(result.share * 100).toFixed(2)} % of the pixels differ by more than ${channel} ` +
-          `(worst ${result.worst}); pictures in ${dir}`);
-      }
-      fs.rmSync(work, {recursive: true, force: true});
+      await assertStoppedPictureMatches(page, `web_frame_${set}`, frames, expected);
+      assert.deepEqual(page.gameLog.errors, []);
+    });
+  });
+
+  // A slow network: the later packs are held until stage 2 is under way, so its background and
+  // enemies are read before their files are in; once in, they draw as the native run does.
+  test('pictures read before their pack is in are drawn once it is', async (t) => {
+    const frames = 1900;
+    const releaseAt = 1750; // stage 2's battle has begun
+    const expected = await nativePicture(t, 'half', frames);
+    if (!expected) return;
+    await withBrowser(async (browser) => {
+      const held = [];
+      let holding = true;
+      const page = await openGame(browser, gameUrl(`seed=${SEED}&autoplay&frames=${frames}&asset-set=half`), {
+        before: async (p) => {
+          await p.setRequestInterception(true);
+          p.on('request', (request) => {
+            if (holding && /-later\.pack$/.test(request.url())) held.push(request);
+            else request.continue();
+          });
+        },
+      });
+      await waitForFrame(page, releaseAt, {timeout: 90000});
+      await waitForLine(page, /^stage 1 won/);
+      assert.equal(held.length, 2, 'both later packs were held');
+      holding = false;
+      held.forEach((request) => request.continue());
+      await waitForLine(page, /^swingshot: every asset is in$/);
+      assert.ok((await frameNow(page)) < frames - 60, 'the packs came in while the stage went on');
+      await assertStoppedPictureMatches(page, 'web_frame_late_packs', frames, expected);
+      assert.deepEqual(page.gameLog.lines.filter((line) => /cannot|missing/.test(line)), []);
       assert.deepEqual(page.gameLog.errors, []);
     });
   });

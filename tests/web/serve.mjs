@@ -4,6 +4,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -15,7 +16,19 @@ const types = {
   '.png': 'image/png',
   '.json': 'application/json',
   '.webmanifest': 'application/manifest+json',
+  '.pack': 'application/octet-stream',
 };
+
+// Sent compressed to a browser that takes it, as a web server is set up to: all but the pictures,
+// which are compressed already. Kept per file until it changes.
+const compressed = new Map(); // file -> {mtimeMs, size, body}
+function gzipped(file, stat) {
+  const kept = compressed.get(file);
+  if (kept && kept.mtimeMs === stat.mtimeMs && kept.size === stat.size) return kept.body;
+  const body = zlib.gzipSync(fs.readFileSync(file), {level: 9});
+  compressed.set(file, {mtimeMs: stat.mtimeMs, size: stat.size, body});
+  return body;
+}
 
 // Answers the server once it listens; its address is server.url.
 export function serve(folder, port = 0) {
@@ -43,17 +56,26 @@ export function serve(folder, port = 0) {
         response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Content-Length': stat.size,
         // A rebuilt page is taken at the next load.
         'Cache-Control': 'no-store',
-      });
+        'Vary': 'Accept-Encoding',
+      };
+      const gzip = path.extname(file) !== '.png' && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+      const body = gzip ? gzipped(file, stat) : null;
+      if (body) {
+        headers['Content-Encoding'] = 'gzip';
+        headers['Content-Length'] = body.length;
+      }
+      response.writeHead(200, headers);
       if (request.method === 'HEAD') {
         response.end();
         return;
       }
-      fs.createReadStream(file).pipe(response);
+      if (body) response.end(body);
+      else fs.createReadStream(file).pipe(response);
     });
   });
   return new Promise((resolve, reject) => {

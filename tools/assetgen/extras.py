@@ -61,7 +61,8 @@ def bitmap_font(out, preview):
         page.save(os.path.join(preview, "font_art_0.png"))
 
 
-def _dot_png(soft=True):
+def dot_image(soft=True):
+    """The particles' picture: a white dot, clear to its edge (so it samples alike in a sheet)."""
     img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
     px = img.load()
     for y in range(32):
@@ -69,7 +70,15 @@ def _dot_png(soft=True):
             d = math.hypot(x - 15.5, y - 15.5) / 15.5
             a = max(0.0, 1.0 - d) if soft else (1.0 if d < 0.9 else 0.0)
             px[x, y] = (255, 255, 255, int(255 * a))
-    return png_bytes(img)
+    return img
+
+
+# The dot as a frame of the bullets' sheet: trails drawn from it share their bullets' batches.
+DOT_FRAME = "particle_dot.png"
+
+
+def _dot_png(soft=True):
+    return png_bytes(dot_image(soft))
 
 
 def _gzip(data):
@@ -83,7 +92,9 @@ DOT = None
 
 
 def particle(out, name, color, end_color, count=40, life=0.5, speed=300, size=40, end_size=8,
-             angle=90, spread=180, gravity=(0, 0), duration=0.2, additive=True, radius_mode=False):
+             angle=90, spread=180, gravity=(0, 0), duration=0.2, additive=True, radius_mode=False,
+             frame=""):
+    """A particle file; frame names a sheet frame to draw from, the embedded dot serving without it."""
     global DOT
     if DOT is None:
         DOT = base64.b64encode(_gzip(_dot_png())).decode()
@@ -115,7 +126,7 @@ def particle(out, name, color, end_color, count=40, life=0.5, speed=300, size=40
         val = v[k]
         tag = "integer" if isinstance(val, int) else "real"
         lines.append("<key>%s</key><%s>%s</%s>" % (k, tag, repr(val), tag))
-    lines += ["<key>textureFileName</key><string></string>",
+    lines += ["<key>textureFileName</key><string>%s</string>" % frame,
               "<key>textureImageData</key><string>%s</string>" % DOT, "</dict>", "</plist>", ""]
     out.write_text(name, "\n".join(lines))
 
@@ -129,7 +140,7 @@ def particles(out, weapons, obstacle_ids):
     for tier, wid in enumerate(sorted(weapons)):
         c = COLORS[tier % len(COLORS)]
         particle(out, "effect/streak_%d.plist" % wid, c, c, count=30, life=0.25, speed=20, size=26,
-                 end_size=4, spread=20, angle=270, duration=-1)
+                 end_size=4, spread=20, angle=270, duration=-1, frame=DOT_FRAME)
         effect = weapons[wid]["hitEffect"]
         if effect and effect[0] != 0:
             particle(out, effect[1][0], c, (1, 1, 1), count=30, life=0.35, speed=380, size=34)

@@ -50,18 +50,10 @@ class Skeleton:
 
     def write(self, out, preview):
         frames = {k: v for k, v in self.images.items()}
-        size, places = sheets.pack(frames)
-        page = Image.new("RGBA", size, (0, 0, 0, 0))
-        lines = ["", "%s.png" % self.name, "size: %d,%d" % size, "format: RGBA8888",
-                 "filter: Linear,Linear", "repeat: none"]
-        for key in sorted(frames):
-            img = frames[key]
-            x, y, rot = places[key]
-            # Atlas regions turn 90 degrees counter-clockwise when rotated.
-            page.paste(img.transpose(Image.ROTATE_90) if rot else img, (x, y))
-            w, h = img.size
-            lines += [key, "  rotate: %s" % ("true" if rot else "false"), "  xy: %d, %d" % (x, y),
-                      "  size: %d, %d" % (w, h), "  orig: %d, %d" % (w, h), "  offset: 0, 0", "  index: -1"]
+        write_atlas(out, self.name, frames, "")
+        # The half set's page: the same regions at half the pixels, each whole (not trimmed), so
+        # that the attachments keep their corners exactly.
+        write_atlas(out, self.name, {k: sheets.half_image(v) for k, v in frames.items()}, sheets.HALF)
         doc = {
             "skeleton": {"hash": self.name, "spine": "3.8.99", "x": -200, "y": -200, "width": 400,
                          "height": 400, "images": "./", "audio": ""},
@@ -72,10 +64,26 @@ class Skeleton:
             "animations": self.animations,
         }
         out.write_text("%s.json" % self.name, json.dumps(doc, indent=1, sort_keys=True) + "\n")
-        out.write_text("%s.atlas" % self.name, "\n".join(lines) + "\n")
-        out.write_bytes("%s.png" % self.name, png_bytes(page))
         if preview:
             pose_strips(self, doc, preview)
+
+
+def write_atlas(out, name, frames, folder):
+    """Packs the skeleton's images into its page; writes FOLDER<name>.atlas and .png."""
+    size, places = sheets.pack(frames)
+    page = Image.new("RGBA", size, (0, 0, 0, 0))
+    lines = ["", "%s.png" % name, "size: %d,%d" % size, "format: RGBA8888",
+             "filter: Linear,Linear", "repeat: none"]
+    for key in sorted(frames):
+        img = frames[key]
+        x, y, rot = places[key]
+        # Atlas regions turn 90 degrees counter-clockwise when rotated.
+        page.paste(img.transpose(Image.ROTATE_90) if rot else img, (x, y))
+        w, h = img.size
+        lines += [key, "  rotate: %s" % ("true" if rot else "false"), "  xy: %d, %d" % (x, y),
+                  "  size: %d, %d" % (w, h), "  orig: %d, %d" % (w, h), "  offset: 0, 0", "  index: -1"]
+    out.write_text("%s%s.atlas" % (folder, name), "\n".join(lines) + "\n")
+    out.write_bytes("%s%s.png" % (folder, name), png_bytes(page))
 
 
 def rot(*keys):

@@ -1,7 +1,7 @@
-// The page around the game: sizes the canvas, downloads the program and the packed assets with a
-// progress bar, restores and keeps the save in IndexedDB, and turns the address's query into the
-// game's options (?seed=7&ads=none&ad-seconds=0&clock-offset=86400&frames=600&autoplay&stages=3
-// &renderer=software).
+// The page around the game: sizes the canvas, downloads the program and the assets the first
+// screens read with a progress bar (the rest once the battle is on), restores and keeps the save in
+// IndexedDB, and turns the address's query into the game's options (?seed=7&ads=none&ad-seconds=0
+// &clock-offset=86400&frames=600&autoplay&stages=3&renderer=software&asset-set=half).
 'use strict';
 
 (function () {
@@ -46,12 +46,26 @@
   window.addEventListener('resize', layout);
   layout();
 
+  // The pictures to download and draw, chosen as the game chooses them (engine/platform/AssetSet.h):
+  // the half set below 0.75 device pixels a design point of the canvas, else the full one; the
+  // address may name one. Kept for the page's life, as the game keeps its set.
+  var HALF_SET_BELOW = 0.75;
+  var assetSet = (function () {
+    var asked = new URLSearchParams(window.location.search).get('asset-set');
+    if (asked === 'full' || asked === 'half') return asked;
+    var ratio = window.devicePixelRatio || 1;
+    var rect = canvas.getBoundingClientRect();
+    var scale = Math.min(rect.width * ratio / DESIGN_WIDTH, rect.height * ratio / DESIGN_HEIGHT);
+    return scale < HALF_SET_BELOW ? 'half' : 'full';
+  })();
+
   // Only the options that mean something in a browser; values are checked by the game.
   function gameArguments() {
     var query = new URLSearchParams(window.location.search);
     var withValue = ['seed', 'ads', 'ad-seconds', 'clock-offset', 'frames', 'stages', 'renderer'];
     var flags = ['autoplay', 'verbose', 'quiet'];
     var args = [];
+    args.push('--asset-set', assetSet);
     withValue.forEach(function (name) {
       if (query.has(name)) args.push('--' + name, query.get(name));
     });
@@ -286,7 +300,63 @@
     });
   }
 
-  var files = ['swingshot.wasm', 'swingshot.data'];
+  // The packs of assets-*.pack (scripts/web): a 32-bit little-endian length, that much JSON
+  // ([[name, size], ...]), then the files. Written into the game's folder; the sound files still on
+  // their way are there empty, and the sound player waits for them (Module.swingshotLater).
+  var ASSET_DIR = '/assets/';
+  var later = {}; // name -> Promise resolved once the file is in the folder
+  function unpack(bytes, each) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    var length = view.getUint32(0, true);
+    var list = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + length)));
+    var at = 4 + length;
+    list.forEach(function (entry) {
+      each(entry[0], bytes.subarray(at, at + entry[1]));
+      at += entry[1];
+    });
+  }
+  function writeAsset(name, bytes) {
+    var full = ASSET_DIR + name;
+    var dir = '';
+    full.split('/').slice(1, -1).forEach(function (part) {
+      dir += '/' + part;
+      if (!Module.FS.analyzePath(dir).exists) Module.FS.mkdir(dir);
+    });
+    Module.FS.writeFile(full, bytes);
+  }
+  var laterPacks = ['assets-common-later.pack', 'assets-' + assetSet + '-later.pack'];
+  var picturesOnTheirWay = []; // [name as the game asks for it, pixels wide, pixels high]
+  function fetchLater(index) {
+    var waiting = {};
+    laterPacks.forEach(function (file) {
+      var pack = Object.keys(index).filter(function (k) { return index[k].file === file; })[0];
+      var sizes = (pack && index[pack].sizes) || {};
+      (pack ? index[pack].files : []).forEach(function (name) {
+        later[ASSET_DIR + name] = new Promise(function (resolve) { waiting[ASSET_DIR + name] = resolve; });
+        // Stand-ins, so the game finds them: a sound waits for its file; a picture, told its size,
+        // draws clear until its file is in.
+        if (/^sound\//.test(name) || sizes[name]) writeAsset(name, new Uint8Array(0));
+        if (sizes[name]) picturesOnTheirWay.push([name.replace(/^half\//, ''), sizes[name][0], sizes[name][1]]);
+      });
+    });
+    return function () {
+      return Promise.all(laterPacks.map(function (file) {
+        return download(file, function () {}).then(function (bytes) {
+          unpack(bytes, function (name, data) {
+            writeAsset(name, data);
+            if (waiting[ASSET_DIR + name]) waiting[ASSET_DIR + name]();
+            delete later[ASSET_DIR + name];
+          });
+        });
+      })).then(function () {
+        Module._swingshot_assets_arrived();
+        times.laterAssets = performance.now();
+        console.log('swingshot: every asset is in');
+      });
+    };
+  }
+
+  var files = ['swingshot.wasm', 'packs.json', 'assets-common-first.pack', 'assets-' + assetSet + '-first.pack'];
   var progress = files.map(function () { return {received: 0, total: 0}; });
   function showProgress() {
     var received = 0;
@@ -320,13 +390,15 @@
     times.downloaded = performance.now();
     loadingText.textContent = 'Starting\u2026';
     var wasm = loaded[0];
-    var data = loaded[1];
+    var index = JSON.parse(new TextDecoder().decode(loaded[1]));
+    var firstPacks = loaded.slice(2);
+    var startLater = null;
     window.Module = {
       canvas: canvas,
       arguments: gameArguments(),
       wasmBinary: wasm,
-      getPreloadedPackage: function () {
-        return data.buffer;
+      swingshotLater: function (path) {
+        return later[path] || null;
       },
       print: function (line) {
         console.log(line);
@@ -335,6 +407,10 @@
         console.warn(line);
       },
       preRun: [function () {
+        firstPacks.forEach(function (bytes) {
+          unpack(bytes, writeAsset);
+        });
+        startLater = fetchLater(index);
         Module.addRunDependency('save');
         save.restore().then(function (bytes) {
           Module.FS.mkdirTree ? Module.FS.mkdirTree(SAVE_DIR) : Module.FS.mkdir(SAVE_DIR);
@@ -349,6 +425,9 @@
         save.keepDamaged();
       }],
       onRuntimeInitialized: function () {
+        picturesOnTheirWay.forEach(function (p) {
+          Module.ccall('swingshot_picture_on_its_way', null, ['string', 'number', 'number'], p);
+        });
         times.started = performance.now();
         loading.hidden = true;
         canvas.focus();
@@ -361,7 +440,11 @@
       onBattleReady: function (frame) {
         times.battleReady = performance.now();
         times.battleReadyFrame = frame;
-        keepForOffline();
+        // The rest of the assets, then the offline copy (which fetches every file again): neither
+        // slows the first battle.
+        startLater().then(keepForOffline, function (e) {
+          fail(e && e.message ? e.message : String(e));
+        });
       },
       onAbort: function (what) {
         fail(String(what));

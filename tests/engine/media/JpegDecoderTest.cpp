@@ -1,5 +1,5 @@
 // JPEG pictures as the usual tools write them: colour, grey, progressive, and four-channel ink
-// (CMYK, Adobe's inverted CMYK and YCCK), which is colour and never alpha.
+// (CMYK, inverted CMYK and YCCK under the APP14 marker), which is colour and never alpha.
 #include "engine/media/JpegDecoder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ const Color4B kPatches[] = {{255, 255, 255, 255}, {0, 0, 0, 255},     {230, 30, 
                             {250, 160, 20, 255},  {90, 20, 120, 255}};
 constexpr int kPatchSide = 16, kColumns = 4, kRows = 2;
 
-enum class Form { Rgb, Progressive, Grey, Cmyk, AdobeCmyk, AdobeYcck };
+enum class Form { Rgb, Progressive, Grey, Cmyk, InvertedCmyk, InvertedYcck };
 
 // Ink of a colour, 0 none to 255 full: black first, then what the colour lacks of the rest.
 void inkOf(const Color4B& c, std::uint8_t ink[4]) {
@@ -52,12 +52,12 @@ std::vector<std::uint8_t> jpegOf(Form form) {
     jpeg_mem_dest(&c, &out.bytes, &out.size);
     c.image_width = JDIMENSION(w);
     c.image_height = JDIMENSION(h);
-    const bool ink = form == Form::Cmyk || form == Form::AdobeCmyk || form == Form::AdobeYcck;
+    const bool ink = form == Form::Cmyk || form == Form::InvertedCmyk || form == Form::InvertedYcck;
     c.input_components = form == Form::Grey ? 1 : ink ? 4 : 3;
     c.in_color_space = form == Form::Grey ? JCS_GRAYSCALE : ink ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 100, TRUE);
-    if (form == Form::AdobeYcck) jpeg_set_colorspace(&c, JCS_YCCK);
+    if (form == Form::InvertedYcck) jpeg_set_colorspace(&c, JCS_YCCK);
     if (form == Form::Cmyk) c.write_Adobe_marker = FALSE; // plain ink, as some converters write it
     for (int i = 0; i < c.num_components; ++i)
         c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> jpegOf(Form form) {
                 at[0] = p.r;
             } else if (ink) {
                 inkOf(p, at);
-                // Adobe's files store 255 for no ink.
+                // Under the APP14 marker 255 is stored for no ink.
                 if (form != Form::Cmyk)
                     for (int i = 0; i < 4; ++i)
                         at[i] = std::uint8_t(255 - at[i]);
@@ -96,9 +96,9 @@ TEST(JpegDecoder, DecodesEveryFormToOpaqueColour) {
     } cases[] = {{"colour", Form::Rgb},
                  {"progressive", Form::Progressive},
                  {"grey", Form::Grey},
-                 {"CMYK without Adobe's marker", Form::Cmyk},
-                 {"Adobe's inverted CMYK", Form::AdobeCmyk},
-                 {"Adobe's YCCK", Form::AdobeYcck}};
+                 {"CMYK without the APP14 marker", Form::Cmyk},
+                 {"inverted CMYK", Form::InvertedCmyk},
+                 {"YCCK", Form::InvertedYcck}};
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> bytes = jpegOf(c.form);
         Image out;
@@ -126,7 +126,7 @@ TEST(JpegDecoder, DecodesEveryFormToOpaqueColour) {
 }
 
 TEST(JpegDecoder, RefusesDamagedFilesWithAReason) {
-    const std::vector<std::uint8_t> good = jpegOf(Form::AdobeCmyk);
+    const std::vector<std::uint8_t> good = jpegOf(Form::InvertedCmyk);
     // Cut short: libjpeg fills in the rest and says so, each remark once.
     std::vector<std::uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(good.size() * 2 / 3));
     Image out;

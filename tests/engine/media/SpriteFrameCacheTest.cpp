@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MediaFixtures.h"
 #include "TempDir.h"
 #include "engine/base/Log.h"
@@ -136,4 +138,34 @@ TEST(SpriteSheet, MalformedListsAreLenient) {
         deep += "<dict><key>k</key>";
     SheetDescription sheet;
     EXPECT_FALSE(parse(deep, sheet));
+}
+
+// A page still on its way (its file empty, as a page that fetches it later leaves it): the sheet's
+// frames stand at the size its list gives, draw clear, and show the picture once the file is in.
+TEST_F(SheetTest, APageOnItsWayDrawsOnceItsFileIsIn) {
+    const std::string frames = "<key>a.png</key><dict><key>frame</key><string>{{0,0},{32,32}}</string>"
+                               "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{32,32}"
+                               "</string></dict>";
+    media_fixtures::writeFile(dir.file("late.plist"),
+                              plist(frames,
+                                    "<key>format</key><integer>2</integer><key>size</key><string>{64,64}"
+                                    "</string><key>textureFileName</key><string>late.png</string>"));
+    media_fixtures::writeFile(dir.file("late.png"), "");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("late.plist");
+    SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName("a.png");
+    ASSERT_NE(f, nullptr);
+    Texture2D* page = f->getTexture();
+    EXPECT_EQ(page->getContentSize(), Size(64, 64));
+    const unsigned before = page->getVersion();
+    const std::vector<std::uint8_t>& clear = page->getPixels();
+    ASSERT_EQ(clear.size(), 64u * 64u * 4u);
+    EXPECT_EQ(clear[3], 0) << "clear until the file is in";
+
+    std::filesystem::copy_file(dir.file("atlas.png"), dir.file("late.png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(TextureCache::getInstance()->reloadArrivedFiles(), 1u);
+    EXPECT_GT(page->getVersion(), before) << "a backend uploads it again";
+    const engine::Image expected = media_fixtures::quadrants(64);
+    EXPECT_EQ(page->getPixels(), expected.pixels);
+    EXPECT_EQ(TextureCache::getInstance()->reloadArrivedFiles(), 0u) << "once";
 }

@@ -440,7 +440,8 @@ TEST_F(SettingsStoreTest, RefusedWritesAreSaidOnceAndKeepWhatWasCommitted) {
 
 // A full disk: a log written over again keeps saving; a commit that needs more room fails once, is
 // kept (it reads back as set), and is saved with the next change once there is room; nothing saved
-// before is lost. On a small real filesystem that the test fills.
+// before is lost. However often the disk fills and frees again, the failure is said once and so is
+// the recovery. On a small real filesystem that the test fills.
 TEST_F(SettingsStoreTest, AFullDiskKeepsTheFailedCommitAndSavesItOnceThereIsRoom) {
     testing_support::SmallDisk disk(1 << 20);
     if (!disk.isMounted()) GTEST_SKIP() << disk.why();
@@ -474,17 +475,37 @@ TEST_F(SettingsStoreTest, AFullDiskKeepsTheFailedCommitAndSavesItOnceThereIsRoom
     EXPECT_EQ(store()->getStringForKey("large"), large) << "the failed commit is kept";
     EXPECT_FALSE(store()->hasKey("doc"));
 
+    EXPECT_TRUE(store()->hasUnsavedChanges());
+
     disk.unfill();
     store()->setStringForKey("after", "room");
     EXPECT_TRUE(store()->flush());
     ASSERT_EQ(logLines.size(), 2u);
     EXPECT_NE(logLines[1].find("written again"), std::string::npos) << logLines[1];
-    EXPECT_GE(store()->getWriteFailures(), 2) << "a run that failed to save says so to the end";
+    EXPECT_FALSE(store()->hasUnsavedChanges());
+
+    // Each time a value larger than the log ever held: it cannot be written over.
+    std::string last;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        last = std::string((2 + cycle) * 64 * 1024, char('M' + cycle));
+        ASSERT_TRUE(disk.fill());
+        store()->setStringForKey("large", last);
+        EXPECT_FALSE(store()->flush());
+        EXPECT_TRUE(store()->hasUnsavedChanges());
+        disk.unfill();
+        EXPECT_TRUE(store()->flush());
+        EXPECT_FALSE(store()->hasUnsavedChanges());
+    }
+    EXPECT_EQ(logLines.size(), 2u) << "later failures and recoveries add nothing";
+    EXPECT_GE(store()->getWriteFailures(), 5);
     store()->setCommitListener({});
     store()->close();
+    EXPECT_FALSE(store()->hasUnsavedChanges()) << "everything was saved in the end";
+    EXPECT_EQ(logLines.size(), 2u);
 
     ASSERT_TRUE(store()->open(saveDir));
-    EXPECT_EQ(store()->getStringForKey("large"), large);
+    EXPECT_EQ(store()->getStringForKey("large"), last);
     EXPECT_FALSE(store()->hasKey("doc"));
     EXPECT_EQ(store()->getStringForKey("after"), "room");
     EXPECT_EQ(store()->getWriteFailures(), 0);
@@ -492,14 +513,28 @@ TEST_F(SettingsStoreTest, AFullDiskKeepsTheFailedCommitAndSavesItOnceThereIsRoom
 }
 
 // Closing commits what a failed commit left when there is room by then; a store closed while the disk
-// is still full keeps what was committed before.
+// is still full keeps what was committed before, tells that it closed unsaved, and, when it had said
+// that saving works again, says that this no longer holds.
 TEST_F(SettingsStoreTest, ClosingAfterAFailedCommitSavesItWhenThereIsRoom) {
     const std::string large(128 * 1024, '8');
-    for (bool room : {true, false}) {
-        SCOPED_TRACE(room ? "room before the close" : "still full at the close");
+    const std::string larger(192 * 1024, '9');
+    const struct {
+        const char* name;
+        bool recoveredOnce; // saving failed and resumed before the last failure
+        bool room;          // room again before the close
+        const char* saved;
+        std::vector<const char*> said;
+    } cases[] = {
+        {"room before the close", false, true, "large", {"cannot save", "written again"}},
+        {"still full at the close", false, false, "7", {"cannot save"}},
+        {"full again after a recovery", true, false, "large", {"cannot save", "written again", "lost"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         testing_support::SmallDisk disk(1 << 20);
         if (!disk.isMounted()) GTEST_SKIP() << disk.why();
         const std::string saveDir = disk.file("save");
+        logLines.clear();
         captureLog();
         ASSERT_TRUE(store()->open(saveDir));
         store()->setStringForKey("stage", "7");
@@ -507,13 +542,65 @@ TEST_F(SettingsStoreTest, ClosingAfterAFailedCommitSavesItWhenThereIsRoom) {
         ASSERT_TRUE(disk.fill());
         store()->setStringForKey("stage", large);
         EXPECT_FALSE(store()->flush());
-        if (room) disk.unfill();
+        if (c.recoveredOnce) {
+            disk.unfill();
+            ASSERT_TRUE(store()->flush());
+            ASSERT_TRUE(disk.fill());
+            store()->setStringForKey("stage", larger);
+            EXPECT_FALSE(store()->flush());
+        }
+        if (c.room) disk.unfill();
         store()->close();
+        EXPECT_EQ(store()->hasUnsavedChanges(), !c.room);
+        ASSERT_EQ(logLines.size(), c.said.size());
+        for (std::size_t i = 0; i < c.said.size(); ++i)
+            EXPECT_NE(logLines[i].find(c.said[i]), std::string::npos) << logLines[i];
         disk.unfill();
         ASSERT_TRUE(store()->open(saveDir));
-        EXPECT_EQ(store()->getStringForKey("stage"), room ? large : "7");
+        const std::string saved = std::string(c.saved) == "large" ? large : c.saved;
+        EXPECT_EQ(store()->getStringForKey("stage"), saved);
+        EXPECT_FALSE(store()->hasUnsavedChanges());
         store()->close();
     }
+}
+
+// A commit that meets the end of the log on a full disk folds the log into the file and writes it
+// over from its start, in the same commit: nothing fails and nothing is said. A reader held open
+// keeps the log from being folded in until the disk is full.
+TEST_F(SettingsStoreTest, ACommitThatMeetsTheEndOfTheLogOnAFullDiskWritesItOverAtOnce) {
+    testing_support::SmallDisk disk(1 << 20);
+    if (!disk.isMounted()) GTEST_SKIP() << disk.why();
+    const std::string saveDir = disk.file("save");
+    auto document = [](int n) { return std::string(1500, char('a' + n % 26)); };
+    ASSERT_TRUE(store()->open(saveDir));
+    store()->setStringForKey("doc", document(0));
+    ASSERT_TRUE(store()->flush());
+    // Closed, the log is folded in: the file has every page the commits below need.
+    store()->close();
+    captureLog();
+    ASSERT_TRUE(store()->open(saveDir));
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((saveDir + "/settings.db").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM settings;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (int n = 1; n <= 24; ++n) {
+        store()->setStringForKey("doc", document(n));
+        ASSERT_TRUE(store()->flush()) << n;
+    }
+    ASSERT_TRUE(disk.fill());
+    ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(reader);
+
+    store()->setStringForKey("doc", document(25));
+    EXPECT_TRUE(store()->flush());
+    EXPECT_EQ(store()->getWriteFailures(), 0);
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    store()->close();
+    ASSERT_TRUE(store()->open(saveDir));
+    EXPECT_EQ(store()->getStringForKey("doc"), document(25));
+    store()->close();
 }
 
 TEST_F(SettingsStoreTest, ClosedStoreAnswersDefaults) {

@@ -1,15 +1,22 @@
 // The GL backend's texture life and context loss, on llvmpipe without a display.
 #include <GLES2/gl2.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "GpuParity.h"
 #include "engine/base/Log.h"
+#include "engine/media/Image.h"
 #include "engine/media/Texture2D.h"
+#include "engine/media/TextureArchive.h"
+#include "engine/media/TextureCache.h"
+#include "engine/media/TextureMemory.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "host/render/GlContextEgl.h"
@@ -151,6 +158,70 @@ TEST_F(GlesBackendTest, ANewContextGetsEveryTextureBackAndTheSameFrame) {
     const gpu_parity::Picture later = frame();
     EXPECT_EQ(gpu_parity::compare(before, after, 0).differing, 0u);
     EXPECT_EQ(gpu_parity::compare(before, later, 0).differing, 0u);
+}
+
+// Pictures from files (a PNG, an archive) keep no decoded copy once GL holds them; a lost context
+// decodes them again from their files and the frame comes out the same, byte for byte. A texture
+// made from pixels, which no file can give back, keeps its copy.
+TEST_F(GlesBackendTest, FilePicturesDropTheirDecodedCopyAndReloadFromTheFileForANewContext) {
+    const std::uint32_t key[4] = {1, 2, 3, 4};
+    TextureCache::setArchiveKey(key[0], key[1], key[2], key[3]);
+    testing_support::TempDir dir;
+    Image stripes;
+    stripes.width = stripes.height = 8;
+    stripes.pixels.resize(8 * 8 * 4);
+    for (std::size_t i = 0; i < stripes.pixels.size(); i += 4) {
+        const std::size_t x = (i / 4) % 8;
+        stripes.pixels[i] = std::uint8_t(x * 30), stripes.pixels[i + 1] = 90, stripes.pixels[i + 2] = 200;
+        stripes.pixels[i + 3] = x < 6 ? 255 : 128;
+    }
+    ASSERT_TRUE(writePng(dir.file("plain.png"), 8, 8, stripes.pixels.data()));
+    std::FILE* f = std::fopen(dir.file("plain.png").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::uint8_t> png(1 << 16);
+    png.resize(std::fread(png.data(), 1, png.size(), f));
+    std::fclose(f);
+    const std::vector<std::uint8_t> archive = encodeTextureArchive(png.data(), png.size(), key);
+    std::FILE* out = std::fopen(dir.file("packed.sst").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(archive.data(), 1, archive.size(), out);
+    std::fclose(out);
+    FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+
+    Texture2D* plain = TextureCache::getInstance()->addImage("plain.png");
+    Texture2D* packed = TextureCache::getInstance()->addImage("packed.sst");
+    Texture2D* made = Texture2D::createWithPixels(4, 4, pixels(4, 4, Color4B(250, 120, 0, 255)), true);
+    ASSERT_TRUE(plain && packed && made);
+    root->addChild(LayerColor::create(Color4B(30, 40, 50, 255), 64, 64));
+    for (auto [t, x, scale] :
+         {std::tuple{plain, 2.f, 3.f}, std::tuple{packed, 30.f, 3.5f}, std::tuple{made, 8.f, 2.f}}) {
+        Sprite* s = spriteAt(t, x, x);
+        s->setScale(scale);
+        root->addChild(s);
+    }
+    const std::size_t decodedBefore = TextureMemory::decodedBytes();
+    const std::size_t uploadedBefore = TextureMemory::uploadedBytes();
+    const gpu_parity::Picture before = frame();
+    EXPECT_FALSE(plain->isDecoded());
+    EXPECT_FALSE(packed->isDecoded());
+    EXPECT_TRUE(made->isDecoded()) << "no file gives it back";
+    EXPECT_EQ(TextureMemory::decodedBytes(), decodedBefore) << "the file pictures were decoded and let go";
+    EXPECT_EQ(TextureMemory::uploadedBytes() - uploadedBefore, std::size_t(8 * 8 * 4 * 2 + 4 * 4 * 4));
+
+    std::string why;
+    ASSERT_TRUE(gpu->recreateContext(&why)) << why;
+    EXPECT_EQ(TextureMemory::uploadedBytes(), uploadedBefore) << "the old context took its storage along";
+    const gpu_parity::Picture after = frame();
+    EXPECT_EQ(gpu_parity::compare(before, after, 0).differing, 0u);
+    EXPECT_FALSE(plain->isDecoded());
+    EXPECT_EQ(TextureMemory::decodedBytes(), decodedBefore);
+    EXPECT_EQ(TextureMemory::uploadedBytes() - uploadedBefore, std::size_t(8 * 8 * 4 * 2 + 4 * 4 * 4));
+    // Read on the CPU again (a software draw, a picture test): the pixels come back as they were.
+    Texture2D* again = Texture2D::newWithImage(stripes, true);
+    EXPECT_EQ(plain->getPixels(), again->getPixels());
+    EXPECT_EQ(packed->getPixels(), again->getPixels());
+    again->release();
+    TextureCache::destroyInstance();
 }
 
 // Uploaded ahead in bands between frames, in part or whole, a texture draws as one uploaded at its

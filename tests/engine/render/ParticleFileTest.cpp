@@ -6,10 +6,12 @@
 #include "TempDir.h"
 #include "engine/base/Log.h"
 #include "engine/media/ParticleFileCache.h"
+#include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using namespace media_fixtures;
@@ -109,6 +111,87 @@ TEST_F(ParticleFile, EmbeddedTiffTexturesDecodeAndRefusedOnesFallBackWithOneLine
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "particles: no usable texture in cut.plist");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the TIFF reader says nothing of its own";
+}
+
+// A file naming a frame of a loaded sheet draws each particle with that frame, upright, rotated or
+// trimmed as a sprite shows it, from the sheet's texture; an additive emitter then shares one batch
+// with the sheet's sprites and still adds its light. Without the frame the embedded picture serves.
+TEST_F(ParticleFile, FramesOfALoadedSheetDrawAsSpritesShowThem) {
+    // The page: the quadrants upright, the same stored turned 90 degrees clockwise, and grey.
+    const Image upright = quadrants(8);
+    const Color4B grey(100, 100, 100, 255);
+    Image page = makeImage(24, 8, [&upright, grey](int x, int y) {
+        auto texel = [&upright](int u, int v) {
+            const std::uint8_t* p = &upright.pixels[(std::size_t(v) * 8 + u) * 4];
+            return Color4B(p[0], p[1], p[2], p[3]);
+        };
+        if (x < 8) return texel(x, y);
+        if (x < 16) return texel(y, 7 - (x - 8));
+        return grey;
+    });
+    Texture2D* sheet = texture(page);
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 8, 8)), "upright.png");
+    frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(8, 0, 8, 8), true), "rotated.png");
+    frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 8, 8), false, Point(), Size(16, 16)),
+                           "trimmed.png");
+    auto file = [](const std::string& frame, bool additive) {
+        std::string f = emitterFile(
+            0, "<key>textureFileName</key><string>" + frame + "</string><key>textureImageData</key><string>" +
+                   base64(gzip(tiffBytes(solid(4, 4, kGreen), TiffLayout{false, COMPRESSION_LZW}), true)) +
+                   "</string>");
+        auto swap = [&f](const std::string& from, const std::string& to) {
+            f.replace(f.find(from), from.size(), to);
+        };
+        swap("startParticleSize</key><real>6<", "startParticleSize</key><real>40<");
+        if (additive)
+            swap("blendFuncDestination</key><integer>771<", "blendFuncDestination</key><integer>1<");
+        return f;
+    };
+    struct Case {
+        const char* frame;
+        float half; // half the picture's side, in points
+    };
+    for (const Case& c : {Case{"upright.png", 20}, Case{"rotated.png", 20}, Case{"trimmed.png", 10}}) {
+        SCOPED_TRACE(c.frame);
+        writeFile(dir.file("emitter.plist"), file(c.frame, false));
+        ParticleFileCache::destroyInstance();
+        root->removeAllChildren();
+        ParticleSystem* p = run("emitter.plist");
+        EXPECT_EQ(p->getTexture(), sheet);
+        draw();
+        const int in = int(c.half / 2);
+        expectAt(50 - in, 50 + in, kRed, "top left");
+        expectAt(50 + in, 50 + in, kGreen, "top right");
+        expectAt(50 - in, 50 - in, kBlue, "bottom left");
+        expectAt(50 + in, 50 - in, kWhite, "bottom right");
+        expectAt(50 - int(c.half) - 3, 50, kNone, "outside the picture");
+    }
+
+    writeFile(dir.file("glow.plist"), file("upright.png", true));
+    ParticleFileCache::destroyInstance();
+    root->removeAllChildren();
+    Sprite* ground = Sprite::createWithTexture(sheet, Rect(16, 0, 8, 8));
+    ground->setScale(13.f);
+    ground->setPosition(50, 50);
+    root->addChild(ground);
+    run("glow.plist");
+    Sprite* corner = Sprite::createWithTexture(sheet, Rect(0, 0, 8, 8));
+    corner->setPosition(5, 5);
+    root->addChild(corner);
+    draw();
+    EXPECT_EQ(renderer.lastFrameDrawCalls(), 1u) << "sprites and the additive emitter in one batch";
+    expectAt(40, 60, Color4B(255, 100, 100, 255), "red light added to grey");
+    expectAt(60, 40, kWhite, "white light saturates");
+    expectAt(50, 20, grey, "the ground beside");
+
+    frames->removeSpriteFrameByName("upright.png");
+    ParticleFileCache::destroyInstance();
+    root->removeAllChildren();
+    ParticleSystem* plain = run("glow.plist");
+    EXPECT_NE(plain->getTexture(), sheet);
+    EXPECT_EQ(plain->getTexture()->getPixelsWide(), 4) << "the embedded picture without the frame";
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 // A file that carries an older copy of itself after its closing tag draws, and says once that the

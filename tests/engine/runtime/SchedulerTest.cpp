@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,105 @@ TEST_F(SchedulerFixture, ANodeRemovedByAnotherUpdateIsNotCalledAgain) {
     r->victim = victim;
     harness.step(2);
     EXPECT_EQ(gOrder, (std::vector<std::string>{"remover", "remover"}));
+}
+
+// Many targets scheduled, moved between priorities, paused, unscheduled and destroyed (their
+// addresses then taken by new ones) in a seeded order, against a plain model of the lists: every
+// frame calls exactly the model's updates and timers, in its order.
+TEST_F(SchedulerFixture, LookUpsByTargetFollowEveryChange) {
+    struct ModelEntry {
+        Ticker* target;
+        std::string name;
+        int priority;
+        bool paused;
+    };
+    std::vector<ModelEntry> updates;              // in calling order
+    std::vector<std::pair<Ticker*, bool>> timers; // target, paused; in calling order
+    std::vector<Ticker*> live;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto place = [&updates](const ModelEntry& e) {
+        // Behind every entry of its priority (zero keeps registration order too).
+        auto at = std::find_if(updates.begin(), updates.end(),
+                               [&e](const ModelEntry& x) { return x.priority > e.priority; });
+        updates.insert(at, e);
+    };
+    auto findUpdate = [&updates](Ticker* t) {
+        return std::find_if(updates.begin(), updates.end(),
+                            [t](const ModelEntry& e) { return e.target == t; });
+    };
+    auto findTimer = [&timers](Ticker* t) {
+        return std::find_if(timers.begin(), timers.end(), [t](const auto& e) { return e.first == t; });
+    };
+    int made = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int op = 0; op < 6; ++op) {
+            if (live.size() < 3 || next(10) == 0) {
+                // Not autoreleased: a release destroys it at once.
+                auto* t = new Ticker();
+                t->init();
+                t->name = "t" + std::to_string(made++);
+                live.push_back(t);
+                continue;
+            }
+            Ticker* t = live[next(static_cast<std::uint32_t>(live.size()))];
+            switch (next(7)) {
+            case 0:
+            case 1: {
+                const int priority = static_cast<int>(next(5)) - 2;
+                scheduler->scheduleUpdate(schedule_selector(&Ticker::update), t, priority, false);
+                auto found = findUpdate(t);
+                if (found != updates.end() && found->priority == priority) break;
+                if (found != updates.end()) updates.erase(found);
+                place(ModelEntry{t, t->name, priority, false});
+                break;
+            }
+            case 2:
+                scheduler->unscheduleUpdateForTarget(t);
+                if (findUpdate(t) != updates.end()) updates.erase(findUpdate(t));
+                break;
+            case 3:
+                scheduler->scheduleSelector(schedule_selector(&Ticker::timer), t, 0.f, false);
+                if (findTimer(t) == timers.end()) timers.emplace_back(t, false);
+                break;
+            case 4:
+                scheduler->unscheduleSelector(schedule_selector(&Ticker::timer), t);
+                if (findTimer(t) != timers.end()) timers.erase(findTimer(t));
+                break;
+            case 5: {
+                const bool pause = next(2) == 0;
+                if (pause)
+                    scheduler->pauseTarget(t);
+                else
+                    scheduler->resumeTarget(t);
+                if (findUpdate(t) != updates.end()) findUpdate(t)->paused = pause;
+                if (findTimer(t) != timers.end()) findTimer(t)->second = pause;
+                break;
+            }
+            default:
+                // Gone: a node unschedules everything as it goes.
+                live.erase(std::find(live.begin(), live.end(), t));
+                if (findUpdate(t) != updates.end()) updates.erase(findUpdate(t));
+                if (findTimer(t) != timers.end()) timers.erase(findTimer(t));
+                t->release();
+                break;
+            }
+        }
+        std::vector<std::string> expected;
+        for (const ModelEntry& e : updates)
+            if (!e.paused) expected.push_back(e.name);
+        for (const auto& e : timers)
+            if (!e.second) expected.push_back(e.first->name + ".timer");
+        gOrder.clear();
+        harness.step();
+        ASSERT_EQ(gOrder, expected) << "frame " << frame;
+    }
+    for (Ticker* t : live)
+        t->release();
 }
 
 } // namespace

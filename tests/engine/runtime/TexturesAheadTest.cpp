@@ -1,6 +1,8 @@
 // The director hands textures decoded ahead to the backend between frames, within its budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "engine/media/Texture2D.h"
@@ -14,18 +16,27 @@ using namespace engine;
 
 namespace {
 
-// Spends a whole frame's budget on the first call for each texture (a big upload left half done)
-// and finishes on the next.
+constexpr std::size_t kMiB = 1u << 20;
+
+// Uploads three megabytes of every texture, as much of it as each call's budget allows.
 class UploadingBackend : public RenderBackend {
 public:
     void drawBatch(const DrawBatch&) override {}
     bool prepareTexture(Texture2D* texture, std::size_t& budgetBytes) override {
-        calls.push_back(texture);
-        const bool first = std::count(calls.begin(), calls.end(), texture) == 1;
-        if (first) budgetBytes = 0;
-        return !first;
+        std::size_t& done = uploaded[texture];
+        const std::size_t take = std::min(budgetBytes, 3 * kMiB - done);
+        calls.push_back({texture, take});
+        done += take;
+        budgetBytes -= take;
+        return done == 3 * kMiB;
     }
-    std::vector<Texture2D*> calls;
+    struct Call {
+        Texture2D* texture;
+        std::size_t bytes;
+        bool operator==(const Call& o) const { return texture == o.texture && bytes == o.bytes; }
+    };
+    std::vector<Call> calls;
+    std::map<Texture2D*, std::size_t> uploaded;
 };
 
 Texture2D* decodedTexture() {
@@ -46,22 +57,25 @@ TEST(TexturesAhead, EachDecodedTextureIsPreparedBetweenFramesUntilReady) {
     queue->enqueue(a);
     queue->enqueue(b);
 
+    using Call = UploadingBackend::Call;
     director->mainLoop();
-    EXPECT_EQ(backend.calls, (std::vector<Texture2D*>{a})) << "the budget went on a's first band";
+    EXPECT_EQ(backend.calls, (std::vector<Call>{{a, kMiB}, {a, kMiB}, {a, kMiB}, {b, kMiB}}))
+        << "four megabytes a frame, in bands of one";
+    EXPECT_EQ(queue->pendingCount(), 1u);
     director->mainLoop();
-    EXPECT_EQ(backend.calls, (std::vector<Texture2D*>{a, a, b}));
-    director->mainLoop();
-    EXPECT_EQ(backend.calls, (std::vector<Texture2D*>{a, a, b, b}));
+    EXPECT_EQ(backend.calls.size(), 6u);
+    EXPECT_EQ(backend.calls[5], (Call{b, kMiB}));
     EXPECT_EQ(queue->pendingCount(), 0u);
 
     // In the background no frame is drawn and nothing is prepared.
+    backend.uploaded.clear();
     queue->enqueue(a);
     director->stopAnimation();
     director->mainLoop();
-    EXPECT_EQ(backend.calls.size(), 4u);
+    EXPECT_EQ(backend.calls.size(), 6u);
     director->startAnimation();
     director->mainLoop();
-    EXPECT_EQ(backend.calls.size(), 5u);
+    EXPECT_EQ(backend.calls.size(), 9u);
 
     director->setRenderBackend(nullptr);
     TextureDecodeQueue::destroyInstance();

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "SkeletonFixture.h"
+#include "engine/media/TextureCache.h"
 #include "engine/render/SoftwareBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "support/Harness.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using skeleton_test::fixture;
@@ -16,6 +20,21 @@ namespace {
 
 bool near(const Color4B& c, int r, int g, int b) {
     return std::abs(c.r - r) <= 40 && std::abs(c.g - g) <= 40 && std::abs(c.b - b) <= 40;
+}
+
+// Draws a skeleton through the backend, at (621, 900) four times its size, for one frame.
+void drawSkeleton(testing_support::Harness& harness, SoftwareBackend& backend, const std::string& json,
+                  const std::string& atlas) {
+    Director::getInstance()->setRenderBackend(&backend);
+    backend.setDesignSize(Director::getInstance()->getWinSize());
+    Scene* scene = Scene::create();
+    SkeletonNode* node = SkeletonNode::createWithFile(json, atlas, 1.f);
+    ASSERT_NE(node, nullptr);
+    node->setPosition(621.f, 900.f);
+    node->setScale(4.f);
+    scene->addChild(node);
+    harness.runScene(scene);
+    harness.step(1);
 }
 
 } // namespace
@@ -74,16 +93,7 @@ TEST(SkeletonNode, BoundingBoxInParentSpace) {
 TEST(SkeletonNode, DrawsRegionsInPlace) {
     testing_support::Harness harness;
     SoftwareBackend backend(621, 1104);
-    Director::getInstance()->setRenderBackend(&backend);
-    backend.setDesignSize(Director::getInstance()->getWinSize());
-    Scene* scene = Scene::create();
-    SkeletonNode* node = SkeletonNode::createWithFile(fixture("hero.json"), fixture("hero.atlas"), 1.f);
-    ASSERT_NE(node, nullptr);
-    node->setPosition(621.f, 900.f);
-    node->setScale(4.f);
-    scene->addChild(node);
-    harness.runScene(scene);
-    harness.step(1);
+    ASSERT_NO_FATAL_FAILURE(drawSkeleton(harness, backend, fixture("hero.json"), fixture("hero.atlas")));
     backend.savePng(std::string(SWINGSHOT_BINARY_DIR) + "/skeleton_fixture.png");
     auto at = [&](float x, float y) {
         return backend.pixelAtDesignPoint(Point(621.f + 4.f * x, 900.f + 4.f * y));
@@ -109,4 +119,33 @@ TEST(SkeletonNode, DrawsRegionsInPlace) {
         EXPECT_TRUE(near(p, c.r, c.g, c.b)) << int(p.r) << "," << int(p.g) << "," << int(p.b);
     }
     Director::getInstance()->setRenderBackend(nullptr);
+}
+
+// A page still on its way (its file empty, its size told, as a page that fetches it later leaves
+// it): the skeleton draws clear, says nothing of it, and draws the page once its file is in.
+TEST(SkeletonNode, APageOnItsWayDrawsOnceItsFileIsIn) {
+    testing_support::TempDir dir;
+    for (const char* name : {"hero.atlas", "hero.json"})
+        std::filesystem::copy_file(fixture(name), dir.file(name));
+    { std::ofstream(dir.file("hero.png"), std::ios::binary); }
+    TextureCache::getInstance()->notePictureSize(dir.file("hero.png"), 64, 32);
+    skeleton_test::LogCapture log;
+    testing_support::Harness harness;
+    SoftwareBackend backend(621, 1104);
+    ASSERT_NO_FATAL_FAILURE(drawSkeleton(harness, backend, dir.file("hero.json"), dir.file("hero.atlas")));
+    const Point bodyCentre(621.f, 900.f + 4.f * 60.f);
+    Color4B p = backend.pixelAtDesignPoint(bodyCentre);
+    EXPECT_TRUE(near(p, 0, 0, 0)) << "clear until the file is in: " << int(p.r) << "," << int(p.g) << ","
+                                  << int(p.b);
+
+    std::filesystem::copy_file(fixture("hero.png"), dir.file("hero.png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(TextureCache::getInstance()->reloadArrivedFiles(), 1u);
+    harness.step(1);
+    p = backend.pixelAtDesignPoint(bodyCentre);
+    EXPECT_TRUE(near(p, 220, 40, 40)) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("hero.png"), std::string::npos) << line;
+    Director::getInstance()->setRenderBackend(nullptr);
+    TextureCache::destroyInstance();
 }

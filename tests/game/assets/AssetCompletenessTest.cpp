@@ -398,5 +398,6 @@ TEST(AssetSheets, ArchivesOpenWithTheBuildKeyAndMatchTheirLists) {
         std::string base = f.substr(f.rfind('/') + 1);
         EXPECT_NE(plist.find("<string>" + base + "</string>"), std::string::npos) << f;
     }
-    EXPECT_EQ(sheets, 10);
+    // Ten in each set.
+    EXPECT_EQ(sheets, 20);
 }

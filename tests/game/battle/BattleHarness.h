@@ -33,7 +33,9 @@ class BattleHarness : public testing_support::LaunchHarness {
 public:
     using SaveEdit = std::function<void(GamePersistence*)>;
 
-    explicit BattleHarness(SaveEdit edit = nullptr, unsigned seed = 7) : LaunchHarness(setup(seed)) {
+    explicit BattleHarness(SaveEdit edit = nullptr, unsigned seed = 7,
+                           engine::AssetSet assetSet = engine::AssetSet::Full)
+        : LaunchHarness(setup(seed, assetSet)) {
         save()->updateLoginRewardInfo();
         save()->updateGameTime();
         if (edit) edit(save());
@@ -99,19 +101,15 @@ public:
         }
     }
 
-    static int bodyCount() { return ZoPhysics::sharedPhysics()->getWorld()->GetBodyCount(); }
+    static int bodyCount() { return ZoPhysics::sharedPhysics()->getBodyCount(); }
     // Bodies taking part in the physics: not those parked with kept coins.
-    static int bodiesInPlay() {
-        int n = 0;
-        for (b2Body* b = ZoPhysics::sharedPhysics()->getWorld()->GetBodyList(); b; b = b->GetNext())
-            n += b->IsEnabled() ? 1 : 0;
-        return n;
-    }
+    static int bodiesInPlay() { return ZoPhysics::sharedPhysics()->getBodyCount(true); }
 
 private:
-    static Setup setup(unsigned seed) {
+    static Setup setup(unsigned seed, engine::AssetSet assetSet) {
         Setup s;
         s.seed = seed;
+        s.assetSet = assetSet;
         return s;
     }
 

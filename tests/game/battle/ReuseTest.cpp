@@ -18,9 +18,7 @@ using battle_test::BattleHarness;
 namespace {
 
 b2Body* bodyOf(engine::Node* node) {
-    for (b2Body* b = ZoPhysics::sharedPhysics()->getWorld()->GetBodyList(); b; b = b->GetNext())
-        if (ZoPhysics::nodeOfBody(b) == node) return b;
-    return nullptr;
+    return ZoPhysics::sharedPhysics()->bodyOfNode(node);
 }
 
 // Everything about a coin that play or drawing can see, as text: node, body, pose, track.

@@ -39,7 +39,7 @@ protected:
         for (int i = 0; i < n; ++i)
             physics->_step(kDt);
     }
-    int bodyCount() const { return physics->getWorld()->GetBodyCount(); }
+    int bodyCount() const { return physics->getBodyCount(); }
 
     testing_support::Harness harness;
     ZoPhysics* physics = nullptr;
@@ -211,12 +211,13 @@ TEST_F(ZoPhysicsTest, AParkedBodyComesBackAsANewBindAndNothingParksWhileTheWorld
     listener.physics = physics;
     listener.target = kept;
     listener.body = parked;
-    physics->getWorld()->SetContactListener(&listener);
+    // The coin's own world reports its contacts.
+    parked->GetWorld()->SetContactListener(&listener);
     kept->setPosition(0.f, 3.f);
     physics->parkNode(kept);
     physics->unparkBody(parked, Point(0, -100));
     steps(30);
-    physics->getWorld()->SetContactListener(nullptr);
+    parked->GetWorld()->SetContactListener(nullptr);
     EXPECT_GT(listener.tries, 0);
     EXPECT_FALSE(listener.changed);
 }
@@ -293,4 +294,105 @@ TEST_F(ZoPhysicsTest, StartStepsBeforeOtherUpdatesAndStopFreezes) {
     physics->start();
     harness.step(2);
     EXPECT_LT(coin->getPositionY(), frozen.y);
+}
+
+// Coins spilled from one spot into the edges' box, and a change of gravity: they move exactly as
+// the same bodies do in one plain world, whatever worlds the wrapper keeps them in, step for step,
+// bit for bit.
+TEST_F(ZoPhysicsTest, SpilledCoinsMoveAsInOneWorld) {
+    constexpr float kScale = 30.f;
+    b2World plain(b2Vec2(0.f, -10.f));
+    auto plainEdge = [&plain](b2BodyType type, b2Vec2 a, b2Vec2 b, b2Vec2 velocity) {
+        b2BodyDef def;
+        def.type = type;
+        b2Body* body = plain.CreateBody(&def);
+        b2EdgeShape edge;
+        edge.SetTwoSided(a, b);
+        b2FixtureDef fd;
+        fd.shape = &edge;
+        fd.friction = 0.2f;
+        fd.filter.groupIndex = 0;
+        body->CreateFixture(&fd);
+        if (velocity.x != 0.f || velocity.y != 0.f) body->SetLinearVelocity(velocity);
+    };
+    const Point corners[4] = {{0, 0}, {600, 0}, {600, 900}, {0, 900}};
+    for (int i = 0; i < 4; ++i) {
+        physics->bindStaticBodyOfEdge(Point(0, 0), corners[i], corners[(i + 1) % 4]);
+        plainEdge(b2_staticBody, b2Vec2(corners[i].x / kScale, corners[i].y / kScale),
+                  b2Vec2(corners[(i + 1) % 4].x / kScale, corners[(i + 1) % 4].y / kScale), b2Vec2(0, 0));
+    }
+    std::vector<Node*> coins;
+    std::vector<b2Body*> plainCoins;
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto spill = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            const Point velocity((next(2) ? 1.f : -1.f) * static_cast<float>(next(1000)),
+                                 200.f + 40.f * static_cast<float>(k));
+            Node* coin = node(300.f, 600.f);
+            physics->bindDynamicBodyOfCircle(coin, 0.f, velocity, 10.f, 1.f, 0.3f);
+            coins.push_back(coin);
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(300.f / kScale, 600.f / kScale);
+            b2Body* body = plain.CreateBody(&def);
+            b2CircleShape circle;
+            circle.m_radius = 0.f;
+            b2FixtureDef fd;
+            fd.shape = &circle;
+            fd.density = 10.f;
+            fd.friction = 1.f;
+            fd.restitution = 0.3f;
+            fd.filter.groupIndex = -1;
+            body->CreateFixture(&fd);
+            b2MassData mass{1.f, b2Vec2(0, 0), 0.f};
+            body->SetMassData(&mass);
+            body->SetLinearVelocity(b2Vec2(velocity.x / kScale, velocity.y / kScale));
+            body->SetAwake(true);
+            plainCoins.push_back(body);
+        }
+    };
+    for (int step = 0; step < 240; ++step) {
+        if (step % 20 == 0) spill(50);
+        if (step == 120) {
+            physics->getWorld()->SetGravity(b2Vec2(0.f, -70.f));
+            plain.SetGravity(b2Vec2(0.f, -70.f));
+        }
+        physics->_step(kDt);
+        plain.Step(kDt, 8, 3);
+        for (std::size_t i = 0; i < coins.size(); ++i) {
+            const b2Vec2& p = plainCoins[i]->GetPosition();
+            ASSERT_EQ(coins[i]->getPosition(), Point(kScale * p.x, kScale * p.y))
+                << "coin " << i << " step " << step;
+        }
+    }
+    EXPECT_EQ(bodyCount(), 4 + 600);
+}
+
+// Moving scenery bound while coins fly elsewhere stops them all the same (they meet a copy that
+// follows it); coins bound after it share its world, so a dynamic edge feels them. A rope between
+// bodies of two worlds cannot be made.
+TEST_F(ZoPhysicsTest, MovingSceneryMeetsEveryCoinAndRopesStayInOneWorld) {
+    physics->getWorld()->SetGravity(b2Vec2(0.f, 0.f));
+    Node* early = node(0, 100);
+    b2Body* earlyBody = physics->bindDynamicBodyOfCircle(early, 15.f, Point(0, -300), 10.f, 1.f, 0.f);
+    b2Body* box = physics->bindDynamicBodyOfPolygon(node(0, 200), Size(5, 5), 1.f, 1.f, 0.f);
+    EXPECT_EQ(physics->createRopeJoint(earlyBody, box, 50.f), nullptr);
+    // A floor rising to meet the early coin.
+    b2Body* lift = physics->bindKinematicBodyOfEdge(Point(0, -200), Point(-50, 0), Point(50, 0), Point(0, 0));
+    lift->SetLinearVelocity(b2Vec2(0.f, 150.f / 30.f));
+    b2Body* plank = physics->bindDynamicBodyOfEdge(Point(0, 400), Point(-50, 0), Point(50, 0), Point(0, 0),
+                                                   1.f, 0.2f, 0.f);
+    Node* late = node(0, 500);
+    b2Body* lateBody = physics->bindDynamicBodyOfCircle(late, 15.f, Point(0, -300), 10.f, 1.f, 0.f);
+    EXPECT_EQ(lateBody->GetWorld(), physics->getWorld());
+    EXPECT_NE(physics->createRopeJoint(lateBody, box, 500.f), nullptr);
+    steps(60);
+    EXPECT_LT(plank->GetLinearVelocity().y, -0.1f) << "the late coin pushed the plank";
+    EXPECT_GT(late->getPositionY(), plank->GetPosition().y * 30.f) << "and stayed on it";
+    EXPECT_GT(early->getPositionY(), lift->GetPosition().y * 30.f) << "the early coin rides the lift";
+    EXPECT_GT(earlyBody->GetLinearVelocity().y, 0.f);
 }

@@ -18,8 +18,9 @@ namespace {
 const char* kFrames = "2400";
 
 std::vector<std::string> playArguments(const std::string& assets, const std::string& saveDir) {
-    return {"--headless", "--autoplay", "--frames", kFrames, "--save-dir",   saveDir,
-            "--assets",   assets,       "--seed",   "3",     "--ad-seconds", "0"};
+    // The full set: the one whose files the cases damage (the half set's are read alike).
+    return {"--headless", "--autoplay", "--frames", kFrames,        "--save-dir", saveDir,       "--assets",
+            assets,       "--seed",     "3",        "--ad-seconds", "0",          "--asset-set", "full"};
 }
 
 std::string cut(const std::string& bytes, std::size_t keep) {

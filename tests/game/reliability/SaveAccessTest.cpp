@@ -238,9 +238,9 @@ TEST(SaveAccess, RefusedWritesAreSaidOnceAndFailTheRun) {
 }
 
 // A disk that fills while the game runs: it says so once and plays on; once there is room again the
-// next change is saved, with what could not be saved meanwhile, and says so; the run ends with status 1
-// all the same; nothing saved before is lost. On a small real filesystem that the test fills.
-TEST(SaveAccess, AFullDiskSavesAgainOnceThereIsRoomAndStillFailsTheRun) {
+// next change is saved, with what could not be saved meanwhile, and says so; nothing was lost, so the
+// run ends with status 0; nothing saved before is lost. On a small real filesystem that the test fills.
+TEST(SaveAccess, AFullDiskSavesAgainOnceThereIsRoomAndTheRunEndsWell) {
     testing_support::SmallDisk disk(1 << 20);
     if (!disk.isMounted()) GTEST_SKIP() << disk.why();
     testing_support::TempDir temp; // the children's output stays off the small disk
@@ -261,7 +261,7 @@ TEST(SaveAccess, AFullDiskSavesAgainOnceThereIsRoomAndStillFailsTheRun) {
 
     ChildResult r = run.kill(SIGTERM);
     ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
-    EXPECT_EQ(r.status, 1) << "a save failed, yet the run reported success\n" << r.err;
+    EXPECT_EQ(r.status, 0) << "everything was saved in the end, yet the run reported a failure\n" << r.err;
     EXPECT_EQ(linesContaining(r.err, "settings.db"), 2) << r.err;
     EXPECT_EQ(linesContaining(r.err, "written again"), 1) << r.err;
     // Every stage won in this run is saved, those won while the disk was full among them.
@@ -271,18 +271,35 @@ TEST(SaveAccess, AFullDiskSavesAgainOnceThereIsRoomAndStillFailsTheRun) {
 }
 
 // Little room from the start, and none coming back: the store's log is folded into the file every few
-// stages and then written over, so a 30-stage run keeps every stage without a failure.
+// stages and then written over, and a commit that meets the log's end folds it in and writes it over at
+// once, so a 30-stage run keeps every stage without a failure, silently, with status 0. A save made
+// when there was room leaves the file its pages: then less room is enough.
 TEST(SaveAccess, LittleRoomOnTheDiskKeepsEveryStage) {
-    testing_support::SmallDisk disk(1 << 20);
-    if (!disk.isMounted()) GTEST_SKIP() << disk.why();
-    testing_support::TempDir temp;
-    const std::string saveDir = disk.file("save");
-    ASSERT_TRUE(disk.fill(120 * 1024));
-    ChildResult r = runChild(appPath(), play(saveDir, {"--stages", "30"}), quietDevices(), temp.path());
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const int won = wonLines(r.out);
-    EXPECT_EQ(linesContaining(r.out, "stage "), 30) << r.out;
-    EXPECT_EQ(savedStage(saveDir, temp.path()), std::min(150, 1 + won)) << r.out;
+    const struct {
+        bool saveBefore;
+        std::uint64_t room;
+    } cases[] = {{false, 120 * 1024}, {true, 48 * 1024}, {true, 64 * 1024}, {true, 96 * 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.saveBefore ? "a save, then " : "a new player, ") + std::to_string(c.room >> 10) +
+                     " KB free");
+        testing_support::SmallDisk disk(400 * 1024);
+        if (!disk.isMounted()) GTEST_SKIP() << disk.why();
+        testing_support::TempDir temp;
+        const std::string saveDir = disk.file("save");
+        int wonBefore = 0;
+        if (c.saveBefore) {
+            ChildResult first =
+                runChild(appPath(), play(saveDir, {"--stages", "1"}), quietDevices(), temp.path());
+            ASSERT_TRUE(first.exited && first.status == 0) << first.err;
+            wonBefore = wonLines(first.out);
+        }
+        ASSERT_TRUE(disk.fill(c.room));
+        ChildResult r = runChild(appPath(), play(saveDir, {"--stages", "30"}), quietDevices(), temp.path());
+        ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const int won = wonBefore + wonLines(r.out);
+        EXPECT_EQ(linesContaining(r.out, "stage "), 30) << r.out;
+        EXPECT_EQ(savedStage(saveDir, temp.path()), std::min(150, 1 + won)) << r.out;
+    }
 }

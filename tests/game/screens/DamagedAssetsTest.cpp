@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The buttons of every popup are frames of this sheet.
-const char* const kButtons = "TP/commonUI.sst";
+// The buttons of every popup are frames of this sheet, the shop's of the other.
+const char* const kButtons = "TP/Enemies.sst";
+const char* const kShopButtons = "TP/commonUI.sst";
 
 // A folder holding the first bytes of one shipped file, under its asset name.
 std::string damagedCopy(const testing_support::TempDir& dir, const std::string& file, std::size_t keep) {
@@ -180,7 +181,7 @@ std::vector<Case> cases() {
          expectClosed<SetingsLayer>},
         {"notice, buttons", kButtons, 3000, Start(),
          [](PopupGame&) { RkAlertView::show("No Advertisements"); }, expectClosed<RkAlertView>},
-        {"shop, buttons", kButtons, 3000, Start(),
+        {"shop, buttons", kShopButtons, 3000, Start(),
          [](PopupGame& game) {
              LevelUpLayer* shop = LevelUpLayer::show(game.battle());
              game.stepSeconds(1.5);

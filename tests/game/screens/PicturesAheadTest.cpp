@@ -1,7 +1,8 @@
 // Every picture a screen draws in its first frames was decoded ahead, while the screen before it
-// still showed: the logo for the daily reward and the battle, the battle's end for the popups
-// after it. The decoders are given the wall time the logo or the stage's end would give them
-// (waitUntilDecoded), so the check is about what was asked for, not how fast a machine decodes.
+// still showed: the logo for the daily reward, the daily reward for the battle, the battle's end
+// for the collection, the collection for the shop, the shop for the next stage. The decoders are
+// given the wall time each screen would give them (waitUntilDecoded), so the check is about what
+// was asked for, not how fast a machine decodes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "game/battle/BattleHarness.h"
 #include "screens/BulletSupply.h"
+#include "screens/CollectionLayer.h"
 #include "screens/LoginReward.h"
 #include "screens/ScreenPictures.h"
 #include "shell/WyPlatform.h"
@@ -79,6 +81,8 @@ TEST(PicturesAhead, TheDailyRewardAndTheBattleFindTheirPicturesDecodedAfterTheLo
     ASSERT_TRUE(h.stepUntil([] { return topScreen<LoginReward>() != nullptr; }, 120));
     h.step(30);
     EXPECT_TRUE(draws.names.empty()) << "the daily reward drew" << listed(draws.names);
+    // The battle's pictures decode while the reward shows, for as long as a player reads it.
+    engine::TextureDecodeQueue::getInstance()->waitUntilDecoded();
     LoginReward* reward = topScreen<LoginReward>();
     ASSERT_NE(reward, nullptr);
     h.tapNode(reward->getFetchButton());
@@ -101,7 +105,11 @@ TEST(PicturesAhead, ThePopupsAfterAStageFindTheirPicturesDecodedAtItsEnd) {
     battle->getEnemy()->setHp(0.0);
     ASSERT_TRUE(game.stepUntil([&] { return battle->getBattleState() == Won; }, 10));
     queue->waitUntilDecoded();
+    // Each popup asks for what follows it; a player looks at it for a while.
+    ASSERT_TRUE(game.playUntil([] { return topPopup<CollectionLayer>() != nullptr; }, 30 * 60));
+    queue->waitUntilDecoded();
     ASSERT_TRUE(game.playUntil([] { return topPopup<LevelUpLayer>() != nullptr; }, 30 * 60));
+    queue->waitUntilDecoded();
     game.step(120);
     EXPECT_TRUE(draws.names.empty()) << "a win's popups drew" << listed(draws.names);
     ASSERT_TRUE(game.playUntil([&] { return battle->getBattleState() == Fighting; }, 30 * 60));

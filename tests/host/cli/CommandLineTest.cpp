@@ -61,8 +61,7 @@ TEST(CommandLine, AcceptsEveryOption) {
                     "--frame-log",
                     "f.log",
                     "--paced",
-                    "--quiet",
-                    "--verbose"},
+                    "--quiet"},
                    o);
     ASSERT_EQ(r.status, ParseStatus::Ok) << r.error;
     EXPECT_TRUE(o.surface.headless);
@@ -85,7 +84,7 @@ TEST(CommandLine, AcceptsEveryOption) {
     EXPECT_EQ(o.surface.renderer, "gl");
     EXPECT_EQ(o.frameLog, "f.log");
     EXPECT_TRUE(o.paced);
-    EXPECT_TRUE(o.quiet && o.verbose);
+    EXPECT_TRUE(o.quiet);
 
     Options d;
     ASSERT_EQ(parse({}, d).status, ParseStatus::Ok);
@@ -150,6 +149,7 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
         {"--headless=yes"},
         {"--save-dir", ""},
         {"--print-save", "--reset-save"},
+        {"--quiet", "--verbose"},
         {"--frames", "99999999999999999999999"},
         {"--renderer", "vulkan"},
         {"--headless", "--renderer", "sdl"},
@@ -189,6 +189,8 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
     ASSERT_EQ(parse({"--clock-offset", "-60"}, o).status, ParseStatus::Ok);
     EXPECT_DOUBLE_EQ(o.clockOffset, -60.0);
     EXPECT_EQ(parse({"-h"}, o).status, ParseStatus::Help);
+    EXPECT_EQ(parse({"--verbose", "--quiet"}, o).error,
+              "--quiet and --verbose cannot be combined (see --help)");
 }
 
 TEST(CommandLine, HelpListsEveryOption) {

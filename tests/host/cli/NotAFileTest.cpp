@@ -70,4 +70,40 @@ TEST(NotAFile, AFifoOrAFolderNeverHoldsTheRun) {
     EXPECT_EQ(lines(testing_support::readTextFile(dir.file("frames.txt"))), 30);
 }
 
+// Outputs on a FIFO that something holds open: analytics reach a reader that stops at the end of
+// what it is given (cat) whole, and a recording whose reader takes nothing never holds the run, which
+// plays to its end and says in one line that the recording could not be written.
+TEST(NotAFile, AFifoThatIsReadGetsEveryLineAndOneThatIsNotNeverHoldsTheRun) {
+    testing_support::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string play = game() + " --headless --autoplay --ad-seconds 0 --seed 3 --quiet --frames ";
+
+    ASSERT_EQ(testing_support::runCommand(kHangs + play + "1200 --save-dir " + dir.file("file-save") +
+                                              " --analytics " + dir.file("file.jsonl"),
+                                          dir.path())
+                  .status,
+              0);
+    const int expected = lines(testing_support::readTextFile(dir.file("file.jsonl")));
+    ASSERT_GE(expected, 2);
+    const testing_support::CommandOutcome read = cli_test::runScript(
+        dir, "cat " + fifo + " >fifo.jsonl &\n" + play + "1200 --save-dir " + dir.file("fifo-save") +
+                 " --analytics " + fifo + "\nstatus=$?; wait; exit $status\n");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(lines(testing_support::readTextFile(dir.file("fifo.jsonl"))), expected) << read.err;
+
+    // Opened for reading and writing by the shell: a reader that never reads. The recording of 12,000
+    // frames is more than the FIFO holds.
+    const testing_support::CommandOutcome held =
+        cli_test::runScript(dir, "exec 3<>" + fifo + "\n" + play + "12000 --save-dir " +
+                                     dir.file("record-save") + " --record " + fifo + "\n");
+    EXPECT_EQ(held.status, 1) << held.err;
+    EXPECT_EQ(lines(held.err), 1) << held.err;
+    EXPECT_NE(
+        held.err.find("cannot write the recording " + fifo + ": the reader of that FIFO takes nothing more"),
+        std::string::npos)
+        << held.err;
+    EXPECT_NE(held.out.find("12000 frames"), std::string::npos) << held.out;
+}
+
 } // namespace

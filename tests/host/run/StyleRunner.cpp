@@ -80,7 +80,6 @@ host::RunConfig config(const std::string& dir, long long frames, bool threadless
     config.seed = kSeed;
     config.services = services(dir, threadless);
     config.frameLimit = frames;
-    config.quiet = true;
     return config;
 }
 
@@ -117,8 +116,9 @@ bool playDesktop(const std::string& dir, long long frames, FakeSurface& surface,
 // A page: the browser's animation frames at a display's rate, a frame run only when one is due: a
 // fast display first, then a slow one, with a stall between.
 bool playBrowser(const std::string& dir, long long frames, FakeSurface& surface, std::string* save) {
-    // As long as the page: never torn down.
-    host::GameRun& run = *new host::GameRun(config(dir, frames, true));
+    // As long as the page: it goes when the page is unloaded, here at the end of the style.
+    auto page = std::make_unique<host::GameRun>(config(dir, frames, true));
+    host::GameRun& run = *page;
     std::string error;
     if (!run.openSave(&error)) return false;
     installPlayer(run);
@@ -132,6 +132,7 @@ bool playBrowser(const std::string& dir, long long frames, FakeSurface& surface,
     }
     run.stopFrames();
     *save = saveText();
+    page.reset();
     return true;
 }
 

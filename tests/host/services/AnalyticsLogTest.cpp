@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <json/json.h>
 #include <string>
@@ -75,15 +80,40 @@ TEST(AnalyticsLog, ArgumentSplitsAtTheFirstSeparator) {
 TEST(AnalyticsLog, AppendsWholeLinesAndReportsAnUnwritableFile) {
     testing_support::TempDir dir;
     const std::string path = dir.file("analytics.jsonl");
-    ASSERT_TRUE(appendLine(path, formatLine(1, "a", "x")));
-    ASSERT_TRUE(appendLine(path, formatLine(2, "b", "y\nz")));
+    Appender appender(path);
+    ASSERT_TRUE(appender.append(formatLine(1, "a", "x")));
+    ASSERT_TRUE(appender.append(formatLine(2, "b", "y\nz")));
     std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(parse(lines[1])["value"].asString(), "y\nz");
-    EXPECT_FALSE(appendLine(dir.file("missing/dir/analytics.jsonl"), "x\n"));
+    EXPECT_FALSE(Appender(dir.file("missing/dir/analytics.jsonl")).append("x\n"));
+}
+
+// A FIFO is kept open between lines: a reader that stops at the end of what it reads (as cat does)
+// would otherwise see an end after the first line and miss the rest.
+TEST(AnalyticsLog, AFifoIsOneStreamForAllItsLines) {
+    testing_support::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Appender appender(fifo);
+    std::string got;
+    char buffer[256];
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(appender.append(formatLine(n, "e", std::to_string(n))));
+        const ssize_t read = ::read(reader, buffer, sizeof buffer);
+        ASSERT_GT(read, 0) << n;
+        got.append(buffer, std::size_t(read));
+        errno = 0;
+        EXPECT_LT(::read(reader, buffer, sizeof buffer), 0) << "the writer closed after line " << n;
+        EXPECT_EQ(errno, EAGAIN);
+    }
+    EXPECT_EQ(got, formatLine(1, "e", "1") + formatLine(2, "e", "2") + formatLine(3, "e", "3"));
+    ::close(reader);
 }
 
 } // namespace

@@ -42,6 +42,7 @@ void LaunchHarness::onBoot() {
         engine::Clock::setFixedTime(_setup.fixedTime);
     }
     engine::Random::seed(_setup.seed);
+    engine::useAssetSet(_setup.assetSet, {SWINGSHOT_ASSETS_DIR});
     _audio = engine::AudioEngine::getInstance()->useRecordingBackend();
     engine::JavaBridge::registerStaticMethod(kWyHostClassName, kWyHostInvokeMethod,
                                              engine::JavaBridge::kStringStringToString,

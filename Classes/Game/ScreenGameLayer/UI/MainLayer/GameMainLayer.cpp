@@ -150,8 +150,10 @@ void GameMainLayer::checkReward() {
     GamePersistence* save = GamePersistence::getInstance();
     if (save->isShowLoginReward()) {
         showLoginReward();
+        screen_pictures::prefetchAfterReward();
     } else if (save->isShowOffLineReward()) {
         showOfflineReward();
+        screen_pictures::prefetchAfterReward();
     } else {
         GameLayer::instance()->beginGameTime();
     }
@@ -317,6 +319,8 @@ void GameMainLayer::makeBattle() {
                 _birdButton->setAnchorPoint(Point(0.f, 0.f));
                 _stagePanel->addChild(_birdButton, 10);
             }
+            // A tap may come at any time now: its popup's pictures decode meanwhile.
+            screen_pictures::prefetchBirdPopup();
         }
     }
 }
@@ -503,10 +507,12 @@ void GameMainLayer::clearBattle() {
 
 void GameMainLayer::showCollection() {
     showCollectionLayer(this);
+    screen_pictures::prefetchShop();
 }
 
 void GameMainLayer::showLevelUpLayer() {
     ::showLevelUpLayer(this);
+    screen_pictures::prefetchNextStage();
 }
 
 void GameMainLayer::newStage() {

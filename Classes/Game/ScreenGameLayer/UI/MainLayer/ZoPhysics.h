@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -14,6 +16,14 @@
 //
 // Collision groups: static boxes, dynamic circles and dynamic boxes share group -1 and never
 // meet each other; edges, static and kinematic circles and kinematic polygons collide with all.
+//
+// Dynamic circles (the battle's coins) meet nothing but group 0 bodies, the scenery, so they are
+// kept out of the main world: in worlds of their own, a few dozen each, beside a copy of the
+// scenery. A spill of coins from one spot then never fills a broad phase with pairs that the
+// groups reject, and every body moves as it would in one world. For what the game does not bind:
+// while moving scenery (kinematic bodies of group 0, dynamic edges) exists, new circles join the
+// main world; circles already elsewhere meet a kinematic copy that follows the original every
+// step (a dynamic edge does not feel them); a rope between bodies of two worlds cannot be made.
 class ZoPhysics : public engine::Node {
 public:
     // The shared world, created and initialised on first use; never destroyed.
@@ -62,7 +72,8 @@ public:
     void unbindNode(engine::Node* node);
     void unbindAll();
 
-    // A rope between the two bodies' origins, at most maxLength points long; the two bodies do not collide.
+    // A rope between the two bodies' origins, at most maxLength points long; the two bodies do not
+    // collide. Null for bodies of two worlds.
     b2Joint* createRopeJoint(b2Body* bodyA, b2Body* bodyB, float maxLength);
 
     // Registers the frame step ahead of every other per-frame update; stop unregisters it.
@@ -74,9 +85,15 @@ public:
     void setScale(float scale) override;
     float getScale() const override { return _scale; }
 
+    // The main world. Its gravity is every world's: the others take it before each step.
     b2World* getWorld() const { return _world; }
+    // Bodies bound here and not yet unbound, in every world (copies of the scenery not counted);
+    // with inPlay, only those not parked.
+    int getBodyCount(bool inPlay = false) const;
     // The node bound to a body, or null.
     static engine::Node* nodeOfBody(const b2Body* body);
+    // A body bound to the node (the last one bound), or null.
+    b2Body* bodyOfNode(const engine::Node* node) const;
 
     // The node's own update, then one world step.
     void update(float dt) override;
@@ -84,10 +101,19 @@ public:
 
 private:
     ZoPhysics() = default;
-    b2Body* makeBody(b2BodyType type, const engine::Point& position, engine::Node* node,
+    // Any world is stepping: no body may be made, changed or destroyed.
+    bool isLocked() const;
+    b2Body* makeBody(b2World* world, b2BodyType type, const engine::Point& position, engine::Node* node,
                      const engine::Point& velocity);
     void addFixture(b2Body* body, const b2Shape& shape, float density, float friction, float restitution,
                     int group);
+    // The scenery body (group 0) just made in the main world, copied into every circle world.
+    b2Body* shareScenery(b2Body* body);
+    void copyScenery(b2Body* original, b2World* into);
+    // The scenery copies take their originals' places and speeds; the other worlds the main gravity.
+    void syncWorlds();
+    // Where a new dynamic circle goes.
+    b2World* worldForCircle();
     void destroyBody(b2Body* body);
     b2Vec2 toWorld(const engine::Point& p) const { return b2Vec2(p.x / _scale, p.y / _scale); }
 
@@ -96,6 +122,25 @@ private:
     float _scale = 30.f;
     b2World* _world = nullptr;
     bool _running = false;
+    bool _stepping = false;
+
+    struct CircleWorld {
+        b2World* world;
+        int circles; // bound to it, parked or not
+    };
+    std::vector<CircleWorld> _circleWorlds;
+    // Scenery of the main world in the order bound, with its copy in each circle world (in the
+    // order of _circleWorlds).
+    struct Scenery {
+        b2Body* original;
+        std::vector<b2Body*> copies;
+    };
+    std::vector<Scenery> _scenery;
+    int _movingScenery = 0;
+    int _bodies = 0;
+    // Every body bound to a node, so a coin's removal looks up its body instead of walking the
+    // world's list.
+    std::unordered_multimap<const engine::Node*, b2Body*> _bodiesOfNode;
     // The storage unbindNode reuses.
     std::vector<b2Body*> _doomedStorage;
 };

@@ -7,8 +7,8 @@ import java.nio.file.Path;
 
 /**
  * A Java host whose stage table cannot be read (nested past what the reader takes): the renderer's
- * initialisation answers false, the start error names the table, and the frame and life-cycle
- * entries still go through.
+ * initialisation answers false, and so does a later one (a recreated surface); the start error
+ * names the table, and the frame and life-cycle entries still go through.
  *
  * Arguments: the library file.
  */
@@ -36,7 +36,8 @@ public final class StartFailureHarness {
             for (int i = 0; i < 3; i++) NativeHost.nativeRender();
             NativeHost.nativePause();
             NativeHost.nativeResume();
-            check(NativeHost.nativeInit(360, 640), "a later initialisation answers true");
+            check(!NativeHost.nativeInit(360, 640), "a later initialisation after the failed start answers false");
+            check(NativeHost.nativeStartError().equals(why), "the start error stays: [" + NativeHost.nativeStartError() + "]");
         } finally {
             for (Path dir : new Path[] {tables, assets, save}) {
                 File[] left = dir.toFile().listFiles();
