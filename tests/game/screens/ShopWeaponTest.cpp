@@ -14,7 +14,7 @@ using shop_test::ShopHarness;
 
 namespace {
 
-// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 41.6 gold, 3003
+// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 41.9 gold, 3003
 // (unlocked after stage 17) is still locked.
 ShopHarness::SaveEdit forSale(double gold) {
     return [gold](GamePersistence* save) {
@@ -32,7 +32,7 @@ void openUpgrades(ShopHarness& game) {
 } // namespace
 
 TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
-    ShopHarness game(forSale(41.6));
+    ShopHarness game(forSale(41.9));
     openUpgrades(game);
     engine::Node* row = game.weaponRow(3002);
     ASSERT_NE(row, nullptr);

@@ -41,8 +41,8 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 // Levels at the top of the shipped tables: power and bullets 6.
 const std::pair<int, int> kMaxed{6, 6};
 
-// Prices of the shipped tables: the first weapon's level 2 of power or bullets 27, level 3 40.5, the
-// second weapon (on sale from stage 8) 41.6, its levels from 43.3, the third (from stage 18) 66.6,
+// Prices of the shipped tables: the first weapon's level 2 of power or bullets 27.2, level 3 40.8, the
+// second weapon (on sale from stage 8) 41.9, its levels from 43.6, the third (from stage 18) 67,
 // the first hero level 5 diamonds, Bolt (on sale from stage 6) 10 diamonds, buffs from 100.
 const Case kCases[] = {
     {"NoGoldBuysNothing", 1, 0, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
@@ -116,7 +116,7 @@ const Case kCases[] = {
      {},
      "bullet level of 3002"},
     {"ANewerWeaponOnSaleIsSavedFor", 8, 41, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
-    {"AndBoughtOnceAffordable", 8, 41.6, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
+    {"AndBoughtOnceAffordable", 8, 41.9, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
     // Two newer weapons on sale, gold for the nearer only: that one, not saving for the dearer.
     {"TheNearerOfTwoOnSaleOnceAffordable",
      18,
@@ -247,7 +247,7 @@ const Case kCases[] = {
      host::ShopStyle::Plain},
     {"APlainPlayerBuysTheWeaponOnceAffordable",
      9,
-     41.6,
+     41.9,
      0,
      {{3001, {1, 1}}},
      3001,
