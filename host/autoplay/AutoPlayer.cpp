@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <cstdarg>
 #include <thread>
 
@@ -41,6 +42,10 @@ constexpr int kTapFinger = 8;
 constexpr int kSteadyFrames = 3;
 // Frames a held finger may go without spending a bullet before it is pressed again.
 constexpr std::uint64_t kDeadHoldFrames = 120;
+// A person starts firing a moment after a stage appears, never twice at the same frame: up to this
+// many frames, drawn from the run's seed. The hero walks and the obstacles move meanwhile, so one
+// attempt does not repeat the last one's shots.
+constexpr int kMaxStartDelayFrames = 240;
 // A stage's bird is tapped once, this long after the stage began.
 constexpr std::uint64_t kBirdDelayFrames = 180;
 // Frames the run waits, after its last result, for the collection to pay the stage's coins.
@@ -64,8 +69,10 @@ WyButton* tabWithTag(const std::vector<WyButton*>& tabs, int tag) {
 
 } // namespace
 
-AutoPlayer::AutoPlayer(int stages, std::FILE* out, ShopStyle shopStyle)
-    : _stages(stages), _out(out ? out : stdout), _report(_out), _taps(kTapFinger), _shopStyle(shopStyle) {}
+AutoPlayer::AutoPlayer(int stages, std::FILE* out, ShopStyle shopStyle, std::uint32_t seed)
+    : _stages(stages), _out(out ? out : stdout), _report(_out), _taps(kTapFinger), _shopStyle(shopStyle) {
+    _moments.seed(seed);
+}
 
 AutoPlayer::~AutoPlayer() {
     if (_subscribed) WyMessageManager::getInstance()->removeAllObserversForTarget(this);
@@ -73,9 +80,9 @@ AutoPlayer::~AutoPlayer() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-void AutoPlayer::install(GameRun& run, int stages, ShopStyle shopStyle) {
+void AutoPlayer::install(GameRun& run, int stages, ShopStyle shopStyle, std::uint32_t seed) {
     // One player for the whole process, like the game's own services.
-    AutoPlayer* player = new AutoPlayer(stages, stdout, shopStyle);
+    AutoPlayer* player = new AutoPlayer(stages, stdout, shopStyle, seed);
     gCurrent = player;
     // Before the start, so the first "advertisement loaded" announcement is heard.
     WyMessageManager* bus = WyMessageManager::getInstance();
@@ -159,6 +166,10 @@ bool AutoPlayer::tick(std::uint64_t frame) {
                 _lastState == Lost && battle->getHpBar() && battle->getHpBar()->getProgress() > 0.0;
             _magazine = resumed ? _magazine + bullets : bullets;
         }
+        if (fighting) {
+            std::uniform_int_distribution<int> moment(0, kMaxStartDelayFrames);
+            _fireFrom = frame + static_cast<std::uint64_t>(moment(_moments));
+        }
         if (!fighting && _lastState == Fighting) traceEnd(battle, state);
         _lastState = state;
     }
@@ -179,7 +190,7 @@ bool AutoPlayer::tick(std::uint64_t frame) {
         }
         // A hold that fires nothing was taken by something else: lift and press again.
         if (_holding && clear && bullets > 0 && frame - _heldSince > kDeadHoldFrames) lift();
-        if (!_holding && clear) {
+        if (!_holding && clear && frame >= _fireFrom) {
             press();
             _heldBullets = bullets;
             _heldSince = frame;
@@ -376,9 +387,16 @@ void AutoPlayer::traceEnd(GameMainLayer* battle, int state) {
     const Enemy* enemy = battle->getEnemy();
     const WyProgressBar* bar = battle->getHpBar();
     const int left = battle->getHero() ? battle->getHero()->getBulletsCnt() : 0;
-    trace("end: stage %d %s, hit points %.6g of %.6g left, %d of %d bullets left", _fightingStage,
-          state == Won ? "won" : "lost", enemy ? std::max(0.0, enemy->getHp()) : 0.0,
-          bar ? bar->getProgressMax() : 0.0, left, _magazine);
+    // What the hero fought with, so the curve can be read against the player's strength.
+    GamePersistence* save = GamePersistence::getInstance();
+    const int weapon = battle->getHero() ? battle->getHero()->getWeaponId() : 0;
+    const Json::Value& levels = save->weaponsInfo[RkStringFromInteger(weapon)];
+    trace("end: stage %d %s, hit points %.6g of %.6g left, %d of %d bullets left; weapon %d at power %d, "
+          "bullets %d, %.6g a shot, %u heroes",
+          _fightingStage, state == Won ? "won" : "lost", enemy ? std::max(0.0, enemy->getHp()) : 0.0,
+          bar ? bar->getProgressMax() : 0.0, left, _magazine, weapon, levels["weaponPowerLevel"].asInt(),
+          levels["weaponBulletLevel"].asInt(), save->getWeaponPower(weapon),
+          save->herosInfo.isObject() ? save->herosInfo.size() : 0u);
 }
 
 void AutoPlayer::trace(const char* format, ...) {
@@ -394,6 +412,8 @@ void AutoPlayer::battleCleared(engine::Ref*) {
     GameMainLayer* battle = findBattle();
     if (!battle) return;
     _lost = battle->getBattleState() != Won;
+    trace("cleared: stage %d %s with %.6g gold of coins", _fightingStage, _lost ? "lost" : "won",
+          battle->getStageGold());
     if (battle->getBattleState() == Won) {
         _report.stageWon(_fightingStage, battle->getStageGold());
     } else {

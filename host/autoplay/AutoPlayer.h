@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,12 +39,14 @@ public:
 
     // stages: results after which the run ends with status 0 (-1: no limit). out: where the
     // result lines go (not owned; stdout by default). shopStyle: how it shops (ShopPolicy).
-    explicit AutoPlayer(int stages = -1, std::FILE* out = stdout, ShopStyle shopStyle = ShopStyle::Saver);
+    // seed: where the moments it starts firing come from (a seeded run plays the same each time).
+    explicit AutoPlayer(int stages = -1, std::FILE* out = stdout, ShopStyle shopStyle = ShopStyle::Saver,
+                        std::uint32_t seed = 0);
     ~AutoPlayer() override;
 
     // Creates the process's player and registers its frame and end hooks with the run; a stalled
     // player ends the run with status 1.
-    static void install(GameRun& run, int stages, ShopStyle shopStyle = ShopStyle::Saver);
+    static void install(GameRun& run, int stages, ShopStyle shopStyle = ShopStyle::Saver, std::uint32_t seed = 0);
     // The installed player, or null.
     static AutoPlayer* current();
 
@@ -113,6 +116,9 @@ private:
     // The battle state last seen, and the magazine at the stage's start (a supply adds to it).
     int _lastState = -1;
     int _magazine = 0;
+    // The frame from which the attempt under way may be fired, and where such moments come from.
+    std::uint64_t _fireFrom = 0;
+    std::mt19937 _moments;
     std::uint64_t _lastResultFrame = 0;
     std::uint64_t _frame = 0;
     std::uint64_t _stageStartFrame = 0;

@@ -149,7 +149,9 @@ int start(int argc, char** argv) {
     openPageSave(*page.run);
     std::string drawing;
     attachPage(page, options, renderer, &drawing);
-    if (options.autoplay.on) AutoPlayer::install(*page.run, options.autoplay.stages, options.autoplay.shop);
+    if (options.autoplay.on)
+        AutoPlayer::install(*page.run, options.autoplay.stages, options.autoplay.shop,
+                            options.seedGiven ? options.seed : 0);
     std::string error;
     if (!page.run->start(*page.surface, &error)) {
         say(error, "The game failed to start: " + error);

@@ -6,23 +6,24 @@ the finger down, picks up a share of the coins and shops by the built-in player'
 (host/autoplay). Each stage's hit points are set from that player's strength, so the curve and the
 economy stay in step.
 
-The shape of the curve. Without advertisements a weapon stops at level 5 of power and of bullets
-(every fifth level is an advertisement's), so a player grows through new weapons. A new weapon goes
-on sale three stages before every boss, priced above what the player will hold by then: the saving
-player saves for it and meets the boss with its gold in hand; when it loses, it spends what it saved
-on the weapon it carries and wins the retry; then it saves again and buys the new weapon a few
-stages later. Bullet levels are cheap and bought as soon as a weapon is; power levels are dear. A
-new weapon at its first levels brings less than the old one at its best, so whoever buys it meets a
-stage or two with less than before until it has a level or two.
+The shape of the curve. The advertisements make a player several times richer (the lucky wheel
+alone multiplies a stage's gold by 3.75 on average), so gold must not buy much strength: a player
+grows through new weapons, one going on sale three stages before every boss, priced below a stage's
+gold so that every player buys it at once, and bringing more at level 1 than the one before at its
+best. Levels add little (a bullet, or a few percent of power) and grow dearer by half each; without
+advertisements a weapon stops at level 5 of power and of bullets (each fifth level is an
+advertisement's), and level 6, the free one, is the last, so the richest player stays within a
+bullet or two of the others. A magazine of twenty bullets makes the bullet supply's two count.
 
-Two players size the stages: the saving one and the plain one, which buys whatever it can afford
-(buffs included) and so lags with its weapons. Every other stage asks for a share of what the weaker
-of the two had two stages before, so either wins it at the first attempt, and a player a stage late
-with a purchase is not left behind; a boss asks for more than the saver brings but no more than the
-plain shopper, which has nothing saved, can beat.
+Two players size the stages: the saving one and the plain one, which buys whatever it can afford.
+Every other stage asks for a share of what the weaker of the two had two stages before; the
+simulation misjudges how the obstacles meet the shots, so the measured runs then fit each stage
+(stage_fit.json, tools/assetgen/calibrate).
 """
 
+import json
 import math
+import os
 
 STAGES = 150
 
@@ -47,8 +48,8 @@ TYPICAL_REACH = 0.9       # the share of shots reaching the enemy on an average 
 
 # ------------------------------------------------------------------ the curve
 NORMAL_SHARE = 0.8       # a stage's hit points / the player's magazine damage
-BOSS_SHARE = 1.35         # a boss: more than the magazine the player brings
-EARLY_BOSS_SHARE = 1.2    # the bosses up to stage EARLY_BOSSES, whose player has less to spend
+BOSS_SHARE = 0.85         # a boss: of the magazine the saver brings (the fit sets the rest)
+EARLY_BOSS_SHARE = 0.85   # the bosses up to stage EARLY_BOSSES
 EARLY_BOSSES = 30
 LAG = 2                   # stages by which the strength a stage asks for follows the player's
 # The plain shopper saves nothing and spends on buffs: where it is the weaker, a stage asks a share of
@@ -56,7 +57,19 @@ LAG = 2                   # stages by which the strength a stage asks for follow
 # it, no more than that much above the saver's (which then spends its savings and wins the retry).
 SAVER_OVER = 1.2
 BOSS_PLAIN_MARGIN = 0.06  # a boss leaves the plain shopper, with nothing saved, this margin
-FIRST_STAGE_HP = 120.0    # stage 1: 30 shots of 10 win with room to spare
+FIRST_STAGE_HP = 100.0    # stage 1: 20 shots of 10 win with room to spare
+OBSTACLE_SHOTS = 1        # hits of the weaker player's weapon an obstacle takes
+# The simulation misjudges what the built-in player deals on a given stage by up to a fifth (how the
+# obstacles meet the shots); stage_fit.json holds, per stage, the factor that the measured runs found
+# (tools/assetgen/calibrate), applied to the simulated hit points after the first five stages.
+FIT_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stage_fit.json")
+
+
+def stage_fit():
+    if not os.path.exists(FIT_FILE):
+        return {}
+    with open(FIT_FILE) as f:
+        return {int(k): float(v) for k, v in json.load(f).items()}
 FREE_LEVEL_EVERY = 5      # these levels are offered only for an advertisement
 
 
@@ -104,25 +117,24 @@ WEAPONS = [
 ]
 
 TIER_DAMAGE_BASE = 10.0   # damage of one attack of the first weapon at level 1
-POWER_STEP = 0.3          # each power level adds this share of the level-1 attack
-POWER_MAX_LEVEL = 40
-BULLET_BASE = 30
-BULLET_TIER_STEP = 1
-BULLET_GROWTH = 4
-BULLET_MAX_LEVEL = 30
+POWER_STEP = 0.03         # each power level adds this share of the level-1 attack
+POWER_MAX_LEVEL = 6       # the free level 6 is the last: gold cannot buy strength beyond it
+BULLET_BASE = 20
+BULLET_TIER_STEP = 0
+BULLET_GROWTH = 1
+BULLET_MAX_LEVEL = 6
 COINS_PER_HIT = 3         # coins a single bullet's hit drops; a five-bullet attack drops one a bullet
-POWER_COST_GROWTH = 1.13
-BULLET_COST_GROWTH = 1.15
-POWER_COST_SHARE = 1.5    # first power level-up / a stage's gold with the weapon
-BULLET_COST_SHARE = 0.4
+POWER_COST_GROWTH = 1.5
+BULLET_COST_GROWTH = 1.5
+POWER_COST_SHARE = 0.5    # first power level-up / a stage's gold with the weapon
+BULLET_COST_SHARE = 0.5
 # A new weapon at its first levels brings this share of what the weapon before it brings at its
-# last levels without advertisements (power and bullets at 5): the rich player with advertisements,
-# who buys it the moment it goes on sale, meets the next stage or two, or the boss, with less than
-# its old weapon gave, and the others a stage after they buy it.
-FRESH_SHARE = 0.85
+# last levels without advertisements (power and bullets at 5): more, so buying it is never a step
+# back for anyone, and every player carries the same weapon.
+FRESH_SHARE = 1.1
 TIER_DAMAGE_STEP = FRESH_SHARE * (1 + 4 * POWER_STEP) * (BULLET_BASE + 4 * BULLET_GROWTH) / BULLET_BASE
 FIRST_TIER_COST = 1.0     # the first weapon's levels against the others'
-PRICE_STAGES = 4.0        # a new weapon costs this many stages of the gold the player earns before it
+PRICE_STAGES = 0.7        # a new weapon costs this share of a stage's gold before it: bought at once
 BUY_DELAY = 7             # stages after its unlock stage at which the player has bought a new weapon
 
 
@@ -454,12 +466,13 @@ def simulate(weapons, pricing=False, plain=None):
     """
     saver = Track(Player(weapons))
     shopper = Track(Player(weapons, saver=False))
+    fit = stage_fit()
     # Prices follow the saver's earnings alone; the stages then make room for the plain shopper.
     tracks = [saver] if pricing else [saver, shopper]
     records, plain_records = [], []
     for n in range(1, STAGES + 1):
         obstacle_hp = float(max(1, int(min(
-            power_of(weapons[t.player.current], t.player.levels()[0]) for t in tracks) * 2)))
+            power_of(weapons[t.player.current], t.player.levels()[0]) for t in tracks) * OBSTACLE_SHOTS)))
         starts = [t.start(n, obstacle_hp) for t in tracks]
         cap = starts[0][0]
         if n == 1:
@@ -474,6 +487,8 @@ def simulate(weapons, pricing=False, plain=None):
             hp = NORMAL_SHARE * min(starts[1][1], SAVER_OVER * starts[0][1])
         else:
             hp = NORMAL_SHARE * starts[0][1]
+        if n > 5:
+            hp *= fit.get(n, 1.0)
         hp = float(round_sig(hp))
         if is_boss(n):
             for t in tracks:

@@ -78,16 +78,15 @@ def write_tables(out):
 
 def balance_markdown(records):
     lines = ["# Balance curve", "",
-             "Written by tools/assetgen/generate from balance.py (the only place the curve lives): its",
+             "Written by tools/assetgen/generate from balance.py and stage_fit.json (where the curve lives): its",
              "simulated players without advertisements, the saving one (below, stage by stage) and the plain",
              "one, side by side. A stage asks for %.0f%% of the strength the weaker of the two had %d stages"
              % (balance.NORMAL_SHARE * 100, balance.LAG),
-             "before (of the saver's, no more than %.0f%% of it); a boss for %.0f%% of the damage of the"
+             "before (of the saver's, no more than %.0f%% of it), a boss for %.0f%% of the saver's magazine;"
              % (balance.SAVER_OVER * 100, balance.BOSS_SHARE * 100),
-             "magazine the saver brings (%.0f%% up to stage %d), but no more than the plain shopper deals."
-             % (balance.EARLY_BOSS_SHARE * 100, balance.EARLY_BOSSES),
-             "After a lost stage the saver spends what it saved for the next weapon on the one it carries",
-             "and plays again (\"retry\" is the damage it then brings). The measured run of the built-in",
+             "then each stage after the fifth is fitted to the measured runs (stage_fit.json, written by",
+             "tools/assetgen/calibrate). \"retry\" is the damage the saver brings to its last attempt. The",
+             "measured run of the built-in",
              "player is docs/BALANCE.md.", "",
              "| stage | enemy hp | player damage | retry | attempts | gold won | weapon | power lv | bullet lv | buys |",
              "|---|---|---|---|---|---|---|---|---|---|"]

@@ -55,8 +55,8 @@ TEST(BattlePicture, SeededBattleMatchesRecordedPicture) {
         engine::AssetSet set;
         std::uint64_t recorded;
     };
-    for (const Case& c : {Case{engine::AssetSet::Full, 0x2cce4443671a606full},
-                          Case{engine::AssetSet::Half, 0x6c43b066fed257dcull}}) {
+    for (const Case& c : {Case{engine::AssetSet::Full, 0x1f4c4f6e2b943933ull},
+                          Case{engine::AssetSet::Half, 0xb12199b058c69342ull}}) {
         const std::string name = engine::assetSetName(c.set);
         SCOPED_TRACE(name);
         engine::SoftwareBackend surface(414, 736);

@@ -89,6 +89,8 @@ TEST(BattleHits, BulletMeetingAnObstacleSparesTheEnemy) {
         // A bullet right on the obstacle, which also sits on the enemy this frame.
         battle->makeBullet(battle->getHero(), 0.f);
         Bullet* bullet = battle->getBullets().back();
+        // A weak shot: the shipped obstacles break at one full-power hit, which would hide the damage.
+        bullet->setPower(0.25 * hpBefore / buff);
         const double damage = bullet->getPower() * buff;
         ASSERT_LT(damage, hpBefore) << "the obstacle would break and hide the damage";
         const engine::Rect rect = obstacle->getCollideRect();

@@ -130,6 +130,20 @@ TEST_P(BattleBossBanner, ABossStageSaysSoAsItStartsAndOthersDoNot) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, BattleBossBanner, ::testing::Values(9, 10));
 
+// A boss stage over before its banner has gone (the magazine emptied at once) takes the banner
+// with it: nothing of the fight shows behind the popups and the shop.
+TEST(BattleBossBanner, GoesWhenTheStageEndsEarly) {
+    BattleHarness game([](GamePersistence* save) {
+        while (save->getCurStage() < 10)
+            save->updateStatge();
+    });
+    ASSERT_EQ(bossBanners(game), 1u);
+    game.battle()->getHero()->setBulletsCnt(0);
+    game.step(3);
+    ASSERT_EQ(game.battle()->getBattleState(), Lost);
+    EXPECT_EQ(bossBanners(game), 0u);
+}
+
 // The magazine's last bullet is spent and its shots are on their way (a burst leaves the gun over
 // the following frames): the stage ends only when the last shot is gone, won when it kills the
 // enemy and lost otherwise.

@@ -8,13 +8,13 @@ using shop_test::ShopHarness;
 
 namespace {
 
-// Weapon 3001 at power and bullet level 5 (both free), 3002 for sale at 169 gold (the shipped
+// Weapon 3001 at power and bullet level 5 (both free), 3002 for sale at 41.9 gold (the shipped
 // tables, from stage 8), hero 1001 at level 5.
 void freeOffers(GamePersistence* save) {
     shop_test::setStage(save, 8);
     shop_test::setWeaponLevels(save, 3001, 5, 5);
     shop_test::setHeroLevel(save, 1001, 5);
-    save->addGold(169);
+    save->addGold(41.9);
 }
 
 int powerLevel(ShopHarness& game, int id) {

@@ -14,7 +14,7 @@ using shop_test::ShopHarness;
 
 namespace {
 
-// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 169 gold, 3003
+// The shipped tables. Stage 8: weapon 3002 (unlocked after stage 7) is for sale at 41.9 gold, 3003
 // (unlocked after stage 17) is still locked.
 ShopHarness::SaveEdit forSale(double gold) {
     return [gold](GamePersistence* save) {
@@ -32,13 +32,13 @@ void openUpgrades(ShopHarness& game) {
 } // namespace
 
 TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
-    ShopHarness game(forSale(169));
+    ShopHarness game(forSale(41.9));
     openUpgrades(game);
     engine::Node* row = game.weaponRow(3002);
     ASSERT_NE(row, nullptr);
     engine::Node* buy = ShopHarness::rowChildAt(row, 0.8f, 0.5f);
     EXPECT_TRUE(ShopHarness::shows(buy, "weaponCanGet.png"));
-    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"169"}));
+    EXPECT_EQ(game.texts(buy), (std::vector<std::string>{"42"}));
     EXPECT_FALSE(ShopHarness::touchable(ShopHarness::rowBackground(row)))
         << "a row for sale cannot be selected";
 
@@ -60,7 +60,7 @@ TEST(ShopWeapons, ExactlyEnoughGoldBuysAndPutsTheWeaponInUse) {
 }
 
 TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
-    ShopHarness game(forSale(168));
+    ShopHarness game(forSale(41.5));
     MessageProbe notEnough(kMsgNotEnoughGold);
     openUpgrades(game);
     ShopHarness::Kept row(game.weaponRow(3002));
@@ -72,7 +72,7 @@ TEST(ShopWeapons, NotEnoughGoldPostsTheNoticeAndChangesNothing) {
     EXPECT_EQ(notEnough.count, 1);
     EXPECT_EQ(game.alerts(), (std::vector<std::string>{"Not Enough Gold"}));
     EXPECT_FALSE(game.save()->weaponOwned(3002));
-    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 168.0);
+    EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 41.5);
     EXPECT_EQ(game.weaponRow(3002), row.get()) << "nothing is rebuilt";
     EXPECT_EQ(game.analyticsCount("buy_weapon", "Star Shuriken"), 0);
 }
@@ -101,10 +101,10 @@ struct ControlCase {
 
 // Every kind of control, one weapon each: maximum marks, free offers (no price), paid level-ups.
 const ControlCase kControls[] = {
-    {3001, 40, 30, "weaponLvMax.png", "weaponLvMax.png"},
-    {3002, 40, 10, "weaponLvMax.png", "weaponLvUpFree.png"},
-    {3003, 5, 30, "weaponLvUpFree.png", "weaponLvMax.png"},
-    {3004, 6, 2, "weaponCanLvUp.png", "weaponCanLvUp.png"},
+    {3001, 6, 6, "weaponLvMax.png", "weaponLvMax.png"},
+    {3002, 6, 5, "weaponLvMax.png", "weaponLvUpFree.png"},
+    {3003, 5, 6, "weaponLvUpFree.png", "weaponLvMax.png"},
+    {3004, 3, 2, "weaponCanLvUp.png", "weaponCanLvUp.png"},
 };
 
 TEST(ShopWeapons, ControlsFollowTheLevels) {
@@ -142,8 +142,9 @@ TEST(ShopWeapons, EveryFifthLevelIsFreeForAnAdvertisement) {
     game.hostEvent("rewardAdsOver", "4");
     EXPECT_EQ(game.save()->weaponsInfo["3001"]["weaponPowerLevel"].asInt(), 6);
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 0.0);
+    // The free level is the weapon's last.
     EXPECT_TRUE(ShopHarness::shows(ShopHarness::rowChildAt(game.weaponRow(3001), 0.8f, 0.7f),
-                                   "weaponCanNotLvUp.png"));
+                                   "weaponLvMax.png"));
 }
 
 TEST(ShopWeapons, PaidLevelUpsSpendGoldAndRebuild) {

@@ -38,20 +38,19 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
     return out << c.name;
 }
 
-// Levels at the top of the shipped tables: power 40, bullets 30.
-const std::pair<int, int> kMaxed{40, 30};
+// Levels at the top of the shipped tables: power and bullets 6.
+const std::pair<int, int> kMaxed{6, 6};
 
-// Prices of the shipped tables: the first weapon's bullet level 15.3 and power level 57.4, the second
-// weapon (on sale from stage 8) 169, the third (from stage 18) 271, the first hero level 5 diamonds,
-// Bolt (on sale from stage 6)
-// 10 diamonds, buffs from 100.
+// Prices of the shipped tables: the first weapon's level 2 of power or bullets 27.2, level 3 40.8, the
+// second weapon (on sale from stage 8) 41.9, its levels from 43.6, the third (from stage 18) 67,
+// the first hero level 5 diamonds, Bolt (on sale from stage 6) 10 diamonds, buffs from 100.
 const Case kCases[] = {
     {"NoGoldBuysNothing", 1, 0, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
     {"TheCheapestGoldUpgrade",
      1,
      100,
      0,
-     {{3001, {1, 1}}},
+     {{3001, {2, 1}}},
      3001,
      {{1001, 1}},
      0,
@@ -109,19 +108,19 @@ const Case kCases[] = {
      9,
      100,
      9,
-     {{3002, {1, 1}}},
+     {{3002, {2, 1}}},
      3002,
      {{1001, 20}},
      0,
      false,
      {},
      "bullet level of 3002"},
-    {"ANewerWeaponOnSaleIsSavedFor", 8, 168, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
-    {"AndBoughtOnceAffordable", 8, 169, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
+    {"ANewerWeaponOnSaleIsSavedFor", 8, 41, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, ""},
+    {"AndBoughtOnceAffordable", 8, 41.9, 0, {{3001, {1, 1}}}, 3001, {{1001, 1}}, 0, false, {}, "weapon 3002"},
     // Two newer weapons on sale, gold for the nearer only: that one, not saving for the dearer.
     {"TheNearerOfTwoOnSaleOnceAffordable",
      18,
-     200,
+     50,
      0,
      {{3001, {1, 1}}},
      3001,
@@ -132,7 +131,7 @@ const Case kCases[] = {
      "weapon 3002"},
     {"ThePlainPlayerTakesTheNearerOfTwoOnSale",
      18,
-     200,
+     50,
      0,
      {{3001, kMaxed}},
      3001,
@@ -145,31 +144,31 @@ const Case kCases[] = {
      host::ShopStyle::Plain},
     {"AGivenUpWeaponIsNotSavedFor",
      8,
-     168,
+     41,
      0,
-     {{3001, {1, 1}}},
+     {{3001, {2, 1}}},
      3001,
      {{1001, 1}},
      0,
      false,
-     {"weapon 3002 for 169 gold"},
+     {"weapon 3002 for 42 gold"},
      "bullet level of 3001"},
     {"AGivenUpChoiceMakesWayForTheNext",
      1,
      100,
      0,
-     {{3001, {1, 1}}},
+     {{3001, {2, 1}}},
      3001,
      {{1001, 1}},
      0,
      false,
-     {"bullet level of 3001 for 15 gold"},
+     {"bullet level of 3001 for 27 gold"},
      "power level of 3001"},
-    // The older weapon goes to a follower, and without one nobody carries it. 20 gold buys a bullet
+    // The older weapon goes to a follower, and without one nobody carries it. 30 gold buys a bullet
     // level of the first weapon, not of the second.
     {"AWeaponNobodyCarriesIsNotLevelled",
      5,
-     20,
+     30,
      0,
      {{3002, {1, 1}}, {3001, {1, 1}}},
      3002,
@@ -180,9 +179,9 @@ const Case kCases[] = {
      ""},
     {"AFollowerCarriesTheOlderWeapon",
      5,
-     20,
+     30,
      0,
-     {{3002, {1, 1}}, {3001, {1, 1}}},
+     {{3002, {1, 1}}, {3001, {2, 1}}},
      3002,
      {{1001, 1}, {1002, 1}},
      0,
@@ -190,7 +189,7 @@ const Case kCases[] = {
      {},
      "bullet level of 3001"},
     // Weapons at the top: only buffs are left, and the second weapon unlocks in three stages.
-    {"ABuffLeavesThePriceOfTheWeaponAhead", 5, 168, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, ""},
+    {"ABuffLeavesThePriceOfTheWeaponAhead", 5, 120, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, ""},
     {"ABuffWithGoldToSpare", 5, 400, 0, {{3001, kMaxed}}, 3001, {{1001, 1}}, 0, false, {}, "speed buff 103"},
     {"EverythingAtTheTop", 3, 1e9, 1e9, {{3001, kMaxed}}, 3001, {{1001, 20}}, 50, true, {}, ""},
     // After a loss (a boss or any other stage) the savings go into the weapon carried: not into the
@@ -235,9 +234,9 @@ const Case kCases[] = {
     // A plain player saves for nothing and keeps nothing back.
     {"APlainPlayerLevelsWhileAWeaponIsOnSale",
      9,
-     100,
+     40,
      0,
-     {{3001, {1, 1}}},
+     {{3001, {2, 1}}},
      3001,
      {{1001, 1}},
      0,
@@ -248,7 +247,7 @@ const Case kCases[] = {
      host::ShopStyle::Plain},
     {"APlainPlayerBuysTheWeaponOnceAffordable",
      9,
-     170,
+     41.9,
      0,
      {{3001, {1, 1}}},
      3001,

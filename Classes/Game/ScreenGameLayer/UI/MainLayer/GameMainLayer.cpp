@@ -42,6 +42,8 @@ const std::vector<const char*> kSheets = {
 constexpr int kRopeLinks = 50;
 // Between the hit-point bar and the enemy.
 constexpr float kBossBannerHeight = 0.66f;
+// The boss banner's tag on the stage panel, apart from the coins' tags.
+constexpr int kBossBannerTag = -600;
 const engine::Color3B kStageLabelColor{23, 113, 126};
 
 std::string ammoText(int bullets) {
@@ -288,6 +290,7 @@ void GameMainLayer::makeBattle() {
         // The stage says it is a boss; the banner goes by itself.
         if (engine::Node* banner = makeBossBanner()) {
             banner->setPosition(0.5f * w, kBossBannerHeight * h);
+            banner->setTag(kBossBannerTag);
             _stagePanel->addChild(banner, 20);
         }
     }
@@ -383,8 +386,14 @@ void GameMainLayer::updateBulletsCnt() {
 void GameMainLayer::checkResult() {
     if (_battleState != Fighting) return;
     const int stage = GamePersistence::getInstance()->getCurStage();
+    // The banner belongs to the fight: a stage over early must not carry it into the popups and
+    // the shop that follow.
+    const auto dropBanner = [this] {
+        if (_stagePanel->getChildByTag(kBossBannerTag)) _stagePanel->removeChildByTag(kBossBannerTag, true);
+    };
     if (!_enemy || _enemy->getHp() <= 0.0) {
         _battleState = Won;
+        dropBanner();
         if (_enemy) _enemy->playLoseAnimation();
         followersStopFire();
         schedule(&GameMainLayer::makeWinGoldDrops, 0.2f, 4);
@@ -403,6 +412,7 @@ void GameMainLayer::checkResult() {
     // once, its five shots follow over the next frames and may still kill.
     if (_bullets.empty() && !hasShotsToCome() && _hero && _hero->getBulletsCnt() < 1) {
         _battleState = Lost;
+        dropBanner();
         screen_pictures::prefetchStageEnd(false);
         _enemy->playWinAnimation();
         followersStopFire();
