@@ -309,7 +309,8 @@ int runApp(const Options& given, const std::string& executablePath, FrameHook sc
     fitSessionSize(replayed, recorder);
     if (scripted) run.addFrameHook(std::move(scripted));
     if (options.autoplay.on)
-        AutoPlayer::install(run, options.autoplay.stages, options.autoplay.shop, options.seedGiven ? options.seed : 0);
+        AutoPlayer::install(run, options.autoplay.stages, options.autoplay.shop,
+                            options.seedGiven ? options.seed : 0);
     if (!run.start(*surface, &error)) return failed(error);
 
     gInterrupted = 0;

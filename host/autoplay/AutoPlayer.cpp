@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <cstdarg>
+#include <random>
 #include <thread>
 
 #include "Game/ScreenGameLayer/UI/MainLayer/Attacker.h"

@@ -46,7 +46,8 @@ public:
 
     // Creates the process's player and registers its frame and end hooks with the run; a stalled
     // player ends the run with status 1.
-    static void install(GameRun& run, int stages, ShopStyle shopStyle = ShopStyle::Saver, std::uint32_t seed = 0);
+    static void install(GameRun& run, int stages, ShopStyle shopStyle = ShopStyle::Saver,
+                        std::uint32_t seed = 0);
     // The installed player, or null.
     static AutoPlayer* current();
 

@@ -143,8 +143,8 @@ TEST(ShopWeapons, EveryFifthLevelIsFreeForAnAdvertisement) {
     EXPECT_EQ(game.save()->weaponsInfo["3001"]["weaponPowerLevel"].asInt(), 6);
     EXPECT_DOUBLE_EQ(game.save()->getCurGold(), 0.0);
     // The free level is the weapon's last.
-    EXPECT_TRUE(ShopHarness::shows(ShopHarness::rowChildAt(game.weaponRow(3001), 0.8f, 0.7f),
-                                   "weaponLvMax.png"));
+    EXPECT_TRUE(
+        ShopHarness::shows(ShopHarness::rowChildAt(game.weaponRow(3001), 0.8f, 0.7f), "weaponLvMax.png"));
 }
 
 TEST(ShopWeapons, PaidLevelUpsSpendGoldAndRebuild) {
