@@ -67,6 +67,19 @@ WyButton* tabWithTag(const std::vector<WyButton*>& tabs, int tag) {
     return nullptr;
 }
 
+// A number in [0, range) from the generator. The standard distributions are the library's own, so
+// the browser's build would draw other moments than the desktop's from one seed; this is the
+// multiply-and-reject draw, which gives the desktop's numbers on every build.
+std::uint64_t drawBelow(std::mt19937& source, std::uint32_t range) {
+    std::uint64_t product = std::uint64_t(source()) * range;
+    if (std::uint32_t(product) < range) {
+        const std::uint32_t threshold = std::uint32_t(-range) % range;
+        while (std::uint32_t(product) < threshold)
+            product = std::uint64_t(source()) * range;
+    }
+    return product >> 32;
+}
+
 } // namespace
 
 AutoPlayer::AutoPlayer(int stages, std::FILE* out, ShopStyle shopStyle, std::uint32_t seed)
@@ -167,8 +180,7 @@ bool AutoPlayer::tick(std::uint64_t frame) {
             _magazine = resumed ? _magazine + bullets : bullets;
         }
         if (fighting) {
-            std::uniform_int_distribution<int> moment(0, kMaxStartDelayFrames);
-            _fireFrom = frame + static_cast<std::uint64_t>(moment(_moments));
+            _fireFrom = frame + drawBelow(_moments, kMaxStartDelayFrames + 1);
         }
         if (!fighting && _lastState == Fighting) traceEnd(battle, state);
         _lastState = state;
