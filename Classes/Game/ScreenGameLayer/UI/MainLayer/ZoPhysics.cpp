@@ -37,6 +37,9 @@ void ZoPhysics::destroyInstance() {
     physics->unbindAll();
     delete physics->_world;
     physics->_world = nullptr;
+    for (CircleWorld& w : physics->_circleWorlds)
+        delete w.world;
+    physics->_circleWorlds.clear();
     physics->release();
 }
 
