@@ -88,28 +88,32 @@ void finishDecode(Image& image, const std::string& name, const std::string& warn
     if (coverage && image.grey) greyToCoverage(image);
 }
 
+// Decodes a picture's bytes, lets them go, and finishes it; reports a failure once.
+bool decodeNamed(std::vector<std::uint8_t> bytes, Image& image, const std::string& name, bool coverage) {
+    std::string why, warnings;
+    const bool ok = decodeImage(bytes.data(), bytes.size(), image, &why, &warnings);
+    bytes = std::vector<std::uint8_t>();
+    if (!ok) {
+        log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
+        return false;
+    }
+    finishDecode(image, name, warnings, coverage);
+    return true;
+}
+
 // The decoder of a deferred texture: owns the encoded bytes until it runs, and reports a late
 // failure once, in the same words as a failure at load.
 std::function<bool(Image&)> pngDecoder(std::vector<std::uint8_t> png, std::string name, bool coverage) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
     return [bytes, name, coverage](Image& image) {
-        std::string why, warnings;
-        bool ok = decodeImage(bytes->data(), bytes->size(), image, &why, &warnings);
-        bytes->clear();
-        bytes->shrink_to_fit();
-        if (!ok) {
-            log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
-            return false;
-        }
-        finishDecode(image, name, warnings, coverage);
-        return true;
+        return decodeNamed(std::exchange(*bytes, {}), image, name, coverage);
     };
 }
 
 std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::string name, bool coverage) {
     auto held = std::make_shared<TextureArchiveStream>(std::move(stream));
     return [held, name, coverage](Image& image) {
-        std::string why, warnings;
+        std::string why;
         std::vector<std::uint8_t> png;
         bool opened = inflateTextureArchive(*held, png, &why);
         *held = TextureArchiveStream();
@@ -117,12 +121,7 @@ std::function<bool(Image&)> archiveDecoder(TextureArchiveStream stream, std::str
             log::warnOnce("texture", "cannot open archive %s: %s", name.c_str(), why.c_str());
             return false;
         }
-        if (!decodeImage(png.data(), png.size(), image, &why, &warnings)) {
-            log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
-            return false;
-        }
-        finishDecode(image, name, warnings, coverage);
-        return true;
+        return decodeNamed(std::move(png), image, name, coverage);
     };
 }
 
@@ -133,7 +132,7 @@ std::function<bool(Image&)> fileReloader(std::string full, std::string name, boo
     std::array<std::uint32_t, 4> k{key[0], key[1], key[2], key[3]};
     return [full, name, coverage, k, onItsWay](Image& image) {
         std::vector<std::uint8_t> data = FileUtils::readFile(full);
-        std::string why, warnings;
+        std::string why;
         if (data.empty()) {
             if (!onItsWay) log::warnOnce("texture", "cannot read %s again", name.c_str());
             return false;
@@ -146,12 +145,7 @@ std::function<bool(Image&)> fileReloader(std::string full, std::string name, boo
             }
             data.swap(png);
         }
-        if (!decodeImage(data.data(), data.size(), image, &why, &warnings)) {
-            log::warnOnce("texture", "cannot decode %s: %s", name.c_str(), why.c_str());
-            return false;
-        }
-        finishDecode(image, name, warnings, coverage);
-        return true;
+        return decodeNamed(std::move(data), image, name, coverage);
     };
 }
 

@@ -241,9 +241,10 @@ void Director::prepareTexturesAhead() {
     RenderBackend* backend = _renderer->getBackend();
     std::size_t left = kPrepareBytesPerFrame;
     while (Texture2D* texture = queue->frontDecoded()) {
-        std::size_t budget = std::min(left, kPrepareBand);
+        const std::size_t band = std::min(left, kPrepareBand);
+        std::size_t budget = band;
         const bool ready = !backend || backend->prepareTexture(texture, budget);
-        const std::size_t spent = std::min(left, kPrepareBand) - budget;
+        const std::size_t spent = band - budget;
         left -= spent;
         if (ready) {
             queue->popDecoded();

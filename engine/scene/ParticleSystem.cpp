@@ -301,15 +301,13 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     idx.reserve(_particles.size() * 6);
     for (const Particle& p : _particles) {
         Point centre;
-        float size;
         if (_positionType == PositionType::Free) {
             centre = p.startPos + nodeToWorld.applyToVector(p.pos);
-            size = p.size * worldScale;
         } else {
             Point local = _positionType == PositionType::Relative ? p.pos + (p.startPos - here) : p.pos;
             centre = nodeToWorld.apply(local);
-            size = p.size * worldScale;
         }
+        const float size = p.size * worldScale;
         float r = -degreesToRadians(p.rotation);
         float cs = std::cos(r) * size, sn = std::sin(r) * size;
         float a = clamp01(p.color.a) * fade;
