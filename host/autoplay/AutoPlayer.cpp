@@ -173,13 +173,13 @@ bool AutoPlayer::tick(std::uint64_t frame) {
     const bool fighting = state == Fighting;
     if (state != _lastState) {
         // A stage resumed by the bullet supply keeps its hit-point bar's fill; a new attempt starts empty.
-        if (fighting && battle->getHero()) {
-            const int bullets = battle->getHero()->getBulletsCnt();
-            const bool resumed =
-                _lastState == Lost && battle->getHpBar() && battle->getHpBar()->getProgress() > 0.0;
-            _magazine = resumed ? _magazine + bullets : bullets;
-        }
         if (fighting) {
+            if (battle->getHero()) {
+                const int bullets = battle->getHero()->getBulletsCnt();
+                const bool resumed =
+                    _lastState == Lost && battle->getHpBar() && battle->getHpBar()->getProgress() > 0.0;
+                _magazine = resumed ? _magazine + bullets : bullets;
+            }
             _fireFrom = frame + drawBelow(_moments, kMaxStartDelayFrames + 1);
         }
         if (!fighting && _lastState == Fighting) traceEnd(battle, state);

@@ -44,13 +44,13 @@ WindowPictures::WindowPictures(const PictureOptions& pictures, ReadBack read)
     : _plan(pictures), _read(std::move(read)) {}
 
 void WindowPictures::drawn(std::uint64_t frame) {
-    if (_plan.dueAt(frame)) {
-        const std::string path = _plan.framePath(frame);
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        if (!_read(w, h, px) || !engine::writePng(path, w, h, px.data())) _plan.noteFailure(path);
-    }
-    if (_plan.wantsFinal()) _lastKept = _read(_lastW, _lastH, _last);
+    const bool due = _plan.dueAt(frame);
+    if (!due && !_plan.wantsFinal()) return;
+    // One read-back serves the numbered picture and the last frame kept.
+    _lastKept = _read(_lastW, _lastH, _last);
+    if (!due) return;
+    const std::string path = _plan.framePath(frame);
+    if (!_lastKept || !engine::writePng(path, _lastW, _lastH, _last.data())) _plan.noteFailure(path);
 }
 
 bool WindowPictures::finish(std::string* error) {
