@@ -180,7 +180,6 @@ void GameMainLayer::makeBattle() {
     _stagePanel->removeAllChildrenWithCleanup(true);
 
     _dropTotal = 0;
-    _floatingLabelCount = 0;
     _floatingGold.clear();
     _battleState = Fighting;
     _stageGold = 0.0;
