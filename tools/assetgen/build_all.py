@@ -20,11 +20,11 @@ KINDS = ("smallgun", "biggun", "nogun")
 # popups' in one, each hero's in its own.
 BATTLE_HUD = ("fight_bottom.png", "fight_bullet.png", "fight_gold.png", "fight_lv_bar.png", "fight_lv_bar2.png",
               "holdHintFinger.png", "settingBtn.png", "bossBanner.png")
-# The popups around a stage: the daily reward, the lucky wheel and the offline reward, the
-# victory, the settings, the notice, the bird's diamonds and the bullet supply.
 # The unlock notice (opened from the shop, whose page is full) beside the obstacles, which a
 # stage's end has cleared by then.
 UNLOCK = ("Unlocked", "unlockItem")
+# The popups around a stage: the daily reward, the lucky wheel and the offline reward, the
+# victory, the settings, the notice, the bird's diamonds and the bullet supply.
 POPUPS = ("loginReward", "bigWheel", "offlineReward", "fight_win", "fight_lose", "setting", "music", "sound", "shake",
           "privacy", "alertView", "okBtn", "fight_btn_close", "birdDiamond", "bulletSupply")
 

@@ -196,7 +196,7 @@ def _write_sheet(out, folder, name, frames, key, preview_dir, shrink):
         t, l, top = trim(img)
         if shrink == 1:
             trimmed[fname] = t
-            info[fname] = (img.size, (l, top, t.width, t.height), (0, 0))
+            info[fname] = (img.size, (l, top, t.width, t.height), (0, 0, 0))
             continue
         k = float(shrink)
         # The full frame's trimmed rectangle at the shrunk size, and the whole pixels around it.
@@ -214,9 +214,8 @@ def _write_sheet(out, folder, name, frames, key, preview_dir, shrink):
         # Stored turned 90 degrees clockwise: the upright bottom margin is then on the left, the
         # left one on top.
         page.paste(img.transpose(Image.ROTATE_270) if rot else img, (x, y))
-        if len(inset) == 3:
-            dx, dy = (inset[2], inset[0]) if rot else (inset[0], inset[1])
-            x, y = x + dx, y + dy
+        dx, dy = (inset[2], inset[0]) if rot else (inset[0], inset[1])
+        x, y = x + dx, y + dy
         ox = (l + w / 2.0) - sw / 2.0
         oy = sh / 2.0 - (top + h / 2.0)
         entries[fname] = (x, y, w, h, rot, ox, oy, sw, sh, l, top)

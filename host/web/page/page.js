@@ -324,14 +324,13 @@
     });
     Module.FS.writeFile(full, bytes);
   }
-  var laterPacks = ['assets-common-later.pack', 'assets-' + assetSet + '-later.pack'];
+  var laterPacks = ['common-later', assetSet + '-later'];
   var picturesOnTheirWay = []; // [name as the game asks for it, pixels wide, pixels high]
   function fetchLater(index) {
     var waiting = {};
-    laterPacks.forEach(function (file) {
-      var pack = Object.keys(index).filter(function (k) { return index[k].file === file; })[0];
-      var sizes = (pack && index[pack].sizes) || {};
-      (pack ? index[pack].files : []).forEach(function (name) {
+    laterPacks.forEach(function (pack) {
+      var sizes = (index[pack] && index[pack].sizes) || {};
+      (index[pack] ? index[pack].files : []).forEach(function (name) {
         later[ASSET_DIR + name] = new Promise(function (resolve) { waiting[ASSET_DIR + name] = resolve; });
         // Stand-ins, so the game finds them: a sound waits for its file; a picture, told its size,
         // draws clear until its file is in.
@@ -340,8 +339,8 @@
       });
     });
     return function () {
-      return Promise.all(laterPacks.map(function (file) {
-        return download(file, function () {}).then(function (bytes) {
+      return Promise.all(laterPacks.map(function (pack) {
+        return download('assets-' + pack + '.pack', function () {}).then(function (bytes) {
           unpack(bytes, function (name, data) {
             writeAsset(name, data);
             if (waiting[ASSET_DIR + name]) waiting[ASSET_DIR + name]();

@@ -33,10 +33,6 @@ struct Case {
     const char* glowExpected; // "best", "cheaper", "power" or "none"
 };
 
-std::string describe(const Case& c) {
-    return c.name;
-}
-
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
@@ -50,17 +46,16 @@ const Case kCases[] = {
     {"lost, power free, no gold", true, 5, 2, "none", "power"},
 };
 
-bool glows(engine::Node* control) {
-    for (engine::Node* child : control->getChildren())
-        if (ShopHarness::shows(child, "levelUpHint.png")) return true;
+bool glows(engine::Node* node, const char* frame) {
+    for (engine::Node* child : node->getChildren())
+        if (ShopHarness::shows(child, frame)) return true;
     return false;
 }
 
-bool tabGlows(ShopHarness& game) {
-    WyButton* tab = game.tab(kLevelUpTabShowUpgrades);
-    for (engine::Node* child : tab->getChildren())
-        if (ShopHarness::shows(child, "levelUpTabHint.png")) return true;
-    return false;
+// What the shop must leave alone.
+std::string saved(GamePersistence* save) {
+    return save->baseInfo.toStyledString() + save->weaponsInfo.toStyledString() +
+           save->herosInfo.toStyledString();
 }
 
 } // namespace
@@ -81,22 +76,20 @@ TEST_P(ShopHelp, AfterALossTheUpgradeThatHelpsMostGlows) {
                           : gold == "cheaper" ? std::min(power, bullets)
                                               : 0.0);
         });
-        ASSERT_EQ(game.save()->getCurWeaponId(), kWeapon) << describe(c);
+        ASSERT_EQ(game.save()->getCurWeaponId(), kWeapon) << c.name;
         if (c.lost) {
             game.battle()->getHero()->setBulletsCnt(0);
             game.step(3);
-            ASSERT_EQ(game.battle()->getBattleState(), Lost) << describe(c);
+            ASSERT_EQ(game.battle()->getBattleState(), Lost) << c.name;
         }
-        const std::string before = game.save()->baseInfo.toStyledString() +
-                                   game.save()->weaponsInfo.toStyledString() +
-                                   game.save()->herosInfo.toStyledString();
+        const std::string before = saved(game.save());
         const std::size_t commands = game.commands().size();
         game.openShop();
 
         engine::Node* row = game.weaponRow(kWeapon);
-        ASSERT_NE(row, nullptr) << describe(c);
-        const bool powerGlows = glows(ShopHarness::rowChildAt(row, 0.8f, 0.7f));
-        const bool bulletsGlow = glows(ShopHarness::rowChildAt(row, 0.8f, 0.3f));
+        ASSERT_NE(row, nullptr) << c.name;
+        const bool powerGlows = glows(ShopHarness::rowChildAt(row, 0.8f, 0.7f), "levelUpHint.png");
+        const bool bulletsGlow = glows(ShopHarness::rowChildAt(row, 0.8f, 0.3f), "levelUpHint.png");
         std::string expected = c.glowExpected;
         if (expected == "best")
             expected = powerGain(game.save()) >= bulletGain(game.save()) ? "power" : "bullets";
@@ -104,15 +97,13 @@ TEST_P(ShopHelp, AfterALossTheUpgradeThatHelpsMostGlows) {
             expected = game.save()->getPowerLvUpPrice(kWeapon) < game.save()->getBulletLvUpPrice(kWeapon)
                            ? "power"
                            : "bullets";
-        EXPECT_EQ(powerGlows, expected == "power") << describe(c);
-        EXPECT_EQ(bulletsGlow, expected == "bullets") << describe(c);
-        EXPECT_EQ(tabGlows(game), expected != "none") << describe(c);
-        EXPECT_EQ(game.shop()->getHelpGlow() != nullptr, expected != "none") << describe(c);
-        EXPECT_EQ(game.save()->baseInfo.toStyledString() + game.save()->weaponsInfo.toStyledString() +
-                      game.save()->herosInfo.toStyledString(),
-                  before)
-            << describe(c);
-        EXPECT_EQ(game.commands().size(), commands) << describe(c) << ": the shop's opening sends nothing";
+        EXPECT_EQ(powerGlows, expected == "power") << c.name;
+        EXPECT_EQ(bulletsGlow, expected == "bullets") << c.name;
+        EXPECT_EQ(glows(game.tab(kLevelUpTabShowUpgrades), "levelUpTabHint.png"), expected != "none")
+            << c.name;
+        EXPECT_EQ(game.shop()->getHelpGlow() != nullptr, expected != "none") << c.name;
+        EXPECT_EQ(saved(game.save()), before) << c.name;
+        EXPECT_EQ(game.commands().size(), commands) << c.name << ": the shop's opening sends nothing";
     }
 }
 

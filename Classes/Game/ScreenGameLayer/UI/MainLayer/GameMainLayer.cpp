@@ -180,7 +180,6 @@ void GameMainLayer::makeBattle() {
     _stagePanel->removeAllChildrenWithCleanup(true);
 
     _dropTotal = 0;
-    _floatingLabelCount = 0;
     _floatingGold.clear();
     _battleState = Fighting;
     _stageGold = 0.0;
@@ -386,14 +385,11 @@ void GameMainLayer::updateBulletsCnt() {
 void GameMainLayer::checkResult() {
     if (_battleState != Fighting) return;
     const int stage = GamePersistence::getInstance()->getCurStage();
-    // The banner belongs to the fight: a stage over early must not carry it into the popups and
-    // the shop that follow.
-    const auto dropBanner = [this] {
-        if (_stagePanel->getChildByTag(kBossBannerTag)) _stagePanel->removeChildByTag(kBossBannerTag, true);
-    };
     if (!_enemy || _enemy->getHp() <= 0.0) {
         _battleState = Won;
-        dropBanner();
+        // The banner belongs to the fight: a stage over early must not carry it into the popups
+        // and the shop that follow.
+        _stagePanel->removeChildByTag(kBossBannerTag, true);
         if (_enemy) _enemy->playLoseAnimation();
         followersStopFire();
         schedule(&GameMainLayer::makeWinGoldDrops, 0.2f, 4);
@@ -412,7 +408,7 @@ void GameMainLayer::checkResult() {
     // once, its five shots follow over the next frames and may still kill.
     if (_bullets.empty() && !hasShotsToCome() && _hero && _hero->getBulletsCnt() < 1) {
         _battleState = Lost;
-        dropBanner();
+        _stagePanel->removeChildByTag(kBossBannerTag, true);
         screen_pictures::prefetchStageEnd(false);
         _enemy->playWinAnimation();
         followersStopFire();

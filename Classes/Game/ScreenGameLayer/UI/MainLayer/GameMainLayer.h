@@ -149,7 +149,7 @@ public:
     engine::Sprite* getObstacleRing() const { return _obstacleRing; }
     int getDropTotal() const { return _dropTotal; }
     SpineModel* getDog() const { return _dog; }
-    int getFloatingLabelCount() const { return _floatingLabelCount; }
+    int getFloatingLabelCount() const { return static_cast<int>(_floatingGold.size()); }
     // The texts of the floating gold labels, oldest first.
     std::vector<std::string> getFloatingGoldTexts() const;
     float getHitObstacleBuff() const { return _hitObstacleBuff; }
@@ -240,7 +240,6 @@ private:
     engine::Sprite* _obstacleRing = nullptr;
     int _dropTotal = 0;
     SpineModel* _dog = nullptr;
-    int _floatingLabelCount = 0;
     // The floating gold labels and what each shows: a pickup next to a fresh one adds to it, so a
     // pile-up of coins reads as one sum instead of printing over itself.
     struct FloatingGold {

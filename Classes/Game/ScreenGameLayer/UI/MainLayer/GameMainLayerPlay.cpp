@@ -34,7 +34,7 @@ namespace {
 
 constexpr float kBulletStep = 40.f;
 constexpr float kPushForce = 3000.f;
-constexpr int kMaxFloatingLabels = 10;
+constexpr std::size_t kMaxFloatingLabels = 10;
 // A pickup that would print over a label showing a pickup of the last frames adds to it: closer
 // than a short label's width across and its line's height up or down.
 constexpr std::uint64_t kMergeFrames = 18;
@@ -348,7 +348,7 @@ void GameMainLayer::pickUpGold(SpineModel* drop) {
         near->amount += value;
         near->lastFrame = _frames;
         near->label->setString(("+" + RkGetFormatNumber(near->amount)).c_str());
-    } else if (_floatingLabelCount < kMaxFloatingLabels) {
+    } else if (_floatingGold.size() < kMaxFloatingLabels) {
         std::string text = "+" + RkGetFormatNumber(value);
         if (auto* label = engine::LabelBMFont::create(text.c_str(), "art_0.fnt")) {
             label->setAnchorPoint(Point(0.f, 0.5f));
@@ -359,7 +359,6 @@ void GameMainLayer::pickUpGold(SpineModel* drop) {
                  engine::Sequence::create(
                      {engine::FadeOut::create(1.0f),
                       engine::CallFuncN::create(this, &GameMainLayer::removeAddLabel)})}));
-            ++_floatingLabelCount;
             _floatingGold.push_back(FloatingGold{label, value, _frames});
         }
         WySound::getInstance()->playEffect("sound/eatGold.wav", false);
@@ -455,7 +454,6 @@ void GameMainLayer::removeAddLabel(engine::Ref* label) {
                                        [label](const FloatingGold& f) { return f.label == label; }),
                         _floatingGold.end());
     if (auto* node = dynamic_cast<engine::Node*>(label)) node->removeFromParentAndCleanup(true);
-    --_floatingLabelCount;
 }
 
 std::vector<std::string> GameMainLayer::getFloatingGoldTexts() const {
